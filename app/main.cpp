@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "app/timer_app.h"
+#include "platform/qt_message_box.h"
+#include "platform/registry_store.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    CQtMessageBox messageBox;
+    CRegistryStore registry(CRegistryStore::DefaultFile());
+    CTimerApp app(messageBox, registry, QCoreApplication::applicationDirPath());
+    app.InitInstance();
+    return app.ExitInstance();
+}

@@ -1,0 +1,48 @@
+#include "app/timer_app.h"
+
+#include "app/language.h"
+#include "app/language_setting.h"
+#include "countdown/timer_dlg.h"
+#include "platform/message_box.h"
+#include "ui/texts.h"
+
+namespace {
+constexpr unsigned kCaptionError = 9;
+const QString kEnglishMountRoot = QStringLiteral("/english");
+}  // namespace
+
+CTimerApp::CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, QString strProgramDir)
+    : m_rMessageBox(messageBox), m_rRegistry(registry), m_strProgramDir(std::move(strProgramDir)) {}
+
+CTimerApp::~CTimerApp() {
+    g_hLanguageDll.reset();
+}
+
+bool CTimerApp::LoadLanguageModule() {
+    const QString strFile = QString::fromLatin1(kEnglishModuleFile);
+    g_hLanguageDll = CResourceModule::Load(m_strProgramDir + '/' + strFile, kEnglishMountRoot);
+    if (!g_hLanguageDll) {
+        // Still the built-in table, so the caption is the built-in one.
+        m_rMessageBox.Show(nullptr, QStringLiteral("%1 not found!").arg(strFile),
+                           LoadText(kCaptionError), MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CTimerApp::InitInstance() {
+    g_nLanguage = ReadLanguageSetting(m_rRegistry, m_rMessageBox);
+    if (g_nLanguage == 0) {
+        return false;
+    }
+    if (g_nLanguage == LanguageEnglish && !LoadLanguageModule()) {
+        return false;
+    }
+    CTimerDlg dlg(m_rMessageBox);
+    dlg.DoModal();
+    return false;
+}
+
+int CTimerApp::ExitInstance() {
+    return m_nExitCode;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class IMessageBox;
+class CRegistryStore;
+
+// The program's life: choose the language, make its resources active and run the main window.
+class CTimerApp {
+  public:
+    // strProgramDir is where the English module is looked for.
+    CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, QString strProgramDir);
+    ~CTimerApp();
+    CTimerApp(const CTimerApp&) = delete;
+    CTimerApp& operator=(const CTimerApp&) = delete;
+
+    // Always false: the program ends when the main window has closed.
+    bool InitInstance();
+    // The process exit code.
+    int ExitInstance();
+
+  private:
+    bool LoadLanguageModule();
+
+    IMessageBox& m_rMessageBox;
+    CRegistryStore& m_rRegistry;
+    QString m_strProgramDir;
+    int m_nExitCode = 0;
+};

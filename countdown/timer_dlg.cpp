@@ -1,0 +1,226 @@
+#include "countdown/timer_dlg.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "platform/message_box.h"
+#include "platform/window_message.h"
+#include "ui/message.h"
+#include "ui/texts.h"
+
+namespace {
+constexpr unsigned kTextStartTip = 1;
+constexpr unsigned kTextStopTip = 2;
+constexpr unsigned kTextProductName = 8;
+constexpr unsigned kCaptionExit = 11;
+constexpr unsigned kMsgCountdownRunning = 18;
+constexpr unsigned kMsgSoundPlaying = 19;
+constexpr unsigned kTextReallyExit = 20;
+constexpr unsigned kTextDefaultName = 30;
+constexpr unsigned kTextDefaultSound = 31;
+}  // namespace
+
+CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
+    : QDialog(pParent), CCountdownEngine(messageBox) {
+    m_strAlertName = LoadText(kTextDefaultName);
+    m_strSoundPath = QDir::currentPath() + LoadText(kTextDefaultSound);
+
+    setWindowTitle(LoadText(kTextProductName));
+    setFixedSize(kMainWindowWidth, kMainWindowHeight);
+    if (const QScreen* pScreen = screen()) {
+        const QRect rcScreen = pScreen->geometry();
+        move((rcScreen.width() - kMainWindowWidth) / 2,
+             (rcScreen.height() - kMainWindowHeight) / 2);
+    }
+
+    m_stcName = new QLabel(this);
+    m_stcName->setObjectName(QString::number(IDC_NAME_LABEL));
+    m_stcName->setGeometry(110, 85, 160, 30);
+    m_stcName->setAlignment(Qt::AlignCenter);
+    m_stcTime = new QLabel(this);
+    m_stcTime->setObjectName(QString::number(IDC_TIME_LABEL));
+    m_stcTime->setGeometry(110, 125, 160, 32);
+    m_stcTime->setAlignment(Qt::AlignCenter);
+    QFont fontTime = m_stcTime->font();
+    fontTime.setPixelSize(30);
+    fontTime.setBold(true);
+    m_stcTime->setFont(fontTime);
+
+    m_btnStart = new QPushButton(this);
+    m_btnStart->setObjectName(QStringLiteral("1014"));
+    m_btnStart->setGeometry(145, 195, 38, 38);
+    m_btnStart->setDefault(true);
+    // Named through this class so that Qt sees a QObject member.
+    void (CTimerDlg::*pfnStartStop)() = &CTimerDlg::OnStartStop;
+    connect(m_btnStart, &QPushButton::clicked, this, pfnStartStop);
+
+    EnterIdle();
+    m_btnStart->setFocus();
+}
+
+CTimerDlg::~CTimerDlg() = default;
+
+int CTimerDlg::DoModal() {
+    return exec();
+}
+
+bool CTimerDlg::event(QEvent* pEvent) {
+    const QEvent::Type type = pEvent->type();
+    if (type == WM_NOTIFY_CLICKED) {
+        OnNotifyClicked();
+    } else if (type == WM_PLAYER_EVENT) {
+        OnPlayerEvent();
+    } else if (type == WM_NOTIFY_SHOWN) {
+        OnNotifyShown();
+    } else if (type == WM_NOTIFY_HIDDEN) {
+        OnNotifyHidden();
+    } else {
+        return QDialog::event(pEvent);
+    }
+    return true;
+}
+
+void CTimerDlg::timerEvent(QTimerEvent* pEvent) {
+    const auto it = m_mapTimerIds.find(pEvent->timerId());
+    if (it == m_mapTimerIds.end()) {
+        QDialog::timerEvent(pEvent);
+        return;
+    }
+    OnTimer(it->second);
+}
+
+int CTimerDlg::AskToClose() {
+    if (m_nCountdownTimer != 0) {
+        return ShowMessage(MessageBox(), kMsgCountdownRunning, kCaptionExit,
+                           MB_YESNO | MB_ICONINFORMATION);
+    }
+    if (IsSoundPlaying()) {
+        return ShowMessage(MessageBox(), kMsgSoundPlaying, kCaptionExit,
+                           MB_YESNO | MB_ICONINFORMATION);
+    }
+    return MessageBox().Show(this, LoadText(kTextReallyExit) + ' ' + LoadText(kTextProductName),
+                             LoadText(kCaptionExit), MB_YESNO | MB_ICONINFORMATION);
+}
+
+void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
+    if (AskToClose() != IDYES) {
+        pEvent->ignore();
+        return;
+    }
+    StopForClose();
+    QDialog::closeEvent(pEvent);
+}
+
+void CTimerDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rcRing(57, 57, 268, 268);
+    painter.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 10));
+    painter.drawEllipse(rcRing);
+    painter.setPen(QPen(QColor(0x2E, 0xA0, 0x43), 10));
+    painter.drawArc(rcRing, 90 * 16, static_cast<int>(-m_fRingAngle * 16));
+}
+
+QLabel* CTimerDlg::Label(int nLabelId) const {
+    return nLabelId == IDC_NAME_LABEL ? m_stcName : m_stcTime;
+}
+
+void CTimerDlg::SetLabelText(int nLabelId, const QString& strText) {
+    Label(nLabelId)->setText(strText);
+}
+
+void CTimerDlg::SetLabelVisible(int nLabelId, bool bVisible) {
+    Label(nLabelId)->setVisible(bVisible);
+}
+
+bool CTimerDlg::IsLabelVisible(int nLabelId) const {
+    return !Label(nLabelId)->isHidden();
+}
+
+void CTimerDlg::DrawRing(float fAngle) {
+    m_fRingAngle = std::clamp(fAngle, 0.0f, 360.0f);
+    update();
+}
+
+void CTimerDlg::ShowIdleLook() {
+    m_btnStart->setText(QStringLiteral("▶"));
+    m_btnStart->setToolTip(LoadText(kTextStartTip));
+}
+
+void CTimerDlg::ShowRunningLook() {
+    m_btnStart->setText(QStringLiteral("■"));
+    m_btnStart->setToolTip(LoadText(kTextStopTip));
+}
+
+int CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
+    for (auto it = m_mapTimerIds.begin(); it != m_mapTimerIds.end(); ++it) {
+        if (it->second == nIDEvent) {
+            killTimer(it->first);
+            m_mapTimerIds.erase(it);
+            break;
+        }
+    }
+    // The coarse default timer fires up to 5 % early, which would show a second twice.
+    const int nHandle = startTimer(nElapseMs, Qt::PreciseTimer);
+    if (nHandle != 0) {
+        m_mapTimerIds[nHandle] = nIDEvent;
+    }
+    return nHandle;
+}
+
+bool CTimerDlg::KillWindowTimer(int nHandle) {
+    if (m_mapTimerIds.erase(nHandle) == 0) {
+        return false;
+    }
+    killTimer(nHandle);
+    return true;
+}
+
+void CTimerDlg::OpenSound(const QString&) {}
+
+void CTimerDlg::PlaySound() {}
+
+void CTimerDlg::StopSound() {}
+
+bool CTimerDlg::NextPlayerEvent(long&) {
+    return false;
+}
+
+bool CTimerDlg::IsSoundPlaying() const {
+    return false;
+}
+
+std::thread* CTimerDlg::BeginSlideIn() {
+    return nullptr;
+}
+
+void CTimerDlg::BeginSlideOut() {}
+
+bool CTimerDlg::IsWindowMinimized() const {
+    return isMinimized();
+}
+
+void CTimerDlg::ShowWindowNormal() {
+    showNormal();
+}
+
+void CTimerDlg::BringToForeground() {
+    raise();
+    activateWindow();
+}
+
+void CTimerDlg::PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show();
+    }
+    move(nLeft, nTop);
+    resize(nWidth, nHeight);
+}
+
+void CTimerDlg::WriteSettings() {}

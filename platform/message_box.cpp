@@ -1,0 +1,3 @@
+#include "platform/message_box.h"
+
+IMessageBox::~IMessageBox() = default;

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine_probe.h"
+#include "recording_message_box.h"
+#include "ui/texts.h"
+
+namespace {
+
+const QString kSound = QStringLiteral("/tmp/sound/Ding.mp3");
+
+class CountdownEngine : public ::testing::Test {
+  protected:
+    CountdownEngine() : m_engine(m_messages) {
+        m_engine.m_strAlertName = QStringLiteral("秒杀了");
+        m_engine.m_strSoundPath = kSound;
+    }
+
+    void Idle(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
+        m_engine.m_strLastTimer = QString::fromLatin1(duration);
+        m_engine.m_nAlertType = nAlertType;
+        m_engine.m_nRepAlert = nRepAlert;
+        m_engine.EnterIdle();
+    }
+    // Starts and ticks until the final tick has started the alert.
+    void RunToAlert(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
+        Idle(duration, nAlertType, nRepAlert);
+        m_engine.OnStartStop();
+        while (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_engine.Tick(TIMER_COUNTDOWN);
+        }
+    }
+    void ExpectIdle(const char* duration) const {
+        EXPECT_EQ(m_engine.m_bRunning, 0);
+        EXPECT_EQ(m_engine.m_nRemainMs, 0u);
+        EXPECT_TRUE(m_engine.m_mapTimers.empty());
+        EXPECT_EQ(m_engine.m_strLook, "idle");
+        EXPECT_EQ(m_engine.m_strNameLabel, "秒杀了");
+        EXPECT_EQ(m_engine.m_strTimeLabel, duration);
+        EXPECT_TRUE(m_engine.m_bNameVisible && m_engine.m_bTimeVisible);
+        EXPECT_FALSE(m_engine.m_bPlaying);
+        ASSERT_FALSE(m_engine.m_arrAngles.empty());
+        EXPECT_EQ(m_engine.m_arrAngles.back(), 360.0f);
+        EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
+    }
+    std::vector<unsigned> MessagesShown() const {
+        std::vector<unsigned> arrIds;
+        for (const auto& shown : m_messages.m_arrShown) {
+            EXPECT_EQ(shown.strCaption, LoadText(9));
+            EXPECT_EQ(shown.nStyle, 0x40u);
+            for (unsigned nId = 21; nId <= 25; ++nId) {
+                if (shown.strText == LoadText(nId)) {
+                    arrIds.push_back(nId);
+                }
+            }
+        }
+        return arrIds;
+    }
+
+    CRecordingMessageBox m_messages;
+    CEngineProbe m_engine;
+};
+
+TEST_F(CountdownEngine, SixtySecondsShowEverySecondOnceAndShrinkTheRing) {
+    Idle("00:01:00");
+    ExpectIdle("00:01:00");
+    m_engine.m_arrAngles.clear();
+
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_engine.m_bRunning, 1);
+    EXPECT_EQ(m_engine.m_nRemainMs, 60000u);
+    EXPECT_EQ(m_engine.m_fDegPerMs, 0.006f);
+    EXPECT_EQ(m_engine.m_strLook, "running");
+    EXPECT_EQ(m_engine.m_strTimeLabel, "00:01:00");
+    EXPECT_EQ(m_engine.m_arrAngles, (std::vector<float>{360.0f, 360.0f}));
+    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_COUNTDOWN));
+
+    for (int k = 1; k <= 60; ++k) {
+        m_engine.m_arrAngles.clear();
+        m_engine.Tick(TIMER_COUNTDOWN);
+        const int nShown = 61 - k;
+        EXPECT_EQ(m_engine.m_strTimeLabel, FormatTimeText(0, nShown / 60, nShown % 60)) << k;
+        ASSERT_EQ(m_engine.m_arrAngles.size(), 1u);
+        EXPECT_NEAR(m_engine.m_arrAngles[0], 360.0 * nShown / 60, 1e-3) << k;
+        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * (nShown - 1) / 60, 1e-3) << k;
+        EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty());
+    }
+
+    m_engine.m_arrAngles.clear();
+    m_engine.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_engine.m_arrAngles, std::vector<float>{0.0f});
+    EXPECT_EQ(m_engine.m_strTimeLabel, "00:00:00");
+    EXPECT_FALSE(m_engine.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
+    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_EQ(m_engine.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_EQ(m_engine.PaintAngle(), 0.0f);
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(CountdownEngine, LongestCountdownStartsAtItsFullLength) {
+    Idle("23:59:59");
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_engine.m_nRemainMs, 86399000u);
+    m_engine.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_engine.m_strTimeLabel, "23:59:59");
+    EXPECT_NEAR(m_engine.m_arrAngles.back(), 360.0f, 1e-3);
+    m_engine.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_engine.m_strTimeLabel, "23:59:58");
+}
+
+TEST_F(CountdownEngine, StopWhileCountingReturnsToIdleWithoutAlerting) {
+    // Every alert type, early and in the last second, when the remaining time is already 0
+    // but the final tick has not come.
+    for (int nAlertType : {int{AlertSound}, int{AlertNotify}, 7}) {
+        for (int nTicks : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "type " << nAlertType << ", ticks " << nTicks);
+            Idle("00:00:02", nAlertType);
+            m_engine.OnStartStop();
+            for (int i = 0; i < nTicks; ++i) {
+                m_engine.Tick(TIMER_COUNTDOWN);
+            }
+            m_engine.OnStartStop();
+            ExpectIdle("00:00:02");
+            m_engine.Tick(TIMER_COUNTDOWN);
+            EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty());
+            EXPECT_EQ(m_engine.m_nSlideIns + m_engine.m_nSlideOuts, 0);
+            EXPECT_TRUE(m_messages.m_arrShown.empty());
+        }
+    }
+}
+
+TEST_F(CountdownEngine, SoundAlertWithoutRepetitionEndsByItself) {
+    RunToAlert("00:00:01");
+    m_engine.Tick(TIMER_FLASH);
+    EXPECT_FALSE(m_engine.m_bNameVisible || m_engine.m_bTimeVisible);
+    m_engine.Tick(TIMER_FLASH);
+    EXPECT_TRUE(m_engine.m_bNameVisible && m_engine.m_bTimeVisible);
+    m_engine.Tick(TIMER_FLASH);
+
+    m_engine.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ExpectIdle("00:00:01");
+    EXPECT_EQ(m_engine.m_arrPlayerCalls.back(), "stop");
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
+    RunToAlert("00:00:01", AlertSound, 1);
+    for (long lEvent : {EC_COMPLETE, EC_USERABORT, EC_COMPLETE}) {
+        m_engine.m_arrPlayerCalls.clear();
+        m_engine.m_arrEvents = {lEvent};
+        m_engine.OnPlayerEvent();
+        EXPECT_EQ(m_engine.m_arrPlayerCalls,
+                  (std::vector<QString>{"stop", "open " + kSound, "play"}));
+        EXPECT_EQ(m_engine.m_mapTimers.size(), 2u);
+        EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH) && m_engine.IsTimerOn(TIMER_SOUND_WATCH));
+        EXPECT_EQ(m_engine.m_bRunning, 1);
+    }
+    m_engine.OnStartStop();
+    ExpectIdle("00:00:01");
+}
+
+TEST_F(CountdownEngine, PlayerEventsAreDrainedAndOnlyEndsCount) {
+    RunToAlert("00:00:01");
+    m_engine.m_arrEvents = {EC_ERRORABORT, 14, EC_COMPLETE, EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    EXPECT_TRUE(m_engine.m_arrEvents.empty());
+    ExpectIdle("00:00:01");
+    // The second end found the engine idle: no new countdown was started.
+    EXPECT_FALSE(m_engine.IsTimerOn(TIMER_COUNTDOWN));
+}
+
+TEST_F(CountdownEngine, LateEndOfSoundIsIgnoredWhenIdle) {
+    for (int nRepAlert : {0, 1}) {
+        RunToAlert("00:00:01", AlertSound, nRepAlert);
+        m_engine.OnStartStop();
+        m_engine.m_arrPlayerCalls.clear();
+        m_engine.m_arrEvents = {EC_COMPLETE};
+        m_engine.OnPlayerEvent();
+        ExpectIdle("00:00:01");
+        EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty());
+    }
+}
+
+TEST_F(CountdownEngine, SoundWatchEndsTheBlinkingWhenThePlayerStops) {
+    RunToAlert("00:00:01");
+    m_engine.Tick(TIMER_FLASH);
+    m_engine.Tick(TIMER_SOUND_WATCH);
+    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
+    m_engine.m_bPlaying = false;
+    m_engine.Tick(TIMER_SOUND_WATCH);
+    EXPECT_TRUE(m_engine.m_bNameVisible && m_engine.m_bTimeVisible);
+    EXPECT_TRUE(m_engine.m_mapTimers.empty());
+    EXPECT_EQ(m_engine.m_nFlashTimer, 0);
+}
+
+TEST_F(CountdownEngine, SoundAlertBringsAMinimizedOrInactiveWindowBack) {
+    m_engine.m_bMinimized = true;
+    m_engine.m_bInactive = 1;
+    RunToAlert("00:00:01");
+    EXPECT_EQ(m_engine.m_nShowNormal, 1);
+    EXPECT_EQ(m_engine.m_nForeground, 1);
+
+    m_engine.OnStartStop();
+    m_engine.m_bInactive = 0;
+    RunToAlert("00:00:01");
+    EXPECT_EQ(m_engine.m_nShowNormal, 1);
+    EXPECT_EQ(m_engine.m_nForeground, 1);
+}
+
+TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
+    m_engine.m_rcSaved = QRect(QPoint(765, 335), QPoint(1154, 744));
+    RunToAlert("00:00:01", AlertNotify);
+    EXPECT_EQ(m_engine.m_nSlideIns, 1);
+    EXPECT_EQ(m_engine.m_pSlideInThread, &m_engine.m_slideInThread);
+    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
+    EXPECT_FALSE(m_engine.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty());
+    EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
+
+    // A second alert while the slide-in still runs starts no second worker.
+    m_engine.StartAlert();
+    EXPECT_EQ(m_engine.m_nSlideIns, 1);
+    m_engine.OnNotifyShown();
+    EXPECT_EQ(m_engine.m_pSlideInThread, nullptr);
+
+    m_engine.Tick(TIMER_FLASH);
+    m_engine.OnNotifyClicked();
+    EXPECT_EQ(m_engine.m_nSlideOuts, 1);
+    ExpectIdle("00:00:01");
+    m_engine.OnNotifyHidden();
+    EXPECT_EQ(m_engine.m_rcPlaced, QRect(765, 335, 390, 410));
+
+    // A click that arrives after the alert ended starts nothing.
+    m_engine.OnNotifyClicked();
+    EXPECT_EQ(m_engine.m_nSlideOuts, 1);
+    ExpectIdle("00:00:01");
+}
+
+TEST_F(CountdownEngine, NotificationAlertStopsOnStartStop) {
+    RunToAlert("00:00:01", AlertNotify);
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_engine.m_nSlideOuts, 1);
+    ExpectIdle("00:00:01");
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(CountdownEngine, UnknownAlertTypeAlertsBySoundAndIsKept) {
+    RunToAlert("00:00:01", 7);
+    EXPECT_EQ(m_engine.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_SOUND_WATCH));
+    m_engine.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ExpectIdle("00:00:01");
+    EXPECT_EQ(m_engine.m_nAlertType, 7);
+    EXPECT_EQ(m_engine.m_nSlideIns, 0);
+}
+
+TEST_F(CountdownEngine, UncountableDurationCountsTheDefaultMinute) {
+    for (const char* duration : {"", "00:00:00", "24:00:00", "99:99:99", "1:2:3", "xx"}) {
+        SCOPED_TRACE(duration);
+        Idle(duration);
+        ExpectIdle("00:01:00");
+        m_engine.m_strLastTimer = QString::fromLatin1(duration);
+        m_engine.OnStartStop();
+        EXPECT_EQ(m_engine.m_nRemainMs, 60000u);
+        EXPECT_EQ(m_engine.m_strTimeLabel, "00:01:00");
+        EXPECT_TRUE(std::isfinite(m_engine.m_fDegPerMs));
+        EXPECT_TRUE(std::isfinite(m_engine.PaintAngle()));
+        m_engine.OnStartStop();
+    }
+}
+
+TEST_F(CountdownEngine, NewCountdownStartsOnlyWhenIdle) {
+    Idle("00:01:00");
+    m_engine.ApplyNewCountdown(QStringLiteral("午休"), 1, 2, 3);
+    EXPECT_EQ(m_engine.m_strAlertName, "午休");
+    EXPECT_EQ(m_engine.m_strLastTimer, "01:02:03");
+    EXPECT_EQ(m_engine.m_nRemainMs, 3723000u);
+    EXPECT_EQ(m_engine.m_strNameLabel, "午休");
+    m_engine.Tick(TIMER_COUNTDOWN);
+
+    m_engine.ApplyNewCountdown(QStringLiteral("另一个"), 0, 0, 5);
+    EXPECT_EQ(m_engine.m_strAlertName, "午休");
+    EXPECT_EQ(m_engine.m_nRemainMs, 3722000u);
+}
+
+TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
+    Idle("00:01:00");
+    m_engine.OnStartStop();
+    m_engine.StopForClose();
+    EXPECT_TRUE(m_engine.m_mapTimers.empty());
+    EXPECT_EQ(m_engine.m_nSettingsWrites, 1);
+
+    RunToAlert("00:00:01");
+    m_engine.StopForClose();
+    EXPECT_FALSE(m_engine.m_bPlaying);
+    EXPECT_FALSE(m_engine.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_EQ(m_engine.m_nSettingsWrites, 2);
+
+    RunToAlert("00:00:01", AlertNotify);
+    m_engine.StopForClose();
+    EXPECT_EQ(m_engine.m_pSlideInThread, nullptr);
+    EXPECT_EQ(m_engine.m_nSettingsWrites, 3);
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+// Each timer fault with the message it shows, and the state the engine goes on to.
+TEST_F(CountdownEngine, TimerFaultsAreReportedAndTheEngineGoesOn) {
+    {
+        SCOPED_TRACE("countdown timer cannot be set");
+        m_engine.m_setFailSet = {TIMER_COUNTDOWN};
+        Idle("00:01:00");
+        m_engine.OnStartStop();
+        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{22});
+        ExpectIdle("00:01:00");
+        m_engine.m_setFailSet.clear();
+        m_messages.m_arrShown.clear();
+    }
+    {
+        SCOPED_TRACE("countdown timer cannot be killed at zero");
+        m_engine.m_setFailKill = {TIMER_COUNTDOWN};
+        Idle("00:00:01");
+        m_engine.OnStartStop();
+        m_engine.Tick(TIMER_COUNTDOWN);
+        m_engine.Tick(TIMER_COUNTDOWN);
+        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{23});
+        EXPECT_TRUE(m_engine.m_bPlaying);
+        // The timer that would not die ticks on without alerting again.
+        m_engine.Tick(TIMER_COUNTDOWN);
+        EXPECT_EQ(m_engine.m_arrPlayerCalls.size(), 2u);
+        m_engine.OnStartStop();
+        m_engine.m_mapTimers.clear();
+        m_messages.m_arrShown.clear();
+        m_engine.m_arrPlayerCalls.clear();
+    }
+    {
+        SCOPED_TRACE("countdown timer cannot be killed on stop");
+        Idle("00:01:00");
+        m_engine.OnStartStop();
+        m_engine.OnStartStop();
+        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{23});
+        EXPECT_EQ(m_engine.m_strLook, "idle");
+        m_engine.m_setFailKill.clear();
+        m_engine.m_mapTimers.clear();
+        m_messages.m_arrShown.clear();
+    }
+    {
+        SCOPED_TRACE("sound watch cannot be set");
+        m_engine.m_setFailSet = {TIMER_SOUND_WATCH};
+        RunToAlert("00:00:01");
+        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{24});
+        EXPECT_TRUE(m_engine.m_bPlaying);
+        m_engine.OnStartStop();
+        ExpectIdle("00:00:01");
+        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{24});
+        m_engine.m_setFailSet.clear();
+        m_messages.m_arrShown.clear();
+    }
+    {
+        SCOPED_TRACE("flash and sound watch cannot be killed");
+        m_engine.m_setFailKill = {TIMER_FLASH, TIMER_SOUND_WATCH};
+        RunToAlert("00:00:01");
+        m_engine.OnStartStop();
+        EXPECT_EQ(MessagesShown(), (std::vector<unsigned>{21, 25}));
+        EXPECT_EQ(m_engine.m_strLook, "idle");
+        EXPECT_FALSE(m_engine.m_bPlaying);
+        EXPECT_TRUE(m_engine.m_bNameVisible && m_engine.m_bTimeVisible);
+    }
+}
+
+}  // namespace

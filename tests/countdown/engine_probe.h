@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "countdown/countdown_engine.h"
+
+// The engine with every output recorded in plain fields, so a test reads the window, ring,
+// player and popup as the user would see them. Timers fire only when a test ticks them.
+class CEngineProbe final : public CCountdownEngine {
+  public:
+    using CCountdownEngine::CCountdownEngine;
+    using CCountdownEngine::EnterIdle;
+    using CCountdownEngine::StartAlert;
+
+    bool IsTimerOn(int nIDEvent) const {
+        for (const auto& [nHandle, nId] : m_mapTimers) {
+            if (nId == nIDEvent) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Fires the timer as the platform would: only while it is set.
+    void Tick(int nIDEvent) {
+        if (IsTimerOn(nIDEvent)) {
+            OnTimer(nIDEvent);
+        }
+    }
+
+    QString m_strNameLabel;
+    QString m_strTimeLabel;
+    bool m_bNameVisible = true;
+    bool m_bTimeVisible = true;
+    std::vector<float> m_arrAngles;
+    QString m_strLook;
+    std::map<int, int> m_mapTimers;  // live handle -> id
+    int m_nTimersSet = 0;
+    std::set<int> m_setFailSet;   // ids that cannot be set
+    std::set<int> m_setFailKill;  // ids that cannot be killed
+    bool m_bPlaying = false;
+    std::vector<QString> m_arrPlayerCalls;
+    std::deque<long> m_arrEvents;
+    int m_nSlideIns = 0;
+    int m_nSlideOuts = 0;
+    std::thread m_slideInThread;
+    bool m_bMinimized = false;
+    int m_nShowNormal = 0;
+    int m_nForeground = 0;
+    QRect m_rcPlaced;
+    int m_nSettingsWrites = 0;
+
+  protected:
+    void SetLabelText(int nLabelId, const QString& strText) override {
+        (nLabelId == IDC_NAME_LABEL ? m_strNameLabel : m_strTimeLabel) = strText;
+    }
+    void SetLabelVisible(int nLabelId, bool bVisible) override {
+        (nLabelId == IDC_NAME_LABEL ? m_bNameVisible : m_bTimeVisible) = bVisible;
+    }
+    bool IsLabelVisible(int nLabelId) const override {
+        return nLabelId == IDC_NAME_LABEL ? m_bNameVisible : m_bTimeVisible;
+    }
+    void DrawRing(float fAngle) override { m_arrAngles.push_back(fAngle); }
+    void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
+    void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
+    int SetWindowTimer(int nIDEvent, int) override {
+        if (m_setFailSet.count(nIDEvent) != 0) {
+            return 0;
+        }
+        std::erase_if(m_mapTimers, [&](const auto& entry) { return entry.second == nIDEvent; });
+        const int nHandle = 100 + ++m_nTimersSet;
+        m_mapTimers[nHandle] = nIDEvent;
+        return nHandle;
+    }
+    bool KillWindowTimer(int nHandle) override {
+        const auto it = m_mapTimers.find(nHandle);
+        if (it == m_mapTimers.end() || m_setFailKill.count(it->second) != 0) {
+            return false;
+        }
+        m_mapTimers.erase(it);
+        return true;
+    }
+    void OpenSound(const QString& strPath) override {
+        m_arrPlayerCalls.push_back("open " + strPath);
+    }
+    void PlaySound() override {
+        m_arrPlayerCalls.push_back(QStringLiteral("play"));
+        m_bPlaying = true;
+    }
+    void StopSound() override {
+        m_arrPlayerCalls.push_back(QStringLiteral("stop"));
+        m_bPlaying = false;
+    }
+    bool NextPlayerEvent(long& lEventCode) override {
+        if (m_arrEvents.empty()) {
+            return false;
+        }
+        lEventCode = m_arrEvents.front();
+        m_arrEvents.pop_front();
+        return true;
+    }
+    bool IsSoundPlaying() const override { return m_bPlaying; }
+    std::thread* BeginSlideIn() override {
+        ++m_nSlideIns;
+        return &m_slideInThread;
+    }
+    void BeginSlideOut() override { ++m_nSlideOuts; }
+    bool IsWindowMinimized() const override { return m_bMinimized; }
+    void ShowWindowNormal() override {
+        ++m_nShowNormal;
+        m_bMinimized = false;
+    }
+    void BringToForeground() override { ++m_nForeground; }
+    void PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) override {
+        m_rcPlaced = QRect(nLeft, nTop, nWidth, nHeight);
+    }
+    void WriteSettings() override { ++m_nSettingsWrites; }
+};

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/registry_store.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("SOFTWARE\\Keldrin\\Vorlane");
+const QString kValue = QStringLiteral("Language");
+
+class RegistryStore : public ::testing::Test {
+  protected:
+    QString File() const { return m_dir.filePath(QStringLiteral("cfg/vorlane/registry.reg")); }
+    void Write(const QByteArray& content) {
+        QDir().mkpath(QFileInfo(File()).absolutePath());
+        QFile file(File());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray Read() const {
+        QFile file(File());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RegistryStore, WritesAReadableRegeditFileCreatingItsFolders) {
+    CRegistryStore store(File());
+    EXPECT_FALSE(store.OpenKey(kKey));
+    ASSERT_TRUE(store.SetDword(kKey, kValue, 2));
+    EXPECT_EQ(Read(),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"
+              "\"Language\"=dword:00000002\n");
+    EXPECT_TRUE(store.OpenKey(kKey));
+    std::uint32_t nValue = 0;
+    EXPECT_EQ(store.QueryDword(kKey, kValue, nValue), CRegistryStore::Query::Value);
+    EXPECT_EQ(nValue, 2u);
+
+    // Written again, the value keeps its place and the rest of the store survives.
+    Write(
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"Language\"=dword:00000009\r\n"
+        "\r\n[hkey_local_machine\\software\\keldrin\\vorlane]\r\n\"LANGUAGE\"=dword:00000001\r\n"
+        "\"Other\"=\"kept\"\r\n");
+    ASSERT_TRUE(store.SetDword(kKey, kValue, 0xFFFFFFFF));
+    EXPECT_EQ(store.QueryDword(kKey, kValue, nValue), CRegistryStore::Query::Value);
+    EXPECT_EQ(static_cast<int>(nValue), -1);
+    EXPECT_EQ(Read(),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n\"Language\"=dword:00000009\n"
+              "\n[hkey_local_machine\\software\\keldrin\\vorlane]\n\"Language\"=dword:ffffffff\n"
+              "\"Other\"=\"kept\"\n");
+}
+
+TEST_F(RegistryStore, ReadOutcomesStayDistinct) {
+    struct Case {
+        const char* content;
+        bool bKeyOpens;
+        CRegistryStore::Query query;
+        std::uint32_t nValue;
+    };
+    const Case cases[] = {
+        {"REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=dword:"
+         "00000005\n",
+         true, CRegistryStore::Query::Value, 5},
+        {"\xEF\xBB\xBFREGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\r\n"
+         "\"Language\"=DWORD:0000000A\r\n",
+         true, CRegistryStore::Query::Value, 10},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=\"2\"\n", true,
+         CRegistryStore::Query::WrongType, 0},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=hex(b):02,00,00,00,00,00,"
+         "00,00\n",
+         true, CRegistryStore::Query::WrongType, 0},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=dword:2\n", true,
+         CRegistryStore::Query::WrongType, 0},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Other\"=dword:00000002\n", true,
+         CRegistryStore::Query::WrongType, 0},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane\\Sub]\n\"Language\"=dword:00000002\n",
+         false, CRegistryStore::Query::Missing, 0},
+        {"garbage", false, CRegistryStore::Query::Missing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        Write(c.content);
+        CRegistryStore store(File());
+        EXPECT_EQ(store.OpenKey(kKey), c.bKeyOpens);
+        std::uint32_t nValue = 0;
+        EXPECT_EQ(store.QueryDword(kKey, kValue, nValue), c.query);
+        EXPECT_EQ(nValue, c.nValue);
+    }
+}
+
+TEST_F(RegistryStore, FileNameComesFromTheEnvironment) {
+    qputenv("VORLANE_REGISTRY", "/elsewhere/store.reg");
+    EXPECT_EQ(CRegistryStore::DefaultFile(), "/elsewhere/store.reg");
+    qunsetenv("VORLANE_REGISTRY");
+    qputenv("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(CRegistryStore::DefaultFile(), "/xdg/vorlane/registry.reg");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(CRegistryStore::DefaultFile(), QDir::homePath() + "/.config/vorlane/registry.reg");
+}
+
+TEST_F(RegistryStore, AFailedWriteLeavesTheStoreAsItWas) {
+    // The store's folder is a file: nothing can be created there.
+    Write("x");
+    CRegistryStore blocked(File() + QStringLiteral("/registry.reg"));
+    EXPECT_FALSE(blocked.SetDword(kKey, kValue, 2));
+    EXPECT_EQ(Read(), "x");
+}
+
+}  // namespace

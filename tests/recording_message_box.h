@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/message_box.h"
+
+// Stands in for the user at a message box: records what was asked and gives queued answers
+// (IDOK, or IDYES for a question, when none is queued).
+class CRecordingMessageBox final : public IMessageBox {
+  public:
+    struct Shown {
+        QWidget* pOwner;
+        QString strText;
+        QString strCaption;
+        unsigned nStyle;
+    };
+
+    int Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
+             unsigned nStyle) override;
+
+    std::vector<Shown> m_arrShown;
+    std::deque<int> m_arrAnswers;
+};

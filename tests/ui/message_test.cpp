@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "module_guard.h"
+#include "platform/qt_message_box.h"
+#include "recording_message_box.h"
+#include "ui/message.h"
+
+namespace {
+
+struct BoxSeen {
+    QString strText;
+    QString strCaption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList arrButtons;
+};
+
+// Shows a real box and presses the button with the given role once it is up.
+int ShowAndPress(unsigned nText, unsigned nCaption, unsigned nStyle,
+                 QMessageBox::StandardButton press, BoxSeen& seen) {
+    QTimer::singleShot(0, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(pBox, nullptr);
+        seen = {pBox->text(), pBox->windowTitle(), pBox->icon(), {}};
+        for (QAbstractButton* pButton : pBox->buttons()) {
+            seen.arrButtons << QString::number(pBox->standardButton(pButton));
+        }
+        pBox->button(press)->click();
+    });
+    CQtMessageBox box;
+    return ShowMessage(box, nText, nCaption, nStyle);
+}
+
+TEST(ShowMessage, QuestionOffersYesAndNoUnderTheInformationIcon) {
+    BoxSeen seen;
+    EXPECT_EQ(ShowAndPress(18, 11, 0x44, QMessageBox::Yes, seen), IDYES);
+    EXPECT_EQ(seen.strText, "当前还有倒计时在运行，是否退出？");
+    EXPECT_EQ(seen.strCaption, "退出询问");
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.arrButtons.size(), 2);
+    EXPECT_EQ(ShowAndPress(18, 11, 0x44, QMessageBox::No, seen), IDNO);
+}
+
+TEST(ShowMessage, ErrorAndPlainStylesOfferOneOkButton) {
+    BoxSeen seen;
+    EXPECT_EQ(ShowAndPress(23, 9, 0x40, QMessageBox::Ok, seen), IDOK);
+    EXPECT_EQ(seen.strText, "停止倒计时失败。");
+    EXPECT_EQ(seen.strCaption, "错误");
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.arrButtons, QStringList{QString::number(QMessageBox::Ok)});
+
+    EXPECT_EQ(ShowAndPress(89, 9, 0, QMessageBox::Ok, seen), IDOK);
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.arrButtons.size(), 1);
+}
+
+TEST(ShowMessage, TakesCaptionAndTextFromTheActiveModule) {
+    CRecordingMessageBox box;
+    box.m_arrAnswers = {IDNO};
+    EXPECT_EQ(ShowMessage(box, 19, 11, 0x44), IDNO);
+    {
+        CEnglishModuleGuard english;
+        ShowMessage(box, 23, 9, 0x40);
+        ShowMessage(box, 106, 107, 0x40);  // missing ids still show, with empty texts
+    }
+    ASSERT_EQ(box.m_arrShown.size(), 3u);
+    EXPECT_EQ(box.m_arrShown[0].strText, "当前还有提示音在播放，是否退出？");
+    EXPECT_EQ(box.m_arrShown[0].pOwner, nullptr);
+    EXPECT_EQ(box.m_arrShown[1].strCaption, "Error");
+    EXPECT_EQ(box.m_arrShown[1].strText, "Failed to stop the countdown.");
+    EXPECT_TRUE(box.m_arrShown[2].strText.isEmpty() && box.m_arrShown[2].strCaption.isEmpty());
+}
+
+}  // namespace

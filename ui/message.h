@@ -1,0 +1,7 @@
+#pragma once
+
+class IMessageBox;
+
+// Ownerless message box from a text id, a caption id and a style; returns the answer
+// (IDOK, IDYES, IDNO, or 0 when the box could not be shown).
+int ShowMessage(IMessageBox& messageBox, unsigned nTextId, unsigned nCaptionId, unsigned nStyle);
