@@ -1,7 +1,10 @@
 #include "platform/qt_message_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QShortcut>
 
 int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
                         unsigned nStyle) {
@@ -21,7 +24,20 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    switch (box.exec()) {
+
+    const QString strRule = QStringLiteral("---------------------------\n");
+    QString strButtons;
+    for (QAbstractButton* pButton : box.buttons()) {
+        strButtons += pButton->text().remove('&') + QStringLiteral("   ");
+    }
+    m_strShownCopy = strRule + strCaption + '\n' + strRule + strText + '\n' + strRule +
+                     strButtons.trimmed() + '\n' + strRule;
+    auto* pCopy = new QShortcut(QKeySequence::Copy, &box);
+    connect(pCopy, &QShortcut::activated, this, &CQtMessageBox::CopyShownMessage);
+
+    const int nButton = box.exec();
+    m_strShownCopy.clear();
+    switch (nButton) {
         case QMessageBox::Ok:
             return IDOK;
         case QMessageBox::Yes:
@@ -31,4 +47,8 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
         default:
             return bYesNo ? IDNO : IDOK;
     }
+}
+
+void CQtMessageBox::CopyShownMessage() const {
+    QGuiApplication::clipboard()->setText(m_strShownCopy);
 }

@@ -1,0 +1,100 @@
+# Helpers for tests that drive the real program on a real X server. Source it, then call
+# e2e_start_x; everything started here is stopped when the test's shell exits.
+
+e2e_work=$(mktemp -d)
+chmod 755 "$e2e_work"
+e2e_pids=()
+
+e2e_cleanup() {
+    local pid
+    for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$e2e_work"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+        import -window root "$e2e_work/failure.png" 2>/dev/null &&
+            cp "$e2e_work/failure.png" "${TMPDIR:-/tmp}/vorlane-e2e-failure.png" &&
+            echo "screen saved to ${TMPDIR:-/tmp}/vorlane-e2e-failure.png" >&2
+    fi
+    exit 1
+}
+
+# An X server of our own with a window manager, open to every local user of this test.
+e2e_start_x() {
+    local fifo="$e2e_work/display"
+    Xvfb -displayfd 1 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -ac >"$fifo" 2>"$e2e_work/xvfb.log" &
+    e2e_pids+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -s "$fifo" ] && break
+        sleep 0.05
+    done
+    [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$fifo")"
+    openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
+    e2e_pids+=($!)
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
+}
+
+# Prints the id of the first visible window whose title is exactly $1, waiting up to $2 s.
+e2e_wait_window() {
+    local title=$1 limit=${2:-10} i id
+    for i in $(seq $((limit * 20))); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+e2e_has_window() {
+    [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]
+}
+
+# The text of the message box $1, through its own Copy key.
+e2e_message_text() {
+    printf '' | xclip -selection clipboard
+    e2e_key "$1" ctrl+c
+    local i
+    for i in $(seq 40); do
+        local text
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        if [ -n "$text" ]; then
+            printf '%s\n' "$text"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Types like a user: the window is made active first and the keys go to it.
+e2e_key() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "$2"
+}
+
+# Waits up to $2 s for process $1 and prints its exit status.
+e2e_wait_exit() {
+    local pid=$1 limit=${2:-10} i
+    for i in $(seq $((limit * 20))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            echo $?
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
