@@ -7,7 +7,8 @@ e2e_pids=()
 
 e2e_cleanup() {
     local pid
-    for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # The program under test first, then the X server it talks to.
+    for pid in $(jobs -p) "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$e2e_work"
 }
@@ -15,6 +16,7 @@ trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -s "$e2e_work/timer.log" ] && sed 's/^/  program: /' "$e2e_work/timer.log" >&2
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         import -window root "$e2e_work/failure.png" 2>/dev/null &&
             cp "$e2e_work/failure.png" "${TMPDIR:-/tmp}/vorlane-e2e-failure.png" &&
@@ -35,6 +37,7 @@ e2e_start_x() {
     done
     [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo")"
+    export QT_QPA_PLATFORM=xcb
     openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
     e2e_pids+=($!)
     for i in $(seq 100); do
@@ -85,13 +88,14 @@ e2e_key() {
     xdotool key --clearmodifiers "$2"
 }
 
-# Waits up to $2 s for process $1 and prints its exit status.
+# Waits up to $2 s for process $1 and sets e2e_status to its exit status. Not for use in $( ):
+# only this shell can reap its own children.
 e2e_wait_exit() {
     local pid=$1 limit=${2:-10} i
     for i in $(seq $((limit * 20))); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
-            echo $?
+            e2e_status=$?
             return 0
         fi
         sleep 0.05

@@ -40,9 +40,8 @@ close_through_question() {
 }
 
 expect_exit() {
-    local status
-    status=$(e2e_wait_exit "$pid" 10) || fail "timer did not end"
-    [ "$status" = 0 ] || fail "timer ended with $status"
+    e2e_wait_exit "$pid" 10 || fail "timer did not end"
+    [ "$e2e_status" = 0 ] || fail "timer ended with $e2e_status"
 }
 
 install_program "$e2e_work/prog"
