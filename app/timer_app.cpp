@@ -40,6 +40,7 @@ bool CTimerApp::InitInstance() {
     }
     CTimerDlg dlg(m_rMessageBox);
     dlg.DoModal();
+    m_nExitCode = dlg.QuitCode();
     return false;
 }
 

@@ -2,22 +2,13 @@
 
 #include <cstdlib>
 
-namespace {
-
-int ReadLong(const QString& strPart) {
-    const QByteArray bytes = strPart.toLatin1();
-    return static_cast<int>(std::strtol(bytes.constData(), nullptr, 10));
-}
-
-}  // namespace
-
 void ParseTimeText(const QString& strText, int& nHour, int& nMinute, int& nSecond) {
     if (strText.isEmpty()) {
         return;
     }
-    nHour = ReadLong(strText.left(2));
-    nMinute = ReadLong(strText.mid(3, 4));
-    nSecond = ReadLong(strText.right(2));
+    nHour = StringToLong(strText.left(2));
+    nMinute = StringToLong(strText.mid(3, 4));
+    nSecond = StringToLong(strText.right(2));
 }
 
 QString FormatTimeText(int nHour, int nMinute, int nSecond) {
@@ -42,4 +33,9 @@ bool IsValidDurationText(const QString& strText) {
     int nHour = 0, nMinute = 0, nSecond = 0;
     ParseTimeText(strText, nHour, nMinute, nSecond);
     return nHour <= 23 && nMinute <= 59 && nSecond <= 59 && (nHour + nMinute + nSecond) > 0;
+}
+
+int StringToLong(const QString& strText) {
+    const QByteArray bytes = strText.toLatin1();
+    return static_cast<int>(std::strtol(bytes.constData(), nullptr, 10));
 }

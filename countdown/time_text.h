@@ -17,3 +17,7 @@ void SplitMilliseconds(std::uint32_t nMs, int& nHour, int& nMinute, int& nSecond
 
 // True for exactly "hh:mm:ss" from 00:00:01 to 23:59:59, the durations that can be counted.
 bool IsValidDurationText(const QString& strText);
+
+// The decimal value at the start of the text, read like strtol: leading white space and a sign
+// are allowed, reading stops at the first non-digit, and no digits give 0.
+int StringToLong(const QString& strText);

@@ -8,8 +8,14 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include <cerrno>
+
+#include "platform/file_access.h"
 #include "platform/message_box.h"
+#include "platform/private_profile.h"
 #include "platform/window_message.h"
+#include "sound/music_player.h"
+#include "sound/sound_library.h"
 #include "ui/message.h"
 #include "ui/texts.h"
 
@@ -23,13 +29,25 @@ constexpr unsigned kMsgSoundPlaying = 19;
 constexpr unsigned kTextReallyExit = 20;
 constexpr unsigned kTextDefaultName = 30;
 constexpr unsigned kTextDefaultSound = 31;
+constexpr unsigned kCaptionError = 9;
+constexpr unsigned kMsgFileDenied = 15;
+constexpr unsigned kMsgUnknownError = 16;
+constexpr unsigned kTextSettingsSection = 82;
+constexpr unsigned kTextSoundPathKey = 83;
+constexpr unsigned kTextRepAlertKey = 84;
+constexpr unsigned kTextLastTimerKey = 85;
+constexpr unsigned kTextAlertNameKey = 86;
+constexpr unsigned kTextEnglishToChinese = 91;
+constexpr unsigned kTextFirstEnglishName = 92;
+constexpr unsigned kTextFirstChineseName = 98;
+constexpr unsigned kTextChineseToEnglish = 104;
+constexpr unsigned kTextAlertTypeKey = 105;
+// Linux keeps only the low byte of an exit status, so the shell sees 65.
+constexpr int kExitSoundFolderUnusable = 57665;
 }  // namespace
 
 CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
     : QDialog(pParent), CCountdownEngine(messageBox) {
-    m_strAlertName = LoadText(kTextDefaultName);
-    m_strSoundPath = QDir::currentPath() + LoadText(kTextDefaultSound);
-
     setWindowTitle(LoadText(kTextProductName));
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     if (const QScreen* pScreen = screen()) {
@@ -58,15 +76,116 @@ CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
     // Named through this class so that Qt sees a QObject member.
     void (CTimerDlg::*pfnStartStop)() = &CTimerDlg::OnStartStop;
     connect(m_btnStart, &QPushButton::clicked, this, pfnStartStop);
-
-    EnterIdle();
-    m_btnStart->setFocus();
 }
 
-CTimerDlg::~CTimerDlg() = default;
+CTimerDlg::~CTimerDlg() {
+    if (m_pPlayer) {
+        m_pPlayer->Release();
+    }
+}
+
+bool CTimerDlg::OnInitDialog() {
+    if (CheckSoundFolder(MessageBox()) != 0) {
+        // The set-up goes on, but the program ends as soon as the window would run.
+        m_nQuitCode = kExitSoundFolderUnusable;
+    }
+    if (LoadSettingsFiles() == 0) {
+        return false;
+    }
+    EnterIdle();
+    m_pPlayer = std::make_unique<CMusicPlayer>(this);
+    m_btnStart->setFocus();
+    return true;
+}
 
 int CTimerDlg::DoModal() {
+    if (!OnInitDialog() || m_nQuitCode != 0) {
+        return QDialog::Rejected;
+    }
     return exec();
+}
+
+int CTimerDlg::LoadSettingsFiles() {
+    switch (TestReadAccess(QString::fromLatin1(m_pszSettingsFile))) {
+        case ENOENT:
+            InitSettings(true);
+            WriteSettings();
+            break;
+        case EACCES:
+            ShowMessage(MessageBox(), kMsgFileDenied, kCaptionError, MB_ICONINFORMATION);
+            return 0;
+        case EINVAL:
+            ShowMessage(MessageBox(), kMsgUnknownError, kCaptionError, MB_ICONINFORMATION);
+            return 0;
+        default:
+            InitSettings(false);
+            ReadSettings();
+            break;
+    }
+    switch (TestReadAccess(QString::fromLatin1(m_pszSoundNameFile))) {
+        case ENOENT:
+            WriteSoundNameFile();
+            return 1;
+        case EACCES:
+            ShowMessage(MessageBox(), kMsgFileDenied, kCaptionError, MB_ICONINFORMATION);
+            return 0;
+        case EINVAL:
+            ShowMessage(MessageBox(), kMsgUnknownError, kCaptionError, MB_ICONINFORMATION);
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+void CTimerDlg::InitSettings(bool bDefaults) {
+    if (bDefaults) {
+        m_nRepAlert = 0;
+        m_strAlertName = LoadText(kTextDefaultName);
+        m_strSoundPath = QDir::currentPath() + LoadText(kTextDefaultSound);
+        m_strLastTimer = kDefaultDurationText;
+        m_nAlertType = AlertSound;
+    }
+    m_strSoundPathKey = LoadText(kTextSoundPathKey);
+    m_strRepAlertKey = LoadText(kTextRepAlertKey);
+    m_strLastTimerKey = LoadText(kTextLastTimerKey);
+    m_strAlertNameKey = LoadText(kTextAlertNameKey);
+    m_strAlertTypeKey = LoadText(kTextAlertTypeKey);
+}
+
+void CTimerDlg::ReadSettings() {
+    const QString strSection = LoadText(kTextSettingsSection);
+    const QString strFile = QString::fromLatin1(m_pszSettingsFile);
+    m_strSoundPath = ReadProfileString(strSection, m_strSoundPathKey, QString(), 246, strFile);
+    m_strAlertName = ReadProfileString(strSection, m_strAlertNameKey, QString(), 246, strFile);
+    m_strLastTimer = ReadProfileString(strSection, m_strLastTimerKey, QString(), 9, strFile);
+    m_nRepAlert =
+        StringToLong(ReadProfileString(strSection, m_strRepAlertKey, QString(), 2, strFile));
+    m_nAlertType =
+        StringToLong(ReadProfileString(strSection, m_strAlertTypeKey, QString(), 2, strFile));
+}
+
+void CTimerDlg::WriteSettings() {
+    const QString strSection = LoadText(kTextSettingsSection);
+    const QString strFile = QString::fromLatin1(m_pszSettingsFile);
+    WriteProfileString(strSection, m_strSoundPathKey, m_strSoundPath, strFile);
+    WriteProfileString(strSection, m_strAlertNameKey, m_strAlertName, strFile);
+    WriteProfileString(strSection, m_strLastTimerKey, m_strLastTimer, strFile);
+    WriteProfileString(strSection, m_strRepAlertKey, QString::number(m_nRepAlert), strFile);
+    WriteProfileString(strSection, m_strAlertTypeKey, QString::number(m_nAlertType), strFile);
+}
+
+void CTimerDlg::WriteSoundNameFile() {
+    const QString strFile = QString::fromLatin1(m_pszSoundNameFile);
+    const QString strEnglishToChinese = LoadText(kTextEnglishToChinese);
+    const QString strChineseToEnglish = LoadText(kTextChineseToEnglish);
+    for (unsigned n = 0; n < kSoundCount; ++n) {
+        WriteProfileString(strEnglishToChinese, LoadText(kTextFirstEnglishName + n),
+                           LoadText(kTextFirstChineseName + n), strFile);
+    }
+    for (unsigned n = 0; n < kSoundCount; ++n) {
+        WriteProfileString(strChineseToEnglish, LoadText(kTextFirstChineseName + n),
+                           LoadText(kTextFirstEnglishName + n), strFile);
+    }
 }
 
 bool CTimerDlg::event(QEvent* pEvent) {
@@ -181,18 +300,30 @@ bool CTimerDlg::KillWindowTimer(int nHandle) {
     return true;
 }
 
-void CTimerDlg::OpenSound(const QString&) {}
+void CTimerDlg::OpenSound(const QString& strPath) {
+    if (m_pPlayer) {
+        m_pPlayer->Open(strPath);
+    }
+}
 
-void CTimerDlg::PlaySound() {}
+void CTimerDlg::PlaySound() {
+    if (m_pPlayer) {
+        m_pPlayer->Play();
+    }
+}
 
-void CTimerDlg::StopSound() {}
+void CTimerDlg::StopSound() {
+    if (m_pPlayer) {
+        m_pPlayer->Stop();
+    }
+}
 
-bool CTimerDlg::NextPlayerEvent(long&) {
-    return false;
+bool CTimerDlg::NextPlayerEvent(long& lEventCode) {
+    return m_pPlayer && m_pPlayer->GetNextEvent(lEventCode);
 }
 
 bool CTimerDlg::IsSoundPlaying() const {
-    return false;
+    return m_pPlayer && m_pPlayer->m_bPlaying != 0;
 }
 
 std::thread* CTimerDlg::BeginSlideIn() {
@@ -222,5 +353,3 @@ void CTimerDlg::PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) {
     move(nLeft, nTop);
     resize(nWidth, nHeight);
 }
-
-void CTimerDlg::WriteSettings() {}

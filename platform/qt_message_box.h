@@ -9,11 +9,11 @@
 class CQtMessageBox final : public QObject, public IMessageBox {
     Q_OBJECT
 
-public:
+  public:
     int Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
              unsigned nStyle) override;
 
-private:
+  private:
     void CopyShownMessage() const;
 
     QString m_strShownCopy;

@@ -15,12 +15,14 @@ install_program() {
     chmod -R a+rX "$dir"
 }
 
-# Starts the program from an empty folder; sets $pid.
+# Starts the program from a folder that holds only the sound folder, as the program's own folder
+# does before the first start; sets $pid and $cwd. With NOSOUND=1 the sound folder is left out.
 start_timer() {
     local program=$1 registry=$2
     shift 2
-    local cwd="$e2e_work/cwd-$RANDOM"
+    cwd="$e2e_work/cwd-$RANDOM"
     mkdir -p "$cwd" && chmod 777 "$cwd"
+    [ "${NOSOUND:-0}" = 1 ] || { cp -r "$program_dir/sound" "$cwd/" && chmod -R a+rX "$cwd/sound"; }
     (cd "$cwd" && exec env VORLANE_REGISTRY="$registry" "$@" "$program/timer") \
         >>"$e2e_work/timer.log" 2>&1 &
     pid=$!
@@ -51,6 +53,10 @@ registry="$e2e_work/first/config/vorlane/registry.reg"
 start_timer "$e2e_work/prog" "$registry"
 main=$(e2e_wait_window Vorlane 10) || fail "no main window on first start"
 grep -qx '"Language"=dword:00000002' "$registry" || fail "store not created with 2: $(cat "$registry")"
+expected_ini=$(printf '[Setup]\nSoundPath=%s/sound/Fresh Morning.mp3\nAlertName=秒杀了\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1' "$cwd")
+[ "$(cat "$cwd/timer.ini")" = "$expected_ini" ] || fail "unexpected timer.ini: $(cat "$cwd/timer.ini")"
+[ "$(grep -c = "$cwd/en2cn.ini")" = 12 ] || fail "en2cn.ini lacks entries: $(cat "$cwd/en2cn.ini")"
+grep -qx 'Ring_02=类似木鱼的声音' "$cwd/en2cn.ini" || fail "en2cn.ini lost its Chinese"
 close_through_question "$main" "Confirm exit"
 expect_exit
 echo "second start reads 2 without writing"
@@ -113,5 +119,15 @@ for run in 1 2; do
     expect_exit
 done
 grep -q 'dword:00000001' "$e2e_work/readonly.reg" || fail "the read-only store changed"
+
+echo "no sound folder: message 27, then the end with status 57665 & 255"
+NOSOUND=1 start_timer "$e2e_work/prog" "$e2e_work/chinese.reg"
+box=$(e2e_wait_window "错误" 10) || fail "no error box for the missing sound folder"
+text=$(e2e_message_text "$box") || fail "could not read the error box"
+grep -q '^找不到"sound"文件夹，请重新安装本程序。$' <<<"$text" || fail "unexpected text: $text"
+e2e_key "$box" Return
+e2e_wait_exit "$pid" 10 || fail "timer did not end"
+[ "$e2e_status" = 65 ] || fail "timer ended with $e2e_status, not 65"
+e2e_has_window Vorlane && fail "main window shown without sounds"
 
 echo "all start-up paths passed"

@@ -10,6 +10,7 @@
 #include "app/timer_app.h"
 #include "countdown/timer_dlg.h"
 #include "platform/registry_store.h"
+#include "program_folder.h"
 #include "recording_message_box.h"
 
 namespace {
@@ -47,6 +48,7 @@ class TimerApp : public ::testing::Test {
         return strStartTip;
     }
 
+    CProgramFolder m_folder;
     QTemporaryDir m_dir;
     CRecordingMessageBox m_messages;
     bool m_bEnglishWasActive = false;
@@ -86,6 +88,17 @@ TEST_F(TimerApp, CorruptEnglishFileCountsAsMissing) {
     EXPECT_EQ(Run(m_dir.path()), "");
     ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
     EXPECT_EQ(m_messages.m_arrShown[0].strText, "english.rcc not found!");
+}
+
+TEST_F(TimerApp, UnusableSoundFolderEndsWithItsExitCode) {
+    QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
+    StoreLanguage("\"Language\"=dword:00000001");
+    CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
+    CTimerApp app(m_messages, registry, m_dir.path());
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.ExitInstance(), 57665);
+    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
+    EXPECT_EQ(m_messages.m_arrShown[0].strText, "找不到\"sound\"文件夹，请重新安装本程序。");
 }
 
 TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {

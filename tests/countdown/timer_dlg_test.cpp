@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "countdown/timer_dlg.h"
+#include "program_folder.h"
 #include "recording_message_box.h"
 
 namespace {
@@ -22,11 +23,15 @@ class CTestTimerDlg final : public CTimerDlg {
 
 class TimerDlg : public ::testing::Test {
   protected:
-    TimerDlg() : m_dlg(m_messages) { m_dlg.show(); }
+    TimerDlg() : m_dlg(m_messages) {
+        EXPECT_TRUE(m_dlg.OnInitDialog());
+        m_dlg.show();
+    }
 
     QLabel* Label(int nId) { return m_dlg.findChild<QLabel*>(QString::number(nId)); }
     QPushButton* StartButton() { return m_dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
 
+    CProgramFolder m_folder;
     CRecordingMessageBox m_messages;
     CTestTimerDlg m_dlg;
 };

@@ -1,0 +1,135 @@
+#include "platform/private_profile.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <optional>
+
+namespace {
+
+std::optional<QStringList> ReadLines(const QString& strFile) {
+    QFile file(strFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QString strText = QString::fromUtf8(file.readAll());
+    if (strText.startsWith(QChar(0xFEFF))) {
+        strText.remove(0, 1);
+    }
+    strText.remove('\r');
+    QStringList lines = strText.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+// The name inside "[name]", or nothing when the line is no section header.
+std::optional<QString> SectionName(const QString& strLine) {
+    const QString strTrimmed = strLine.trimmed();
+    if (!strTrimmed.startsWith('[')) {
+        return std::nullopt;
+    }
+    const qsizetype nClose = strTrimmed.indexOf(']');
+    return (nClose < 0 ? strTrimmed.mid(1) : strTrimmed.mid(1, nClose - 1)).trimmed();
+}
+
+bool IsKeyLine(const QString& strLine, const QString& strKey, QString* pValue = nullptr) {
+    const qsizetype nEquals = strLine.indexOf('=');
+    if (nEquals < 0 || strLine.left(nEquals).trimmed().compare(strKey, Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    if (pValue != nullptr) {
+        *pValue = strLine.mid(nEquals + 1).trimmed();
+    }
+    return true;
+}
+
+// Line index range [first, last) of a section's body; first is -1 when it is missing.
+std::pair<qsizetype, qsizetype> FindSection(const QStringList& lines, const QString& strSection) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto name = SectionName(lines[i]);
+        if (name && name->compare(strSection, Qt::CaseInsensitive) == 0) {
+            qsizetype j = i + 1;
+            while (j < lines.size() && !SectionName(lines[j])) {
+                ++j;
+            }
+            return {i + 1, j};
+        }
+    }
+    return {-1, -1};
+}
+
+QString OneLine(QString strText) {
+    strText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    strText.replace('\r', ' ').replace('\n', ' ');
+    return strText;
+}
+
+}  // namespace
+
+QString ReadProfileString(const QString& strSection, const QString& strKey,
+                          const QString& strDefault, int nSize, const QString& strFile) {
+    QString strResult = strDefault;
+    if (const auto lines = ReadLines(strFile)) {
+        const auto [nFirst, nLast] = FindSection(*lines, strSection);
+        for (qsizetype i = nFirst; i >= 0 && i < nLast; ++i) {
+            QString strValue;
+            if (IsKeyLine((*lines)[i], strKey, &strValue)) {
+                strResult = strValue;
+                break;
+            }
+        }
+    }
+    return strResult.left(std::max(nSize - 1, 0));
+}
+
+bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
+                        const QString& strFile) {
+    QStringList lines;
+    if (QFileInfo::exists(strFile)) {
+        // A file we could not read back whole, or may not write, is left as it is.
+        if (::access(QFile::encodeName(strFile).constData(), W_OK) != 0) {
+            return false;
+        }
+        auto read = ReadLines(strFile);
+        if (!read) {
+            return false;
+        }
+        lines = std::move(*read);
+    }
+    const QString strSectionName = OneLine(strSection);
+    const QString strKeyName = OneLine(strKey).replace('=', ' ');
+    const QString strLine = strKeyName + '=' + OneLine(strValue);
+
+    const auto [nFirst, nLast] = FindSection(lines, strSectionName);
+    if (nFirst < 0) {
+        lines << '[' + strSectionName + ']' << strLine;
+    } else {
+        qsizetype nAt = -1;
+        for (qsizetype i = nFirst; i < nLast && nAt < 0; ++i) {
+            if (IsKeyLine(lines[i], strKeyName)) {
+                nAt = i;
+            }
+        }
+        if (nAt >= 0) {
+            lines[nAt] = strLine;
+        } else {
+            qsizetype nInsert = nLast;
+            while (nInsert > nFirst && lines[nInsert - 1].trimmed().isEmpty()) {
+                --nInsert;
+            }
+            lines.insert(nInsert, strLine);
+        }
+    }
+
+    QSaveFile file(strFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write((lines.join('\n') + '\n').toUtf8());
+    return file.commit();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// INI files with the private-profile rules: sections and keys match without regard to case, a
+// key written again keeps its place, a missing file or key gives the default, and a value read
+// back is cut to nSize - 1 characters. Files are UTF-8 (a BOM and CRLF are accepted on read)
+// and every write replaces the file atomically.
+
+QString ReadProfileString(const QString& strSection, const QString& strKey,
+                          const QString& strDefault, int nSize, const QString& strFile);
+
+// Creates the file and the section when missing. Line breaks in any argument become spaces so
+// that a value can never add a line or a key. False when the file could not be written; an
+// existing file this user may not read is never replaced.
+bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
+                        const QString& strFile);

@@ -1,0 +1,108 @@
+#include "sound/sound_library.h"
+
+#include <QDir>
+#include <cerrno>
+
+#include "app/language.h"
+#include "platform/file_access.h"
+#include "platform/message_box.h"
+#include "platform/private_profile.h"
+#include "ui/message.h"
+#include "ui/texts.h"
+
+namespace {
+
+constexpr unsigned kCaptionError = 9;
+constexpr unsigned kMsgUnknownError = 16;
+constexpr unsigned kMsgFolderDenied = 26;
+constexpr unsigned kMsgFolderMissing = 27;
+constexpr unsigned kMsgFolderDamaged = 28;
+constexpr unsigned kTextEnglishToChinese = 91;
+constexpr int kChineseNameSize = 256;
+const QString kSoundNameFile = QStringLiteral("./en2cn.ini");
+const QString kExtension = QStringLiteral(".mp3");
+
+QStringList SoundFiles(int nLimit) {
+    QDir folder(SoundFolder());
+    folder.setNameFilters({QStringLiteral("*") + kExtension});
+    folder.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    folder.setSorting(QDir::Name | QDir::IgnoreCase);
+    // Only names matter; the case-insensitive filter stands in for the Windows file search.
+    QStringList arrFiles = folder.entryList();
+    if (arrFiles.size() > nLimit) {
+        arrFiles = arrFiles.mid(0, nLimit);
+    }
+    return arrFiles;
+}
+
+int Report(IMessageBox& messageBox, unsigned nMessageId, int nResult) {
+    ShowMessage(messageBox, nMessageId, kCaptionError, MB_ICONINFORMATION);
+    return nResult;
+}
+
+}  // namespace
+
+QString SoundFolder() {
+    return QDir::currentPath() + QStringLiteral("/sound");
+}
+
+int CheckSoundFolder(IMessageBox& messageBox) {
+    switch (TestReadAccess(SoundFolder())) {
+        case ENOENT:
+            return Report(messageBox, kMsgFolderMissing, 1);
+        case EACCES:
+            return Report(messageBox, kMsgFolderDenied, 3);
+        case EINVAL:
+            return Report(messageBox, kMsgUnknownError, 4);
+        default:
+            break;
+    }
+    // Seven stands for seven or more.
+    if (SoundFiles(kSoundCount + 1).size() != kSoundCount) {
+        return Report(messageBox, kMsgFolderDamaged, 2);
+    }
+    return 0;
+}
+
+bool ListSounds(std::vector<QString>& arrNames, std::vector<QString>& arrPaths) {
+    arrNames.clear();
+    arrPaths.clear();
+    const QStringList arrFiles = SoundFiles(kSoundCount + 1);
+    if (arrFiles.size() != kSoundCount) {
+        return false;
+    }
+    const QString strFolder = SoundFolder();
+    const QString strSection = LoadText(kTextEnglishToChinese);
+    for (const QString& strFile : arrFiles) {
+        arrPaths.push_back(strFolder + '/' + strFile);
+        const QString strTitle = strFile.left(strFile.size() - kExtension.size());
+        if (g_nLanguage == LanguageChinese) {
+            arrNames.push_back(ReadProfileString(strSection, strTitle, QString(), kChineseNameSize,
+                                                 kSoundNameFile));
+        } else if (g_nLanguage == LanguageEnglish) {
+            arrNames.push_back(strTitle);
+        } else {
+            arrNames.push_back(strFile);
+        }
+    }
+    return true;
+}
+
+QString SoundPathForName(const std::vector<QString>& arrNames, const std::vector<QString>& arrPaths,
+                         const QString& strName) {
+    for (std::size_t k = 0; k < arrNames.size() && k < arrPaths.size(); ++k) {
+        if (arrNames[k] == strName) {
+            return arrPaths[k];
+        }
+    }
+    return QString();
+}
+
+int SoundLineForPath(const std::vector<QString>& arrPaths, const QString& strPath) {
+    for (std::size_t k = 0; k < arrPaths.size(); ++k) {
+        if (arrPaths[k] == strPath) {
+            return static_cast<int>(k);
+        }
+    }
+    return 0;
+}

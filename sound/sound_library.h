@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class IMessageBox;
+
+constexpr int kSoundCount = 6;
+
+// The sound folder's state at start-up: 0 usable, 1 missing, 2 not exactly six sounds,
+// 3 access denied, 4 invalid path. Every result but 0 has shown its message.
+int CheckSoundFolder(IMessageBox& messageBox);
+
+// The sound folder under the current directory.
+QString SoundFolder();
+
+// The six sounds in case-insensitive name order: their display names for the active language
+// and their full paths, entry for entry. False, with both lists empty, unless there are exactly
+// six.
+bool ListSounds(std::vector<QString>& arrNames, std::vector<QString>& arrPaths);
+
+// The path of the first sound whose display name is exactly strName; empty when none is.
+QString SoundPathForName(const std::vector<QString>& arrNames, const std::vector<QString>& arrPaths,
+                         const QString& strName);
+
+// The list line of the sound stored as strPath, compared exactly; 0 when it is not listed.
+int SoundLineForPath(const std::vector<QString>& arrPaths, const QString& strPath);

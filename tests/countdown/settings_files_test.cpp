@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "countdown/timer_dlg.h"
+#include "program_folder.h"
+#include "recording_message_box.h"
+
+namespace {
+
+class SettingsFiles : public ::testing::Test {
+  protected:
+    CProgramFolder m_folder;
+    CRecordingMessageBox m_messages;
+    CTimerDlg m_dlg{m_messages};
+};
+
+TEST_F(SettingsFiles, FirstStartCreatesBothFilesWithTheirDefaults) {
+    EXPECT_EQ(m_dlg.LoadSettingsFiles(), 1);
+    EXPECT_EQ(QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini"))),
+              "[Setup]\nSoundPath=" + m_folder.Path() +
+                  "/sound/Fresh Morning.mp3\nAlertName=秒杀了\nLastTimer=00:01:00\n"
+                  "RepAlert=0\nAlertType=1\n");
+    EXPECT_EQ(
+        QString::fromUtf8(m_folder.Read(QStringLiteral("en2cn.ini"))),
+        "[EN-CN]\nDing=嘀嘀嘀\nBugle=军号声\nSound of water=流水声\nFresh Morning=清新的早晨\n"
+        "Ring_01=提示音_01\nRing_02=类似木鱼的声音\n"
+        "[CN-EN]\n嘀嘀嘀=Ding\n军号声=Bugle\n流水声=Sound of water\n清新的早晨=Fresh Morning\n"
+        "提示音_01=Ring_01\n类似木鱼的声音=Ring_02\n");
+    EXPECT_EQ(m_dlg.m_strAlertName, "秒杀了");
+    EXPECT_EQ(m_dlg.m_strLastTimer, "00:01:00");
+    EXPECT_EQ(m_dlg.m_nAlertType, 1);
+    EXPECT_EQ(m_dlg.m_nRepAlert, 0);
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(SettingsFiles, AnExistingFileIsReadAsItStands) {
+    struct Case {
+        const char* content;
+        const char* name;
+        const char* lastTimer;
+        int nRepAlert, nAlertType;
+    };
+    const Case cases[] = {
+        {"[Setup]\nAlertName=午休\nLastTimer=00:20:00\nRepAlert=1\nAlertType=2\n", "午休",
+         "00:20:00", 1, 2},
+        {"[setup]\nalertname=x\nLastTimer=01:02:03\nRepAlert=12\n", "x", "01:02:03", 1, 0},
+        {"[Setup]\nLastTimer=1:30:00\nRepAlert=x\nAlertType= 7\n", "", "1:30:00", 0, 7},
+        {"[Setup]\nLastTimer=00:01:00-and-more\nAlertType=-1\n", "", "00:01:00", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        m_folder.Write(QStringLiteral("timer.ini"), c.content);
+        EXPECT_EQ(m_dlg.LoadSettingsFiles(), 1);
+        EXPECT_EQ(m_dlg.m_strAlertName, QString::fromUtf8(c.name));
+        EXPECT_EQ(m_dlg.m_strLastTimer, c.lastTimer);
+        EXPECT_EQ(m_dlg.m_nRepAlert, c.nRepAlert);
+        EXPECT_EQ(m_dlg.m_nAlertType, c.nAlertType);
+        EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), c.content);
+    }
+}
+
+TEST_F(SettingsFiles, AnExistingSoundNameFileIsNeverTouched) {
+    m_folder.Write(QStringLiteral("en2cn.ini"), "[EN-CN]\nDing=叮\n");
+    EXPECT_EQ(m_dlg.LoadSettingsFiles(), 1);
+    EXPECT_EQ(m_folder.Read(QStringLiteral("en2cn.ini")), "[EN-CN]\nDing=叮\n");
+}
+
+TEST_F(SettingsFiles, WrittenSettingsReadBackExactly) {
+    ASSERT_EQ(m_dlg.LoadSettingsFiles(), 1);
+    m_dlg.m_strAlertName = QStringLiteral("喝水\nAlertType=2");
+    m_dlg.m_strLastTimer = QStringLiteral("23:59:59");
+    m_dlg.m_strSoundPath = QStringLiteral("/opt/声音/Ring_02.mp3");
+    m_dlg.m_nRepAlert = 1;
+    m_dlg.m_nAlertType = 1;
+    m_dlg.WriteSettings();
+
+    CTimerDlg reader(m_messages);
+    ASSERT_EQ(reader.LoadSettingsFiles(), 1);
+    EXPECT_EQ(reader.m_strAlertName, "喝水 AlertType=2");
+    EXPECT_EQ(reader.m_strLastTimer, "23:59:59");
+    EXPECT_EQ(reader.m_strSoundPath, "/opt/声音/Ring_02.mp3");
+    EXPECT_EQ(reader.m_nRepAlert, 1);
+    EXPECT_EQ(reader.m_nAlertType, 1);
+}
+
+TEST_F(SettingsFiles, AsUserUnreadableFilesStopTheSetUpWithMessage15) {
+    if (RunsAsRoot()) {
+        GTEST_SKIP() << "root may read any file";
+    }
+    for (const char* file : {"timer.ini", "en2cn.ini"}) {
+        SCOPED_TRACE(file);
+        m_folder.Write(QStringLiteral("timer.ini"), "[Setup]\nLastTimer=00:02:00\n");
+        m_folder.Write(QStringLiteral("en2cn.ini"), "[EN-CN]\n");
+        QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)), {});
+        m_messages.m_arrShown.clear();
+        EXPECT_EQ(m_dlg.LoadSettingsFiles(), 0);
+        ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
+        EXPECT_EQ(m_messages.m_arrShown[0].strText, "文件访问被拒绝，请确认您的系统权限。");
+        EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "错误");
+        EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0x40u);
+        QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The window does not come up.
+    m_folder.Write(QStringLiteral("timer.ini"), "");
+    QFile::setPermissions(m_folder.Path(QStringLiteral("timer.ini")), {});
+    EXPECT_FALSE(m_dlg.OnInitDialog());
+}
+
+}  // namespace

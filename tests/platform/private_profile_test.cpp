@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/private_profile.h"
+
+namespace {
+
+class PrivateProfile : public ::testing::Test {
+  protected:
+    QString File() const { return m_dir.filePath(QStringLiteral("timer.ini")); }
+    void Write(const QByteArray& content) {
+        QFile file(File());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray Read() const {
+        QFile file(File());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString Get(const char* section, const char* key, int nSize = 256) const {
+        return ReadProfileString(QString::fromUtf8(section), QString::fromUtf8(key),
+                                 QStringLiteral("<default>"), nSize, File());
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PrivateProfile, ReadsLikeTheProfileRoutines) {
+    EXPECT_EQ(Get("Setup", "LastTimer"), "<default>");  // no file yet
+    Write(
+        "\xEF\xBB\xBF; a comment\r\n[Other]\r\nLastTimer=wrong section\r\n"
+        "[ setup ]\r\n  lasttimer = 00:01:00xyz \r\nAlertName=秒杀了\r\nEmpty=\r\n"
+        "RepAlert=12\r\n[Setup2]\r\nAlertType=2\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        int nSize;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Setup", "LastTimer", 256, "00:01:00xyz"},
+        {"SETUP", "LASTTIMER", 9, "00:01:00"},  // cut at the buffer length - 1
+        {"Setup", "RepAlert", 2, "1"},
+        {"Setup", "AlertName", 256, "秒杀了"},
+        {"Setup", "Empty", 256, ""},
+        {"Setup", "AlertType", 256, "<default>"},  // only in another section
+        {"Missing", "LastTimer", 256, "<default>"},
+        {"Other", "LastTimer", 256, "wrong section"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Get(c.section, c.key, c.nSize), QString::fromUtf8(c.expected))
+            << c.section << "/" << c.key;
+    }
+}
+
+TEST_F(PrivateProfile, WritesCreateFileAndSectionAndKeepKeysInPlace) {
+    const QString strFile = m_dir.filePath(QStringLiteral("new.ini"));
+    EXPECT_TRUE(WriteProfileString("Setup", "SoundPath", "/x/sound/Ding.mp3", strFile));
+    EXPECT_TRUE(WriteProfileString("Setup", "AlertName", "秒杀了", strFile));
+    EXPECT_TRUE(WriteProfileString("EN-CN", "Ding", "嘀嘀嘀", strFile));
+    EXPECT_TRUE(WriteProfileString("setup", "soundpath", "/y/a.mp3", strFile));
+    EXPECT_TRUE(WriteProfileString("SETUP", "RepAlert", "1", strFile));
+    QFile file(strFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "[Setup]\nsoundpath=/y/a.mp3\nAlertName=秒杀了\nRepAlert=1\n[EN-CN]\nDing=嘀嘀嘀\n");
+    EXPECT_EQ(ReadProfileString("en-cn", "DING", "", 256, strFile), "嘀嘀嘀");
+}
+
+TEST_F(PrivateProfile, AValueCannotInjectALineOrAKey) {
+    ASSERT_TRUE(WriteProfileString("Setup", "AlertType", "1", File()));
+    ASSERT_TRUE(WriteProfileString("Setup", "AlertName", "a\r\nAlertType=2\n[Evil]\rX=1", File()));
+    EXPECT_EQ(Get("Setup", "AlertType"), "1");
+    EXPECT_EQ(Get("Setup", "AlertName"), "a AlertType=2 [Evil] X=1");
+    EXPECT_EQ(Get("Evil", "X"), "<default>");
+    EXPECT_EQ(Read().count('\n'), 3);
+}
+
+TEST_F(PrivateProfile, AFailedWriteLeavesNoFileBehind) {
+    // The folder does not exist, so nothing can be written, and nothing half-written appears.
+    const QString strFile = m_dir.filePath(QStringLiteral("missing/timer.ini"));
+    EXPECT_FALSE(WriteProfileString("Setup", "LastTimer", "00:01:00", strFile));
+    EXPECT_FALSE(QFile::exists(strFile));
+    // A write replaces the file whole: no temporary file is left beside it.
+    ASSERT_TRUE(WriteProfileString("Setup", "LastTimer", "00:01:00", File()));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"timer.ini"});
+}
+
+TEST_F(PrivateProfile, AsUserAFileThisUserMayNotWriteIsLeftAlone) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    Write("[Setup]\nLastTimer=00:02:00\n");
+    QFile::setPermissions(File(), QFile::ReadOwner);
+    EXPECT_FALSE(WriteProfileString("Setup", "LastTimer", "00:01:00", File()));
+    EXPECT_EQ(Get("Setup", "LastTimer"), "00:02:00");
+    QFile::setPermissions(File(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <vector>
+
+#include "countdown/countdown_engine.h"
+#include "platform/window_message.h"
+#include "sound/music_player.h"
+
+namespace {
+
+const QString kLong = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_700ms.mp3");
+const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
+
+// An owner as the windows are: on each notification it drains the player's queue.
+class COwner : public QObject {
+  public:
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() != WM_PLAYER_EVENT) {
+            return QObject::event(pEvent);
+        }
+        std::vector<long> arrDrained;
+        long lCode = 0;
+        while (m_pPlayer != nullptr && m_pPlayer->GetNextEvent(lCode)) {
+            arrDrained.push_back(lCode);
+            m_arrEvents.push_back({lCode, m_clock.elapsed()});
+        }
+        m_arrNotifications.push_back(arrDrained);
+        return true;
+    }
+    // Runs the event loop until nEvents events have come or the time is up.
+    bool WaitForEvents(std::size_t nEvents, int nLimitMs) {
+        QElapsedTimer limit;
+        limit.start();
+        while (m_arrEvents.size() < nEvents && limit.elapsed() < nLimitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return m_arrEvents.size() >= nEvents;
+    }
+
+    CMusicPlayer* m_pPlayer = nullptr;
+    QElapsedTimer m_clock;
+    std::vector<std::pair<long, qint64>> m_arrEvents;  // code, ms since the clock started
+    std::vector<std::vector<long>> m_arrNotifications;
+};
+
+class MusicPlayer : public ::testing::Test {
+  protected:
+    MusicPlayer() { m_owner.m_pPlayer = &m_player; }
+    ~MusicPlayer() override { m_player.Release(); }
+
+    COwner m_owner;
+    CMusicPlayer m_player{&m_owner};
+};
+
+TEST_F(MusicPlayer, PlaysToTheEndAndReportsCompletion) {
+    EXPECT_EQ(m_player.Init(), 1) << "a second Init on a ready player still answers ready";
+    ASSERT_EQ(m_player.Open(kLong), 1);
+    m_owner.m_clock.start();
+    EXPECT_TRUE(m_player.Play());
+    EXPECT_EQ(m_player.m_bPlaying, 1);
+    ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
+    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+    EXPECT_LT(m_owner.m_arrEvents[0].second, 3000);
+    // The flag stays up until the owner stops the player.
+    EXPECT_EQ(m_player.m_bPlaying, 1);
+    EXPECT_EQ(m_player.Stop(), 1);
+    EXPECT_EQ(m_player.m_bPlaying, 0);
+    EXPECT_EQ(m_player.Stop(), 1) << "stopping a stopped player succeeds";
+}
+
+TEST_F(MusicPlayer, StopRewindsToTheStart) {
+    ASSERT_EQ(m_player.Open(kLong), 1);
+    m_player.Play();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(m_player.Stop(), 1);
+    EXPECT_TRUE(m_owner.m_arrEvents.empty());
+    m_owner.m_clock.start();
+    m_player.Play();
+    ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
+    // The whole 700 ms again, not the 300 ms that were left.
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+}
+
+TEST_F(MusicPlayer, ASecondFilePlaysAloneFromItsStart) {
+    ASSERT_EQ(m_player.Open(kLong), 1);
+    m_player.Play();
+    m_player.Stop();
+    ASSERT_EQ(m_player.Open(kShort), 1);
+    m_owner.m_clock.start();
+    m_player.Play();
+    ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 330);
+    EXPECT_LT(m_owner.m_arrEvents[0].second, 650);
+    // Nothing of the first file follows.
+    EXPECT_FALSE(m_owner.WaitForEvents(2, 1000));
+}
+
+TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
+    // Two playbacks end before the owner gets to run: the first notification takes both events
+    // and the second finds the queue empty.
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(m_player.Open(kShort), 1);
+        m_player.Play();
+        QThread::msleep(1200);  // the owner is busy: no events are processed meanwhile
+        m_player.Stop();
+    }
+    ASSERT_TRUE(m_owner.WaitForEvents(2, 1000));
+    ASSERT_EQ(m_owner.m_arrNotifications.size(), 2u);
+    EXPECT_EQ(m_owner.m_arrNotifications[0], (std::vector<long>{EC_COMPLETE, EC_COMPLETE}));
+    EXPECT_TRUE(m_owner.m_arrNotifications[1].empty());
+}
+
+TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
+    QTemporaryDir dir;
+    const QString strCorrupt = dir.filePath(QStringLiteral("Ding.mp3"));
+    QFile file(strCorrupt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x5a'));
+    file.close();
+    EXPECT_EQ(m_player.Open(strCorrupt), 0);
+    EXPECT_EQ(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))), 0);
+    // A refused file leaves nothing for the owner, and the player still works.
+    QCoreApplication::processEvents();
+    long lCode = 0;
+    EXPECT_FALSE(m_player.GetNextEvent(lCode));
+    ASSERT_EQ(m_player.Open(kShort), 1);
+    m_player.Play();
+    EXPECT_TRUE(m_owner.WaitForEvents(1, 5000));
+}
+
+TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
+    QTemporaryDir dir;
+    const QString strDamaged = dir.filePath(QStringLiteral("Ring_01.mp3"));
+    ASSERT_TRUE(QFile::copy(kLong, strDamaged));
+    QFile file(strDamaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 3);
+    file.write(QByteArray(static_cast<int>(file.size() / 3), '\xff'));
+    file.close();
+    if (m_player.Open(strDamaged) == 1) {
+        m_player.Play();
+        ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
+        const long lCode = m_owner.m_arrEvents[0].first;
+        EXPECT_TRUE(lCode == EC_COMPLETE || lCode == EC_ERRORABORT) << lCode;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    m_player.Release();
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(MusicPlayer, ReleaseWaitsForTheSoundAndIsANoOpAfterwards) {
+    ASSERT_EQ(m_player.Open(kShort), 1);
+    m_player.Play();
+    QElapsedTimer clock;
+    clock.start();
+    m_player.Release();
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(m_player.m_bPlaying, 0);
+    m_player.Release();
+    EXPECT_EQ(m_player.Open(kShort), 0);
+    EXPECT_EQ(m_player.Stop(), 0);
+    long lCode = 0;
+    EXPECT_FALSE(m_player.GetNextEvent(lCode));
+}
+
+TEST(MusicPlayers, TheSixAlertSoundsPlayTogetherEachToItsEnd) {
+    const char* names[] = {"Ding.mp3",          "Bugle.mp3",   "Sound of water.mp3",
+                           "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};
+    std::vector<std::unique_ptr<COwner>> arrOwners;
+    std::vector<std::unique_ptr<CMusicPlayer>> arrPlayers;
+    for (const char* name : names) {
+        arrOwners.push_back(std::make_unique<COwner>());
+        arrPlayers.push_back(std::make_unique<CMusicPlayer>(arrOwners.back().get()));
+        arrOwners.back()->m_pPlayer = arrPlayers.back().get();
+        ASSERT_EQ(arrPlayers.back()->Open(QStringLiteral(VORLANE_PROGRAM_DIR "/sound/") + name), 1)
+            << name;
+    }
+    for (std::size_t i = 0; i < arrPlayers.size(); ++i) {
+        arrOwners[i]->m_clock.start();
+        arrPlayers[i]->Play();
+    }
+    QElapsedTimer limit;
+    limit.start();
+    auto allDone = [&] {
+        for (const auto& pOwner : arrOwners) {
+            if (pOwner->m_arrEvents.empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (!allDone() && limit.elapsed() < 12000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    for (std::size_t i = 0; i < arrOwners.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(arrOwners[i]->m_arrEvents.size(), 1u);
+        EXPECT_EQ(arrOwners[i]->m_arrEvents[0].first, EC_COMPLETE);
+        // Each sound lasts between two and eight seconds.
+        EXPECT_GE(arrOwners[i]->m_arrEvents[0].second, 2000);
+        EXPECT_LE(arrOwners[i]->m_arrEvents[0].second, 8500);
+        arrPlayers[i]->Release();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/language.h"
+#include "program_folder.h"
+#include "recording_message_box.h"
+#include "sound/sound_library.h"
+
+namespace {
+
+class SoundLibrary : public ::testing::Test {
+  protected:
+    ~SoundLibrary() override { g_nLanguage = 0; }
+
+    void Sounds(const QStringList& arrNames) {
+        QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
+        QDir(m_folder.Path()).mkdir(QStringLiteral("sound"));
+        for (const QString& strName : arrNames) {
+            m_folder.Write(QStringLiteral("sound/") + strName, "");
+        }
+    }
+    std::vector<unsigned> Messages() const {
+        std::vector<unsigned> arrIds;
+        const std::pair<unsigned, const char*> texts[] = {
+            {16, "发生未知错误！"},
+            {26, "访问文件夹被拒绝，请确认您的系统权限。"},
+            {27, "找不到\"sound\"文件夹，请重新安装本程序。"},
+            {28, "\"sound\"文件夹里的内容被破坏，请重新安装本程序。"}};
+        for (const auto& shown : m_messages.m_arrShown) {
+            for (const auto& [nId, text] : texts) {
+                if (shown.strText == QString::fromUtf8(text) && shown.strCaption == "错误" &&
+                    shown.nStyle == 0x40) {
+                    arrIds.push_back(nId);
+                }
+            }
+        }
+        return arrIds;
+    }
+
+    const QStringList kSix = {"Ding.mp3",          "Bugle.mp3",   "Sound of water.mp3",
+                              "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};
+    CProgramFolder m_folder{CProgramFolder::Sounds::None};
+    CRecordingMessageBox m_messages;
+};
+
+TEST_F(SoundLibrary, FolderCheckCountsExactlySixSounds) {
+    struct Case {
+        const char* what;
+        QStringList arrFiles;
+        int nResult;
+    };
+    const Case cases[] = {
+        {"six", kSix, 0},
+        {"six in capitals and other files beside them",
+         {"DING.MP3", "b.Mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3", "notes.txt", "g.mp3.bak"},
+         0},
+        {"five", kSix.mid(0, 5), 2},
+        {"seven", kSix + QStringList{"Extra.mp3"}, 2},
+        {"none", {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sounds(c.arrFiles);
+        m_messages.m_arrShown.clear();
+        EXPECT_EQ(CheckSoundFolder(m_messages), c.nResult);
+        EXPECT_EQ(Messages(), c.nResult == 0 ? std::vector<unsigned>{} : std::vector<unsigned>{28});
+    }
+    QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
+    m_messages.m_arrShown.clear();
+    EXPECT_EQ(CheckSoundFolder(m_messages), 1);
+    EXPECT_EQ(Messages(), std::vector<unsigned>{27});
+}
+
+TEST_F(SoundLibrary, AsUserAFolderThatMayNotBeReadIsDenied) {
+    if (RunsAsRoot()) {
+        GTEST_SKIP() << "root may read any folder";
+    }
+    Sounds(kSix);
+    QFile::setPermissions(m_folder.Path(QStringLiteral("sound")),
+                          QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(CheckSoundFolder(m_messages), 3);
+    EXPECT_EQ(Messages(), std::vector<unsigned>{26});
+    QFile::setPermissions(m_folder.Path(QStringLiteral("sound")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(SoundLibrary, DisplayNamesFollowTheLanguage) {
+    Sounds(kSix);
+    m_folder.Write(QStringLiteral("en2cn.ini"),
+                   "[EN-CN]\nding=嘀嘀嘀\nBugle=军号声\nSound of water=流水声\n"
+                   "Fresh Morning=清新的早晨\nRing_01=提示音_01\n");
+    const QString strSound = m_folder.Path(QStringLiteral("sound/"));
+    const std::vector<QString> arrPaths = {
+        strSound + "Bugle.mp3",   strSound + "Ding.mp3",    strSound + "Fresh Morning.mp3",
+        strSound + "Ring_01.mp3", strSound + "Ring_02.mp3", strSound + "Sound of water.mp3"};
+    const std::pair<int, std::vector<QString>> cases[] = {
+        {LanguageChinese, {"军号声", "嘀嘀嘀", "清新的早晨", "提示音_01", "", "流水声"}},
+        {LanguageEnglish,
+         {"Bugle", "Ding", "Fresh Morning", "Ring_01", "Ring_02", "Sound of water"}},
+        {5,
+         {"Bugle.mp3", "Ding.mp3", "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3",
+          "Sound of water.mp3"}},
+    };
+    for (const auto& [nLanguage, arrExpected] : cases) {
+        g_nLanguage = nLanguage;
+        std::vector<QString> arrNames, arrListed;
+        ASSERT_TRUE(ListSounds(arrNames, arrListed));
+        EXPECT_EQ(arrNames, arrExpected) << nLanguage;
+        EXPECT_EQ(arrListed, arrPaths);
+    }
+    g_nLanguage = LanguageChinese;
+    QFile::remove(m_folder.Path(QStringLiteral("en2cn.ini")));
+    std::vector<QString> arrNames, arrListed;
+    ASSERT_TRUE(ListSounds(arrNames, arrListed));
+    EXPECT_EQ(arrNames, std::vector<QString>(6));
+
+    Sounds(kSix.mid(0, 5));
+    EXPECT_FALSE(ListSounds(arrNames, arrListed));
+    EXPECT_TRUE(arrNames.empty() && arrListed.empty());
+}
+
+TEST_F(SoundLibrary, NamesAndPathsMapEachOtherExactly) {
+    const std::vector<QString> arrNames = {"军号声", "", "清新的早晨", "", "b", "c"};
+    const std::vector<QString> arrPaths = {"/s/Bugle.mp3", "/s/X.mp3", "/s/Fresh Morning.mp3",
+                                           "/s/Y.mp3",     "/s/b.mp3", "/s/c.mp3"};
+    EXPECT_EQ(SoundPathForName(arrNames, arrPaths, "清新的早晨"), "/s/Fresh Morning.mp3");
+    EXPECT_EQ(SoundPathForName(arrNames, arrPaths, ""), "/s/X.mp3");  // the first of two
+    EXPECT_EQ(SoundPathForName(arrNames, arrPaths, "B"), "");
+    EXPECT_EQ(SoundLineForPath(arrPaths, "/s/Y.mp3"), 3);
+    EXPECT_EQ(SoundLineForPath(arrPaths, "/s/fresh morning.mp3"), 0);
+    EXPECT_EQ(SoundLineForPath(arrPaths, "/elsewhere/Bugle.mp3"), 0);
+}
+
+}  // namespace
