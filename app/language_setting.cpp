@@ -5,39 +5,35 @@
 #include "app/language.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
+#include "ui/text_ids.h"
 #include "ui/texts.h"
 
 namespace {
-constexpr unsigned kTextLanguageValue = 68;
-constexpr unsigned kTextRegistryKey = 88;
-constexpr unsigned kMsgWriteFailed = 87;
-constexpr unsigned kMsgReadFailed = 89;
-constexpr unsigned kCaptionError = 9;
 
 void ShowPlain(IMessageBox& messageBox, unsigned nTextId) {
-    messageBox.Show(nullptr, LoadText(nTextId), LoadText(kCaptionError), MB_OK);
+    messageBox.Show(nullptr, LoadText(nTextId), LoadText(TextId::CaptionError), MB_OK);
 }
 }  // namespace
 
 int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
-    const QString strKey = LoadText(kTextRegistryKey);
+    const QString strKey = LoadText(TextId::RegistryKey);
     if (!store.OpenKey(strKey)) {
         g_nLanguage = LanguageEnglish;
         WriteLanguageSetting(store, messageBox, LanguageEnglish);
         return LanguageEnglish;
     }
     std::uint32_t nValue = 0;
-    if (store.QueryDword(strKey, LoadText(kTextLanguageValue), nValue) !=
+    if (store.QueryDword(strKey, LoadText(TextId::LanguageValue), nValue) !=
         CRegistryStore::Query::Value) {
-        ShowPlain(messageBox, kMsgReadFailed);
+        ShowPlain(messageBox, TextId::MsgRegistryReadFailed);
         return 0;
     }
     return static_cast<int>(nValue);
 }
 
 void WriteLanguageSetting(CRegistryStore& store, IMessageBox& messageBox, int nLanguage) {
-    if (!store.SetDword(LoadText(kTextRegistryKey), LoadText(kTextLanguageValue),
+    if (!store.SetDword(LoadText(TextId::RegistryKey), LoadText(TextId::LanguageValue),
                         static_cast<std::uint32_t>(nLanguage))) {
-        ShowPlain(messageBox, kMsgWriteFailed);
+        ShowPlain(messageBox, TextId::MsgRegistryWriteFailed);
     }
 }

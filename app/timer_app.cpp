@@ -4,10 +4,10 @@
 #include "app/language_setting.h"
 #include "countdown/timer_dlg.h"
 #include "platform/message_box.h"
+#include "ui/text_ids.h"
 #include "ui/texts.h"
 
 namespace {
-constexpr unsigned kCaptionError = 9;
 const QString kEnglishMountRoot = QStringLiteral("/english");
 }  // namespace
 
@@ -24,7 +24,7 @@ bool CTimerApp::LoadLanguageModule() {
     if (!g_hLanguageDll) {
         // Still the built-in table, so the caption is the built-in one.
         m_rMessageBox.Show(nullptr, QStringLiteral("%1 not found!").arg(strFile),
-                           LoadText(kCaptionError), MB_OK);
+                           LoadText(TextId::CaptionError), MB_OK);
         return false;
     }
     return true;

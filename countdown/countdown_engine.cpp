@@ -4,14 +4,9 @@
 
 #include "platform/message_box.h"
 #include "ui/message.h"
+#include "ui/text_ids.h"
 
 namespace {
-constexpr unsigned kCaptionError = 9;
-constexpr unsigned kMsgStopFlashFailed = 21;
-constexpr unsigned kMsgStartCountdownFailed = 22;
-constexpr unsigned kMsgStopCountdownFailed = 23;
-constexpr unsigned kMsgStartWatchFailed = 24;
-constexpr unsigned kMsgStopWatchFailed = 25;
 const QString kZeroTime = QStringLiteral("00:00:00");
 }  // namespace
 
@@ -20,7 +15,7 @@ CCountdownEngine::CCountdownEngine(IMessageBox& messageBox) : m_rMessageBox(mess
 CCountdownEngine::~CCountdownEngine() = default;
 
 void CCountdownEngine::ReportError(unsigned nMessageId) const {
-    ShowMessage(m_rMessageBox, nMessageId, kCaptionError, MB_ICONINFORMATION);
+    ShowMessage(m_rMessageBox, nMessageId, TextId::CaptionError, MB_ICONINFORMATION);
 }
 
 float CCountdownEngine::AngleForRemaining() const {
@@ -47,7 +42,7 @@ void CCountdownEngine::StartCountdown() {
 
     m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
     if (m_nCountdownTimer == 0) {
-        ReportError(kMsgStartCountdownFailed);
+        ReportError(TextId::MsgStartCountdownFailed);
         // Nothing counts, so the window must not keep looking as if something did.
         EnterIdle();
         return;
@@ -115,14 +110,14 @@ void CCountdownEngine::SoundWatchTick() {
         return;
     }
     StopFlashing();
-    KillTimerOrReport(m_nSoundWatchTimer, kMsgStopWatchFailed);
+    KillTimerOrReport(m_nSoundWatchTimer, TextId::MsgStopWatchFailed);
 }
 
 int CCountdownEngine::StopFlashing() {
     SetLabelVisible(IDC_NAME_LABEL, true);
     SetLabelVisible(IDC_TIME_LABEL, true);
     if (m_nFlashTimer != 0 && !KillWindowTimer(m_nFlashTimer)) {
-        ReportError(kMsgStopFlashFailed);
+        ReportError(TextId::MsgStopFlashFailed);
         return 0;
     }
     m_nFlashTimer = 0;
@@ -149,7 +144,7 @@ void CCountdownEngine::StartAlert() {
     PlaySound();
     m_nSoundWatchTimer = SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
     if (m_nSoundWatchTimer == 0) {
-        ReportError(kMsgStartWatchFailed);
+        ReportError(TextId::MsgStartWatchFailed);
     }
 }
 
@@ -160,11 +155,11 @@ void CCountdownEngine::StopAlert() {
         return;
     }
     StopSound();
-    KillTimerOrReport(m_nSoundWatchTimer, kMsgStopWatchFailed);
+    KillTimerOrReport(m_nSoundWatchTimer, TextId::MsgStopWatchFailed);
 }
 
 void CCountdownEngine::KillCountdownTimer() {
-    KillTimerOrReport(m_nCountdownTimer, kMsgStopCountdownFailed);
+    KillTimerOrReport(m_nCountdownTimer, TextId::MsgStopCountdownFailed);
 }
 
 void CCountdownEngine::KillTimerOrReport(int& nHandle, unsigned nMessageId) {

@@ -17,38 +17,17 @@
 #include "sound/music_player.h"
 #include "sound/sound_library.h"
 #include "ui/message.h"
+#include "ui/text_ids.h"
 #include "ui/texts.h"
 
 namespace {
-constexpr unsigned kTextStartTip = 1;
-constexpr unsigned kTextStopTip = 2;
-constexpr unsigned kTextProductName = 8;
-constexpr unsigned kCaptionExit = 11;
-constexpr unsigned kMsgCountdownRunning = 18;
-constexpr unsigned kMsgSoundPlaying = 19;
-constexpr unsigned kTextReallyExit = 20;
-constexpr unsigned kTextDefaultName = 30;
-constexpr unsigned kTextDefaultSound = 31;
-constexpr unsigned kCaptionError = 9;
-constexpr unsigned kMsgFileDenied = 15;
-constexpr unsigned kMsgUnknownError = 16;
-constexpr unsigned kTextSettingsSection = 82;
-constexpr unsigned kTextSoundPathKey = 83;
-constexpr unsigned kTextRepAlertKey = 84;
-constexpr unsigned kTextLastTimerKey = 85;
-constexpr unsigned kTextAlertNameKey = 86;
-constexpr unsigned kTextEnglishToChinese = 91;
-constexpr unsigned kTextFirstEnglishName = 92;
-constexpr unsigned kTextFirstChineseName = 98;
-constexpr unsigned kTextChineseToEnglish = 104;
-constexpr unsigned kTextAlertTypeKey = 105;
 // Linux keeps only the low byte of an exit status, so the shell sees 65.
 constexpr int kExitSoundFolderUnusable = 57665;
 }  // namespace
 
 CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
     : QDialog(pParent), CCountdownEngine(messageBox) {
-    setWindowTitle(LoadText(kTextProductName));
+    setWindowTitle(LoadText(TextId::ProductName));
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     if (const QScreen* pScreen = screen()) {
         const QRect rcScreen = pScreen->geometry();
@@ -106,54 +85,53 @@ int CTimerDlg::DoModal() {
 }
 
 int CTimerDlg::LoadSettingsFiles() {
-    switch (TestReadAccess(QString::fromLatin1(m_pszSettingsFile))) {
-        case ENOENT:
-            InitSettings(true);
-            WriteSettings();
-            break;
-        case EACCES:
-            ShowMessage(MessageBox(), kMsgFileDenied, kCaptionError, MB_ICONINFORMATION);
-            return 0;
-        case EINVAL:
-            ShowMessage(MessageBox(), kMsgUnknownError, kCaptionError, MB_ICONINFORMATION);
-            return 0;
-        default:
-            InitSettings(false);
-            ReadSettings();
-            break;
+    const int nSettings = TestReadAccess(QString::fromLatin1(m_pszSettingsFile));
+    if (ReportFileAccessError(nSettings)) {
+        return 0;
     }
-    switch (TestReadAccess(QString::fromLatin1(m_pszSoundNameFile))) {
-        case ENOENT:
-            WriteSoundNameFile();
-            return 1;
-        case EACCES:
-            ShowMessage(MessageBox(), kMsgFileDenied, kCaptionError, MB_ICONINFORMATION);
-            return 0;
-        case EINVAL:
-            ShowMessage(MessageBox(), kMsgUnknownError, kCaptionError, MB_ICONINFORMATION);
-            return 0;
-        default:
-            return 1;
+    if (nSettings == ENOENT) {
+        InitSettings(true);
+        WriteSettings();
+    } else {
+        InitSettings(false);
+        ReadSettings();
     }
+    const int nSoundNames = TestReadAccess(QString::fromLatin1(m_pszSoundNameFile));
+    if (ReportFileAccessError(nSoundNames)) {
+        return 0;
+    }
+    if (nSoundNames == ENOENT) {
+        WriteSoundNameFile();
+    }
+    return 1;
+}
+
+bool CTimerDlg::ReportFileAccessError(int nAccess) {
+    if (nAccess != EACCES && nAccess != EINVAL) {
+        return false;
+    }
+    ShowMessage(MessageBox(), nAccess == EACCES ? TextId::MsgFileDenied : TextId::MsgUnknownError,
+                TextId::CaptionError, MB_ICONINFORMATION);
+    return true;
 }
 
 void CTimerDlg::InitSettings(bool bDefaults) {
     if (bDefaults) {
         m_nRepAlert = 0;
-        m_strAlertName = LoadText(kTextDefaultName);
-        m_strSoundPath = QDir::currentPath() + LoadText(kTextDefaultSound);
+        m_strAlertName = LoadText(TextId::DefaultName);
+        m_strSoundPath = QDir::currentPath() + LoadText(TextId::DefaultSound);
         m_strLastTimer = kDefaultDurationText;
         m_nAlertType = AlertSound;
     }
-    m_strSoundPathKey = LoadText(kTextSoundPathKey);
-    m_strRepAlertKey = LoadText(kTextRepAlertKey);
-    m_strLastTimerKey = LoadText(kTextLastTimerKey);
-    m_strAlertNameKey = LoadText(kTextAlertNameKey);
-    m_strAlertTypeKey = LoadText(kTextAlertTypeKey);
+    m_strSoundPathKey = LoadText(TextId::SoundPathKey);
+    m_strRepAlertKey = LoadText(TextId::RepAlertKey);
+    m_strLastTimerKey = LoadText(TextId::LastTimerKey);
+    m_strAlertNameKey = LoadText(TextId::AlertNameKey);
+    m_strAlertTypeKey = LoadText(TextId::AlertTypeKey);
 }
 
 void CTimerDlg::ReadSettings() {
-    const QString strSection = LoadText(kTextSettingsSection);
+    const QString strSection = LoadText(TextId::SettingsSection);
     const QString strFile = QString::fromLatin1(m_pszSettingsFile);
     m_strSoundPath = ReadProfileString(strSection, m_strSoundPathKey, QString(), 246, strFile);
     m_strAlertName = ReadProfileString(strSection, m_strAlertNameKey, QString(), 246, strFile);
@@ -165,7 +143,7 @@ void CTimerDlg::ReadSettings() {
 }
 
 void CTimerDlg::WriteSettings() {
-    const QString strSection = LoadText(kTextSettingsSection);
+    const QString strSection = LoadText(TextId::SettingsSection);
     const QString strFile = QString::fromLatin1(m_pszSettingsFile);
     WriteProfileString(strSection, m_strSoundPathKey, m_strSoundPath, strFile);
     WriteProfileString(strSection, m_strAlertNameKey, m_strAlertName, strFile);
@@ -176,15 +154,15 @@ void CTimerDlg::WriteSettings() {
 
 void CTimerDlg::WriteSoundNameFile() {
     const QString strFile = QString::fromLatin1(m_pszSoundNameFile);
-    const QString strEnglishToChinese = LoadText(kTextEnglishToChinese);
-    const QString strChineseToEnglish = LoadText(kTextChineseToEnglish);
+    const QString strEnglishToChinese = LoadText(TextId::EnglishToChinese);
+    const QString strChineseToEnglish = LoadText(TextId::ChineseToEnglish);
     for (unsigned n = 0; n < kSoundCount; ++n) {
-        WriteProfileString(strEnglishToChinese, LoadText(kTextFirstEnglishName + n),
-                           LoadText(kTextFirstChineseName + n), strFile);
+        WriteProfileString(strEnglishToChinese, LoadText(TextId::FirstEnglishSoundName + n),
+                           LoadText(TextId::FirstChineseSoundName + n), strFile);
     }
     for (unsigned n = 0; n < kSoundCount; ++n) {
-        WriteProfileString(strChineseToEnglish, LoadText(kTextFirstChineseName + n),
-                           LoadText(kTextFirstEnglishName + n), strFile);
+        WriteProfileString(strChineseToEnglish, LoadText(TextId::FirstChineseSoundName + n),
+                           LoadText(TextId::FirstEnglishSoundName + n), strFile);
     }
 }
 
@@ -215,15 +193,16 @@ void CTimerDlg::timerEvent(QTimerEvent* pEvent) {
 
 int CTimerDlg::AskToClose() {
     if (m_nCountdownTimer != 0) {
-        return ShowMessage(MessageBox(), kMsgCountdownRunning, kCaptionExit,
+        return ShowMessage(MessageBox(), TextId::MsgCountdownRunning, TextId::CaptionExit,
                            MB_YESNO | MB_ICONINFORMATION);
     }
     if (IsSoundPlaying()) {
-        return ShowMessage(MessageBox(), kMsgSoundPlaying, kCaptionExit,
+        return ShowMessage(MessageBox(), TextId::MsgSoundPlaying, TextId::CaptionExit,
                            MB_YESNO | MB_ICONINFORMATION);
     }
-    return MessageBox().Show(this, LoadText(kTextReallyExit) + ' ' + LoadText(kTextProductName),
-                             LoadText(kCaptionExit), MB_YESNO | MB_ICONINFORMATION);
+    return MessageBox().Show(this,
+                             LoadText(TextId::ReallyExit) + ' ' + LoadText(TextId::ProductName),
+                             LoadText(TextId::CaptionExit), MB_YESNO | MB_ICONINFORMATION);
 }
 
 void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
@@ -268,12 +247,12 @@ void CTimerDlg::DrawRing(float fAngle) {
 
 void CTimerDlg::ShowIdleLook() {
     m_btnStart->setText(QStringLiteral("▶"));
-    m_btnStart->setToolTip(LoadText(kTextStartTip));
+    m_btnStart->setToolTip(LoadText(TextId::StartTip));
 }
 
 void CTimerDlg::ShowRunningLook() {
     m_btnStart->setText(QStringLiteral("■"));
-    m_btnStart->setToolTip(LoadText(kTextStopTip));
+    m_btnStart->setToolTip(LoadText(TextId::StopTip));
 }
 
 int CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {

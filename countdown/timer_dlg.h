@@ -61,6 +61,8 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
 
   private:
     QLabel* Label(int nLabelId) const;
+    // Shows message 15 or 16 for a file that may not be used; false when there is none to show.
+    bool ReportFileAccessError(int nAccess);
     int AskToClose();
 
     QString m_strRepAlertKey;

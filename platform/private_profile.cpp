@@ -4,28 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringList>
-#include <optional>
+
+#include "platform/text_file.h"
 
 namespace {
-
-std::optional<QStringList> ReadLines(const QString& strFile) {
-    QFile file(strFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QString strText = QString::fromUtf8(file.readAll());
-    if (strText.startsWith(QChar(0xFEFF))) {
-        strText.remove(0, 1);
-    }
-    strText.remove('\r');
-    QStringList lines = strText.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
 
 // The name inside "[name]", or nothing when the line is no section header.
 std::optional<QString> SectionName(const QString& strLine) {
@@ -74,7 +56,7 @@ QString OneLine(QString strText) {
 QString ReadProfileString(const QString& strSection, const QString& strKey,
                           const QString& strDefault, int nSize, const QString& strFile) {
     QString strResult = strDefault;
-    if (const auto lines = ReadLines(strFile)) {
+    if (const auto lines = ReadTextLines(strFile)) {
         const auto [nFirst, nLast] = FindSection(*lines, strSection);
         for (qsizetype i = nFirst; i >= 0 && i < nLast; ++i) {
             QString strValue;
@@ -95,7 +77,7 @@ bool WriteProfileString(const QString& strSection, const QString& strKey, const 
         if (::access(QFile::encodeName(strFile).constData(), W_OK) != 0) {
             return false;
         }
-        auto read = ReadLines(strFile);
+        auto read = ReadTextLines(strFile);
         if (!read) {
             return false;
         }
@@ -126,10 +108,5 @@ bool WriteProfileString(const QString& strSection, const QString& strKey, const 
         }
     }
 
-    QSaveFile file(strFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write((lines.join('\n') + '\n').toUtf8());
-    return file.commit();
+    return WriteTextLines(strFile, lines);
 }

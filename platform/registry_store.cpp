@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringView>
+
+#include "platform/text_file.h"
 
 namespace {
 
@@ -82,32 +82,19 @@ QString CRegistryStore::DefaultFile() {
     return strConfig + QStringLiteral("/vorlane/registry.reg");
 }
 
-std::optional<QStringList> CRegistryStore::ReadLines() const {
-    QFile file(m_strFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QString strText = QString::fromUtf8(file.readAll());
-    if (strText.startsWith(QChar(0xFEFF))) {
-        strText.remove(0, 1);
-    }
-    strText.remove('\r');
-    return strText.split('\n');
-}
-
 bool CRegistryStore::OpenKey(const QString& strKeyPath) const {
     const QByteArray path = QFile::encodeName(m_strFile);
     if (::access(path.constData(), R_OK | W_OK) != 0) {
         return false;
     }
-    const auto lines = ReadLines();
+    const auto lines = ReadTextLines(m_strFile);
     return lines && FindKey(*lines, strKeyPath).first >= 0;
 }
 
 CRegistryStore::Query CRegistryStore::QueryDword(const QString& strKeyPath,
                                                  const QString& strValueName,
                                                  std::uint32_t& nValue) const {
-    const auto lines = ReadLines();
+    const auto lines = ReadTextLines(m_strFile);
     if (!lines) {
         return Query::Missing;
     }
@@ -147,7 +134,7 @@ bool CRegistryStore::SetDword(const QString& strKeyPath, const QString& strValue
         if (::access(QFile::encodeName(m_strFile).constData(), R_OK | W_OK) != 0) {
             return false;
         }
-        auto read = ReadLines();
+        auto read = ReadTextLines(m_strFile);
         if (!read) {
             return false;
         }
@@ -187,10 +174,5 @@ bool CRegistryStore::SetDword(const QString& strKeyPath, const QString& strValue
     if (!QDir().mkpath(QFileInfo(m_strFile).absolutePath())) {
         return false;
     }
-    QSaveFile file(m_strFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write((lines.join('\n') + '\n').toUtf8());
-    return file.commit();
+    return WriteTextLines(m_strFile, lines);
 }

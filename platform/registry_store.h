@@ -34,7 +34,5 @@ class CRegistryStore {
     bool SetDword(const QString& strKeyPath, const QString& strValueName, std::uint32_t nValue);
 
   private:
-    std::optional<QStringList> ReadLines() const;
-
     QString m_strFile;
 };

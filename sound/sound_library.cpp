@@ -8,16 +8,11 @@
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
 #include "ui/message.h"
+#include "ui/text_ids.h"
 #include "ui/texts.h"
 
 namespace {
 
-constexpr unsigned kCaptionError = 9;
-constexpr unsigned kMsgUnknownError = 16;
-constexpr unsigned kMsgFolderDenied = 26;
-constexpr unsigned kMsgFolderMissing = 27;
-constexpr unsigned kMsgFolderDamaged = 28;
-constexpr unsigned kTextEnglishToChinese = 91;
 constexpr int kChineseNameSize = 256;
 const QString kSoundNameFile = QStringLiteral("./en2cn.ini");
 const QString kExtension = QStringLiteral(".mp3");
@@ -36,7 +31,7 @@ QStringList SoundFiles(int nLimit) {
 }
 
 int Report(IMessageBox& messageBox, unsigned nMessageId, int nResult) {
-    ShowMessage(messageBox, nMessageId, kCaptionError, MB_ICONINFORMATION);
+    ShowMessage(messageBox, nMessageId, TextId::CaptionError, MB_ICONINFORMATION);
     return nResult;
 }
 
@@ -49,17 +44,17 @@ QString SoundFolder() {
 int CheckSoundFolder(IMessageBox& messageBox) {
     switch (TestReadAccess(SoundFolder())) {
         case ENOENT:
-            return Report(messageBox, kMsgFolderMissing, 1);
+            return Report(messageBox, TextId::MsgFolderMissing, 1);
         case EACCES:
-            return Report(messageBox, kMsgFolderDenied, 3);
+            return Report(messageBox, TextId::MsgFolderDenied, 3);
         case EINVAL:
-            return Report(messageBox, kMsgUnknownError, 4);
+            return Report(messageBox, TextId::MsgUnknownError, 4);
         default:
             break;
     }
     // Seven stands for seven or more.
     if (SoundFiles(kSoundCount + 1).size() != kSoundCount) {
-        return Report(messageBox, kMsgFolderDamaged, 2);
+        return Report(messageBox, TextId::MsgFolderDamaged, 2);
     }
     return 0;
 }
@@ -72,7 +67,7 @@ bool ListSounds(std::vector<QString>& arrNames, std::vector<QString>& arrPaths) 
         return false;
     }
     const QString strFolder = SoundFolder();
-    const QString strSection = LoadText(kTextEnglishToChinese);
+    const QString strSection = LoadText(TextId::EnglishToChinese);
     for (const QString& strFile : arrFiles) {
         arrPaths.push_back(strFolder + '/' + strFile);
         const QString strTitle = strFile.left(strFile.size() - kExtension.size());

@@ -1,0 +1,47 @@
+#pragma once
+
+// The numbers of the texts the program loads; both resource modules carry them.
+namespace TextId {
+
+// Tooltips, captions and names.
+constexpr unsigned StartTip = 1;
+constexpr unsigned StopTip = 2;
+constexpr unsigned ProductName = 8;
+constexpr unsigned CaptionError = 9;
+constexpr unsigned CaptionNotice = 10;
+constexpr unsigned CaptionExit = 11;
+
+// Messages.
+constexpr unsigned MsgFileDenied = 15;
+constexpr unsigned MsgUnknownError = 16;
+constexpr unsigned MsgCountdownRunning = 18;
+constexpr unsigned MsgSoundPlaying = 19;
+constexpr unsigned ReallyExit = 20;
+constexpr unsigned MsgStopFlashFailed = 21;
+constexpr unsigned MsgStartCountdownFailed = 22;
+constexpr unsigned MsgStopCountdownFailed = 23;
+constexpr unsigned MsgStartWatchFailed = 24;
+constexpr unsigned MsgStopWatchFailed = 25;
+constexpr unsigned MsgFolderDenied = 26;
+constexpr unsigned MsgFolderMissing = 27;
+constexpr unsigned MsgFolderDamaged = 28;
+constexpr unsigned MsgRegistryWriteFailed = 87;
+constexpr unsigned MsgRegistryReadFailed = 89;
+
+// Names of stored data and their defaults: the same text in every module.
+constexpr unsigned DefaultName = 30;
+constexpr unsigned DefaultSound = 31;
+constexpr unsigned LanguageValue = 68;
+constexpr unsigned SettingsSection = 82;
+constexpr unsigned SoundPathKey = 83;
+constexpr unsigned RepAlertKey = 84;
+constexpr unsigned LastTimerKey = 85;
+constexpr unsigned AlertNameKey = 86;
+constexpr unsigned RegistryKey = 88;
+constexpr unsigned EnglishToChinese = 91;
+constexpr unsigned FirstEnglishSoundName = 92;  // 92 to 97
+constexpr unsigned FirstChineseSoundName = 98;  // 98 to 103, in the same order
+constexpr unsigned ChineseToEnglish = 104;
+constexpr unsigned AlertTypeKey = 105;
+
+}  // namespace TextId
