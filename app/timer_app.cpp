@@ -3,6 +3,7 @@
 #include "app/language.h"
 #include "app/language_setting.h"
 #include "countdown/timer_dlg.h"
+#include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
@@ -38,6 +39,7 @@ bool CTimerApp::InitInstance() {
     if (g_nLanguage == LanguageEnglish && !LoadLanguageModule()) {
         return false;
     }
+    MapWindowsFontFaces();
     CTimerDlg dlg(m_rMessageBox);
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();

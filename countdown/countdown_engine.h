@@ -3,10 +3,10 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
-#include <thread>
 
 #include "countdown/time_text.h"
 
+class CSlideWorker;
 class IMessageBox;
 
 enum AlertType : int {
@@ -70,7 +70,7 @@ class CCountdownEngine {
     int m_nCountdownTimer = 0;
     int m_nFlashTimer = 0;
     int m_nSoundWatchTimer = 0;
-    std::thread* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
+    CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
     QRect m_rcSaved;
 
   protected:
@@ -97,7 +97,7 @@ class CCountdownEngine {
     virtual void StopSound() = 0;
     virtual bool NextPlayerEvent(long& lEventCode) = 0;
     virtual bool IsSoundPlaying() const = 0;
-    virtual std::thread* BeginSlideIn() = 0;
+    virtual CSlideWorker* BeginSlideIn() = 0;
     virtual void BeginSlideOut() = 0;
     virtual bool IsWindowMinimized() const = 0;
     virtual void ShowWindowNormal() = 0;

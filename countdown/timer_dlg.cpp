@@ -1,69 +1,144 @@
 #include "countdown/timer_dlg.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimerEvent>
-
 #include <cerrno>
 
+#include "app/language.h"
+#include "app/language_setting.h"
+#include "display/notify_dlg.h"
+#include "display/notify_slide.h"
+#include "display/progress_ring.h"
+#include "display/slide_worker.h"
 #include "platform/file_access.h"
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
+#include "platform/registry_store.h"
 #include "platform/window_message.h"
 #include "sound/music_player.h"
 #include "sound/sound_library.h"
+#include "ui/control_font.h"
 #include "ui/message.h"
+#include "ui/resources.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
+#include "ui/web_links.h"
 
 namespace {
 // Linux keeps only the low byte of an exit status, so the shell sees 65.
 constexpr int kExitSoundFolderUnusable = 57665;
+constexpr unsigned kDialogMain = 102;
+constexpr unsigned kMenuMore = 173;
+constexpr unsigned kTextLabelFont = 12;
+constexpr unsigned kTextResetTip = 3;
+constexpr unsigned kTextSettingsTip = 4;
+constexpr unsigned kTextDonateTip = 5;
+constexpr unsigned kTextExitTip = 6;
+constexpr unsigned kTextMoreTip = 7;
+constexpr unsigned kTextHomePage = 29;
+constexpr unsigned kMsgLanguageSet = 90;
+constexpr int kMenuOffsetX = 137;
+const QSize kButtonIconSize(38, 38);
 }  // namespace
 
 CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
-    : QDialog(pParent), CCountdownEngine(messageBox) {
-    setWindowTitle(LoadText(TextId::ProductName));
-    setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    if (const QScreen* pScreen = screen()) {
-        const QRect rcScreen = pScreen->geometry();
-        move((rcScreen.width() - kMainWindowWidth) / 2,
-             (rcScreen.height() - kMainWindowHeight) / 2);
+    : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      CCountdownEngine(messageBox),
+      m_hIconApp(LoadIcon(5)),
+      m_hIconStart(LoadIcon(144)),
+      m_hIconStartHover(LoadIcon(156)),
+      m_hIconStop(LoadIcon(145)),
+      m_hIconStopHover(LoadIcon(160)),
+      m_hIconReset(LoadIcon(146)),
+      m_hIconResetHover(LoadIcon(162)),
+      m_hIconResetOff(LoadIcon(155)),
+      m_hIconSettings(LoadIcon(143)),
+      m_hIconSettingsHover(LoadIcon(161)),
+      m_hIconSettingsOff(LoadIcon(154)),
+      m_hIconDonate(LoadIcon(180)),
+      m_hIconDonateHover(LoadIcon(182)),
+      m_hIconExit(LoadIcon(166)),
+      m_hIconExitHover(LoadIcon(165)),
+      m_hIconMore(LoadIcon(186)) {
+    setObjectName(QString::number(kDialogMain));
+    // The ring's corners and the inner disc share one plain background.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    setPalette(palette);
+
+    const auto mapControls = LoadDialogLayout(kDialogMain, this);
+    auto control = [&](int nId) { return mapControls.count(nId) ? mapControls.at(nId) : nullptr; };
+    m_stcName = qobject_cast<QLabel*>(control(IDC_NAME_LABEL));
+    m_stcTime = qobject_cast<QLabel*>(control(IDC_TIME_LABEL));
+    m_btnStart = qobject_cast<QPushButton*>(control(IDC_START_STOP));
+    m_btnReset = qobject_cast<QPushButton*>(control(IDC_RESET));
+    m_btnSettings = qobject_cast<QPushButton*>(control(IDC_SETTINGS));
+    m_btnDonate = qobject_cast<QPushButton*>(control(IDC_DONATE));
+    m_btnExit = qobject_cast<QPushButton*>(control(IDC_EXIT));
+    m_btnHome = qobject_cast<QPushButton*>(control(IDC_HOME));
+    m_btnMore = qobject_cast<QPushButton*>(control(IDC_MORE));
+    for (QPushButton* pButton :
+         {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate, m_btnExit, m_btnHome, m_btnMore}) {
+        pButton->setFlat(true);
+        pButton->setIconSize(pButton == m_btnMore ? QSize(18, 38) : kButtonIconSize);
+        pButton->setAttribute(Qt::WA_Hover);
+        pButton->installEventFilter(this);
     }
-
-    m_stcName = new QLabel(this);
-    m_stcName->setObjectName(QString::number(IDC_NAME_LABEL));
-    m_stcName->setGeometry(110, 85, 160, 30);
-    m_stcName->setAlignment(Qt::AlignCenter);
-    m_stcTime = new QLabel(this);
-    m_stcTime->setObjectName(QString::number(IDC_TIME_LABEL));
-    m_stcTime->setGeometry(110, 125, 160, 32);
-    m_stcTime->setAlignment(Qt::AlignCenter);
-    QFont fontTime = m_stcTime->font();
-    fontTime.setPixelSize(30);
-    fontTime.setBold(true);
-    m_stcTime->setFont(fontTime);
-
-    m_btnStart = new QPushButton(this);
-    m_btnStart->setObjectName(QStringLiteral("1014"));
-    m_btnStart->setGeometry(145, 195, 38, 38);
     m_btnStart->setDefault(true);
-    // Named through this class so that Qt sees a QObject member.
+    m_btnStart->setAutoDefault(true);
+
+    m_menuMore = LoadMenu(kMenuMore, 0, this);
+
+    // Member-function pointers named through this class, so that Qt sees QObject members.
     void (CTimerDlg::*pfnStartStop)() = &CTimerDlg::OnStartStop;
     connect(m_btnStart, &QPushButton::clicked, this, pfnStartStop);
+    connect(m_btnExit, &QPushButton::clicked, this, &CTimerDlg::OnExit);
+    connect(m_btnMore, &QPushButton::clicked, this, &CTimerDlg::OnMore);
+    connect(MenuCommand(ID_MENU_EXIT), &QAction::triggered, this, &CTimerDlg::OnExit);
+    connect(MenuCommand(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CTimerDlg::OnHomePage);
+    connect(MenuCommand(ID_MENU_CHINESE), &QAction::triggered, this, &CTimerDlg::OnLanguageChinese);
+    connect(MenuCommand(ID_MENU_ENGLISH), &QAction::triggered, this, &CTimerDlg::OnLanguageEnglish);
+    // Only the language items carry check marks.
+    for (int nId : {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT, ID_MENU_EXIT}) {
+        MenuCommand(nId)->setCheckable(false);
+    }
+    // The dialogs these commands open are not built yet.
+    for (QWidget* pButton : {static_cast<QWidget*>(m_btnReset), static_cast<QWidget*>(m_btnDonate),
+                             static_cast<QWidget*>(m_btnSettings)}) {
+        pButton->setProperty("unavailable", true);
+    }
+    MenuCommand(ID_MENU_ABOUT)->setEnabled(false);
 }
 
 CTimerDlg::~CTimerDlg() {
+    // Workers may be waiting for this thread to make their step: serve them until they stop.
+    for (const auto& pWorker : m_arrWorkers) {
+        pWorker->Cancel();
+    }
+    for (const auto& pWorker : m_arrWorkers) {
+        while (!pWorker->IsFinished()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    m_arrWorkers.clear();
+    m_pNotifyDlg.reset();
     if (m_pPlayer) {
         m_pPlayer->Release();
     }
 }
 
 bool CTimerDlg::OnInitDialog() {
+    setWindowIcon(m_hIconApp);
     if (CheckSoundFolder(MessageBox()) != 0) {
         // The set-up goes on, but the program ends as soon as the window would run.
         m_nQuitCode = kExitSoundFolderUnusable;
@@ -71,17 +146,72 @@ bool CTimerDlg::OnInitDialog() {
     if (LoadSettingsFiles() == 0) {
         return false;
     }
+    setWindowTitle(LoadText(TextId::ProductName));
+    SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+    if (const QScreen* pScreen = screen()) {
+        const QRect rcScreen = pScreen->geometry();
+        move((rcScreen.width() - kMainWindowWidth) / 2,
+             (rcScreen.height() - kMainWindowHeight) / 2);
+    }
+    m_btnSettings->hide();
+    m_btnExit->hide();
+    m_btnHome->hide();
+
+    m_btnDonate->setIcon(m_hIconDonate);
+    m_btnSettings->setIcon(m_hIconSettings);
+    m_btnStart->setIcon(m_hIconStart);
+    m_btnReset->setIcon(m_hIconReset);
+    m_btnExit->setIcon(m_hIconExit);
+    m_btnMore->setIcon(m_hIconMore);
+
+    SetControlFont(m_stcName, 24, LoadText(kTextLabelFont), 1, false);
+    SetControlFont(m_stcTime, 30, LoadText(kTextLabelFont), 1, false);
+    SetMenuChecks(g_nLanguage);
+
+    m_btnReset->setToolTip(LoadText(kTextResetTip));
+    m_btnSettings->setToolTip(LoadText(kTextSettingsTip));
+    m_btnDonate->setToolTip(LoadText(kTextDonateTip));
+    m_btnExit->setToolTip(LoadText(kTextExitTip));
+    m_btnMore->setToolTip(LoadText(kTextMoreTip));
+
+    m_pRing = std::make_unique<CProgressRing>(this);
+    m_pRing->InitBackColor();
     EnterIdle();
+    m_pRing->Draw(360.0f);
     m_pPlayer = std::make_unique<CMusicPlayer>(this);
-    m_btnStart->setFocus();
+    m_pNotifyDlg = std::make_unique<CNotifyDlg>(this);
     return true;
 }
 
 int CTimerDlg::DoModal() {
+    // A window whose settings files may not be used, or that has been asked to end, closes at
+    // once: without them it could neither show nor keep a countdown.
     if (!OnInitDialog() || m_nQuitCode != 0) {
         return QDialog::Rejected;
     }
     return exec();
+}
+
+void CTimerDlg::SizeToOuter(int nWidth, int nHeight) {
+    // The size asked for includes the frame the window manager adds.
+    const QRect rcFrame = frameGeometry();
+    const QRect rcClient = geometry();
+    const int nFrameWidth = isVisible() ? rcFrame.width() - rcClient.width() : 0;
+    const int nFrameHeight = isVisible() ? rcFrame.height() - rcClient.height() : 0;
+    setFixedSize(nWidth - nFrameWidth, nHeight - nFrameHeight);
+}
+
+void CTimerDlg::showEvent(QShowEvent* pEvent) {
+    QDialog::showEvent(pEvent);
+    SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+    m_btnStart->setFocus();
+}
+
+void CTimerDlg::changeEvent(QEvent* pEvent) {
+    QDialog::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::ActivationChange) {
+        m_bInactive = isActiveWindow() ? 0 : 1;
+    }
 }
 
 int CTimerDlg::LoadSettingsFiles() {
@@ -166,6 +296,81 @@ void CTimerDlg::WriteSoundNameFile() {
     }
 }
 
+QAction* CTimerDlg::MenuCommand(int nCommandId) const {
+    return m_menuMore->findChild<QAction*>(QString::number(nCommandId));
+}
+
+void CTimerDlg::SetMenuChecks(int nLanguage) {
+    if (nLanguage != LanguageChinese && nLanguage != LanguageEnglish) {
+        return;
+    }
+    MenuCommand(ID_MENU_CHINESE)->setChecked(nLanguage == LanguageChinese);
+    MenuCommand(ID_MENU_ENGLISH)->setChecked(nLanguage == LanguageEnglish);
+}
+
+QPoint CTimerDlg::MoreMenuPosition() const {
+    const QPoint ptBottomLeft = m_btnMore->mapToGlobal(QPoint(0, m_btnMore->height()));
+    return ptBottomLeft - QPoint(kMenuOffsetX, 0);
+}
+
+void CTimerDlg::OnMore() {
+    m_menuMore->exec(MoreMenuPosition());
+}
+
+void CTimerDlg::OnExit() {
+    // Through the close questions, once the current event is done.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CTimerDlg::OnHomePage() {
+    OpenWebAddress(MessageBox(), LoadText(kTextHomePage), 0);
+}
+
+void CTimerDlg::OnLanguageChinese() {
+    CRegistryStore registry(CRegistryStore::DefaultFile());
+    WriteLanguageSetting(registry, MessageBox(), LanguageChinese);
+    SetMenuChecks(LanguageChinese);
+    ShowMessage(MessageBox(), kMsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
+}
+
+void CTimerDlg::OnLanguageEnglish() {
+    CRegistryStore registry(CRegistryStore::DefaultFile());
+    WriteLanguageSetting(registry, MessageBox(), LanguageEnglish);
+    SetMenuChecks(LanguageEnglish);
+    ShowMessage(MessageBox(), kMsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
+}
+
+bool CTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    auto* pButton = qobject_cast<QPushButton*>(pWatched);
+    if (pButton != nullptr &&
+        (pEvent->type() == QEvent::Enter || pEvent->type() == QEvent::Leave)) {
+        ShowHoverPicture(pButton, pEvent->type() == QEvent::Enter);
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CTimerDlg::ShowHoverPicture(QPushButton* pButton, bool bHover) {
+    if (pButton == m_btnStart) {
+        const bool bIdle = m_bRunning == 0 && !IsSoundPlaying();
+        if (bIdle) {
+            pButton->setIcon(bHover ? m_hIconStartHover : m_hIconStart);
+        } else {
+            pButton->setIcon(bHover ? m_hIconStopHover : m_hIconStop);
+        }
+        pButton->setToolTip(LoadText(bIdle ? TextId::StartTip : TextId::StopTip));
+    } else if (!pButton->isEnabled()) {
+        return;
+    } else if (pButton == m_btnReset) {
+        pButton->setIcon(bHover ? m_hIconResetHover : m_hIconReset);
+    } else if (pButton == m_btnSettings) {
+        pButton->setIcon(bHover ? m_hIconSettingsHover : m_hIconSettings);
+    } else if (pButton == m_btnDonate) {
+        pButton->setIcon(bHover ? m_hIconDonateHover : m_hIconDonate);
+    } else if (pButton == m_btnExit) {
+        pButton->setIcon(bHover ? m_hIconExitHover : m_hIconExit);
+    }
+}
+
 bool CTimerDlg::event(QEvent* pEvent) {
     const QEvent::Type type = pEvent->type();
     if (type == WM_NOTIFY_CLICKED) {
@@ -216,12 +421,15 @@ void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
 
 void CTimerDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF rcRing(57, 57, 268, 268);
-    painter.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 10));
-    painter.drawEllipse(rcRing);
-    painter.setPen(QPen(QColor(0x2E, 0xA0, 0x43), 10));
-    painter.drawArc(rcRing, 90 * 16, static_cast<int>(-m_fRingAngle * 16));
+    if (isMinimized()) {
+        const int nSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
+        m_hIconApp.paint(&painter, (width() - nSize + 1) / 2, (height() - nSize + 1) / 2, nSize,
+                         nSize);
+        return;
+    }
+    if (m_pRing) {
+        m_pRing->Paint(painter, PaintAngle());
+    }
 }
 
 QLabel* CTimerDlg::Label(int nLabelId) const {
@@ -241,18 +449,35 @@ bool CTimerDlg::IsLabelVisible(int nLabelId) const {
 }
 
 void CTimerDlg::DrawRing(float fAngle) {
-    m_fRingAngle = std::clamp(fAngle, 0.0f, 360.0f);
-    update();
+    if (m_pRing) {
+        m_pRing->Draw(fAngle);
+    }
 }
 
 void CTimerDlg::ShowIdleLook() {
-    m_btnStart->setText(QStringLiteral("▶"));
+    m_btnStart->setIcon(m_btnStart->underMouse() ? m_hIconStartHover : m_hIconStart);
     m_btnStart->setToolTip(LoadText(TextId::StartTip));
+    m_btnReset->setIcon(m_hIconReset);
+    m_btnSettings->setIcon(m_hIconSettings);
+    m_btnDonate->setIcon(m_hIconDonate);
+    for (QPushButton* pButton : {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate}) {
+        pButton->setEnabled(!pButton->property("unavailable").toBool());
+    }
+    MenuCommand(ID_MENU_SETTINGS)->setEnabled(!m_btnSettings->property("unavailable").toBool());
+    MenuCommand(ID_MENU_CHINESE)->setEnabled(true);
+    MenuCommand(ID_MENU_ENGLISH)->setEnabled(true);
 }
 
 void CTimerDlg::ShowRunningLook() {
-    m_btnStart->setText(QStringLiteral("■"));
+    m_btnStart->setIcon(m_btnStart->underMouse() ? m_hIconStopHover : m_hIconStop);
     m_btnStart->setToolTip(LoadText(TextId::StopTip));
+    m_btnReset->setIcon(m_hIconResetOff);
+    m_btnSettings->setIcon(m_hIconSettingsOff);
+    m_btnReset->setEnabled(false);
+    m_btnSettings->setEnabled(false);
+    for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
+        MenuCommand(nId)->setEnabled(false);
+    }
 }
 
 int CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
@@ -305,11 +530,23 @@ bool CTimerDlg::IsSoundPlaying() const {
     return m_pPlayer && m_pPlayer->m_bPlaying != 0;
 }
 
-std::thread* CTimerDlg::BeginSlideIn() {
-    return nullptr;
+CSlideWorker* CTimerDlg::StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&)) {
+    if (!m_pNotifyDlg) {
+        return nullptr;
+    }
+    std::erase_if(m_arrWorkers, [](const auto& pWorker) { return pWorker->IsFinished(); });
+    m_arrWorkers.push_back(std::make_unique<CSlideWorker>(
+        [this, pfnProc](const CSlideWorker& worker) { pfnProc(*this, worker); }));
+    return m_arrWorkers.back().get();
 }
 
-void CTimerDlg::BeginSlideOut() {}
+CSlideWorker* CTimerDlg::BeginSlideIn() {
+    return StartWorker(&NotifySlideInProc);
+}
+
+void CTimerDlg::BeginSlideOut() {
+    StartWorker(&NotifySlideOutProc);
+}
 
 bool CTimerDlg::IsWindowMinimized() const {
     return isMinimized();
@@ -326,9 +563,55 @@ void CTimerDlg::BringToForeground() {
 
 void CTimerDlg::PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        // Changing the flags of a shown window makes it anew; show it again where it was.
+        const bool bMinimized = isMinimized();
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        show();
+        bMinimized ? showMinimized() : show();
     }
     move(nLeft, nTop);
-    resize(nWidth, nHeight);
+    SizeToOuter(nWidth, nHeight);
+}
+
+QRect CTimerDlg::ScreenRect() const {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    return pScreen ? pScreen->geometry() : QRect();
+}
+
+QRect CTimerDlg::AvailableRect() const {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    return pScreen ? pScreen->availableGeometry() : QRect();
+}
+
+void CTimerDlg::PrepareSlideIn() {
+    m_rcSaved = frameGeometry();
+    if (m_bInactive != 0) {
+        showMinimized();
+    }
+    m_pNotifyDlg->m_strName = m_strAlertName;
+}
+
+void CTimerDlg::MakeTopmost() {
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool bMinimized = isMinimized();
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        bMinimized ? showMinimized() : show();
+    }
+    move(m_rcSaved.topLeft());
+}
+
+void CTimerDlg::MovePopup(int nLeft, int nTop) {
+    m_pNotifyDlg->move(nLeft, nTop);
+    if (!m_pNotifyDlg->isVisible()) {
+        m_pNotifyDlg->show();
+    }
+    m_pNotifyDlg->raise();
+    m_pNotifyDlg->repaint();
+}
+
+int CTimerDlg::PopupTop() const {
+    return m_pNotifyDlg->geometry().top();
+}
+
+void CTimerDlg::Report(QEvent::Type type) {
+    QCoreApplication::postEvent(this, new QEvent(type));
 }

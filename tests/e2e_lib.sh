@@ -40,11 +40,11 @@ e2e_start_x() {
     export QT_QPA_PLATFORM=xcb
     openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
     e2e_pids+=($!)
-    for i in $(seq 100); do
+    for i in $(seq 400); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(cat "$e2e_work/openbox.log")"
 }
 
 # Prints the id of the first visible window whose title is exactly $1, waiting up to $2 s.

@@ -1,8 +1,8 @@
 #include "ui/texts.h"
 
-#include "app/language.h"
+#include "platform/resource_module.h"
+#include "ui/resources.h"
 
 QString LoadText(unsigned nId) {
-    const CResourceModule& module = g_hLanguageDll ? *g_hLanguageDll : CResourceModule::BuiltIn();
-    return module.Text(nId);
+    return ActiveModule().Text(nId);
 }

@@ -3,11 +3,12 @@
 #include <QString>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "countdown/countdown_engine.h"
+#include "display/slide_worker.h"
 
 // The engine with every output recorded in plain fields, so a test reads the window, ring,
 // player and popup as the user would see them. Timers fire only when a test ticks them.
@@ -47,7 +48,7 @@ class CEngineProbe final : public CCountdownEngine {
     std::deque<long> m_arrEvents;
     int m_nSlideIns = 0;
     int m_nSlideOuts = 0;
-    std::thread m_slideInThread;
+    CSlideWorker m_slideInThread{[](const CSlideWorker&) {}};
     bool m_bMinimized = false;
     int m_nShowNormal = 0;
     int m_nForeground = 0;
@@ -104,7 +105,7 @@ class CEngineProbe final : public CCountdownEngine {
         return true;
     }
     bool IsSoundPlaying() const override { return m_bPlaying; }
-    std::thread* BeginSlideIn() override {
+    CSlideWorker* BeginSlideIn() override {
         ++m_nSlideIns;
         return &m_slideInThread;
     }

@@ -38,7 +38,7 @@ class TimerDlg : public ::testing::Test {
 
 TEST_F(TimerDlg, ComesUpIdleWithTheStoredCountdown) {
     EXPECT_EQ(m_dlg.windowTitle(), "Vorlane");
-    EXPECT_EQ(m_dlg.size(), QSize(390, 410));
+    EXPECT_EQ(m_dlg.frameGeometry().size(), QSize(390, 410));
     EXPECT_EQ(Label(1020)->text(), "秒杀了");
     EXPECT_EQ(Label(1006)->text(), "00:01:00");
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");

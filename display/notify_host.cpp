@@ -1,0 +1,3 @@
+#include "display/notify_host.h"
+
+INotifyHost::~INotifyHost() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <map>
+
+class CResourceModule;
+class QMenu;
+class QWidget;
+
+// The resource module every lookup goes to: the English one while it is loaded, else the
+// built-in Chinese one.
+const CResourceModule& ActiveModule();
+
+// An icon of the active module, drawn sharp at every size; a null icon when it has none.
+QIcon LoadIcon(unsigned nIconId);
+
+// Builds popup nPopup of a menu of the active module. Each command is a checkable action whose
+// object name is its command id; the menu belongs to pParent.
+QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent);
+
+// Lays out a dialog from its layout in the active module: caption, size and controls, each
+// control named by its id. Returns the controls by id.
+std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
