@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimerEvent>
+#include <QWindow>
 #include <cerrno>
 
 #include "app/language.h"
@@ -131,7 +132,6 @@ CTimerDlg::~CTimerDlg() {
         }
     }
     m_arrWorkers.clear();
-    m_pNotifyDlg.reset();
     if (m_pPlayer) {
         m_pPlayer->Release();
     }
@@ -179,7 +179,8 @@ bool CTimerDlg::OnInitDialog() {
     EnterIdle();
     m_pRing->Draw(360.0f);
     m_pPlayer = std::make_unique<CMusicPlayer>(this);
-    m_pNotifyDlg = std::make_unique<CNotifyDlg>(this);
+    // Owned by this window, so that this modal window does not block clicks on it.
+    m_pNotifyDlg = new CNotifyDlg(this);
     return true;
 }
 
@@ -562,14 +563,17 @@ void CTimerDlg::BringToForeground() {
 }
 
 void CTimerDlg::PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        // Changing the flags of a shown window makes it anew; show it again where it was.
-        const bool bMinimized = isMinimized();
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        bMinimized ? showMinimized() : show();
-    }
+    SetTopmost(false);
     move(nLeft, nTop);
     SizeToOuter(nWidth, nHeight);
+}
+
+void CTimerDlg::SetTopmost(bool bTopmost) {
+    // On the platform window itself: changing the widget's flags would make the window anew,
+    // and hiding a dialog ends its modal loop.
+    if (QWindow* pWindow = windowHandle()) {
+        pWindow->setFlag(Qt::WindowStaysOnTopHint, bTopmost);
+    }
 }
 
 QRect CTimerDlg::ScreenRect() const {
@@ -591,11 +595,7 @@ void CTimerDlg::PrepareSlideIn() {
 }
 
 void CTimerDlg::MakeTopmost() {
-    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        const bool bMinimized = isMinimized();
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        bMinimized ? showMinimized() : show();
-    }
+    SetTopmost(true);
     move(m_rcSaved.topLeft());
 }
 

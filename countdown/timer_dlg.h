@@ -118,6 +118,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     int AskToClose();
     CSlideWorker* StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&));
     void SizeToOuter(int nWidth, int nHeight);
+    void SetTopmost(bool bTopmost);
 
     QString m_strRepAlertKey;
     QString m_strSoundPathKey;
@@ -148,7 +149,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     QIcon m_hIconMore;
 
     QMenu* m_menuMore = nullptr;
-    std::unique_ptr<CNotifyDlg> m_pNotifyDlg;  // a top-level window of its own, not a child
+    CNotifyDlg* m_pNotifyDlg = nullptr;  // a window of its own, owned by this one
     std::vector<std::unique_ptr<CSlideWorker>> m_arrWorkers;
     std::mutex m_slideMutex;
 

@@ -15,8 +15,10 @@ constexpr QRgb kTextColor = 0xFFFFF200;
 }  // namespace
 
 CNotifyDlg::CNotifyDlg(QObject* pNotifyOwner)
-    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+    // Placed by its own slides alone: a window manager must not move it back on screen.
+    : QDialog(qobject_cast<QWidget*>(pNotifyOwner),
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                  Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
       m_pNotifyOwner(pNotifyOwner) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("187"));

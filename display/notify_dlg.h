@@ -12,6 +12,7 @@ class CNotifyDlg : public QDialog {
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 120;
 
+    // The owner receives the clicks; a widget owner also owns the popup's window.
     explicit CNotifyDlg(QObject* pNotifyOwner);
 
     static bool IsInClickArea(const QPoint& ptClient) {

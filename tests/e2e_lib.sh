@@ -102,3 +102,37 @@ e2e_wait_exit() {
     done
     return 1
 }
+
+# A sound server of our own with one null sink, so that what the program plays can be recorded
+# from the sink's monitor.
+e2e_start_sound() {
+    export PULSE_RUNTIME_PATH="$e2e_work/pulse"
+    export PULSE_SERVER="unix:$e2e_work/pulse/native"
+    mkdir -p "$PULSE_RUNTIME_PATH"
+    HOME="$e2e_work" pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit \
+        --use-pid-file=no -n \
+        -L "module-native-protocol-unix socket=$e2e_work/pulse/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=vorlane_null" \
+        -L "module-always-sink" >"$e2e_work/pulse.log" 2>&1 &
+    e2e_pids+=($!)
+    local i
+    for i in $(seq 200); do
+        pactl info >/dev/null 2>&1 && { pactl set-default-sink vorlane_null; return 0; }
+        sleep 0.05
+    done
+    fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
+}
+
+# Records the null sink's monitor into $1 (raw, signed 16-bit mono at 8 kHz); sets e2e_recorder.
+e2e_record() {
+    parec --device=vorlane_null.monitor --raw --format=s16le --rate=8000 --channels=1 >"$1" &
+    e2e_recorder=$!
+    e2e_pids+=($e2e_recorder)
+}
+
+# The loudest sample of a recording made by e2e_record, from $2 s to $3 s.
+e2e_peak() {
+    local skip=$(($2 * 8000)) count=$((($3 - $2) * 8000))
+    od -An -td2 -w2 -v -j $((skip * 2)) -N $((count * 2)) "$1" |
+        awk 'BEGIN { p = 0 } { v = $1 < 0 ? -$1 : $1; if (v > p) p = v } END { print p }'
+}
