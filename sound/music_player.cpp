@@ -21,14 +21,28 @@ constexpr gint64 kReleaseUnknownNs = 30 * GST_SECOND;
 }  // namespace
 
 CMusicPlayer::CMusicPlayer(QObject* pNotifyWnd) : m_hNotifyWnd(pNotifyWnd) {
-    Init();
+    m_initThread = std::thread([this] { InitNow(); });
 }
 
 CMusicPlayer::~CMusicPlayer() {
     Release();
 }
 
+void CMusicPlayer::WaitForInit() {
+    if (m_initThread.joinable()) {
+        m_initThread.join();
+    }
+}
+
 int CMusicPlayer::Init() {
+    WaitForInit();
+    return InitNow();
+}
+
+int CMusicPlayer::InitNow() {
+    if (m_pEvent != nullptr) {
+        return 1;
+    }
     if (!gst_init_check(nullptr, nullptr, nullptr)) {
         return 2;
     }
@@ -93,6 +107,7 @@ void CMusicPlayer::Queue(long lEventCode) {
 }
 
 int CMusicPlayer::Open(QString strPath) {
+    WaitForInit();
     if (m_pGraph == nullptr) {
         return 0;
     }
@@ -138,6 +153,7 @@ int CMusicPlayer::Open(QString strPath) {
 }
 
 bool CMusicPlayer::Play() {
+    WaitForInit();
     m_bPlaying = 1;
     if (m_pGraph == nullptr) {
         return false;
@@ -146,6 +162,7 @@ bool CMusicPlayer::Play() {
 }
 
 int CMusicPlayer::Stop() {
+    WaitForInit();
     if (m_pGraph == nullptr) {
         return 0;
     }
@@ -172,6 +189,7 @@ int CMusicPlayer::Stop() {
 }
 
 bool CMusicPlayer::GetNextEvent(long& lEventCode) {
+    WaitForInit();
     std::lock_guard lock(m_mutex);
     if (m_arrEvents.empty()) {
         return false;
@@ -182,6 +200,7 @@ bool CMusicPlayer::GetNextEvent(long& lEventCode) {
 }
 
 void CMusicPlayer::Release() {
+    WaitForInit();
     if (m_pGraph == nullptr) {
         return;
     }

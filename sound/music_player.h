@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
@@ -21,7 +22,8 @@ class CMusicPlayer {
     CMusicPlayer& operator=(const CMusicPlayer&) = delete;
 
     // 1 ready; 2 the media library could not start; 3 no player element; 4 no audio output;
-    // 5 no event bus.
+    // 5 no event bus. The constructor runs it on a thread of its own, so that starting the
+    // media library costs the window nothing; every other operation waits for it first.
     int Init();
     // 1 when the file can be played, 0 when it cannot be decoded or does not exist.
     int Open(QString strPath);
@@ -38,6 +40,8 @@ class CMusicPlayer {
     int m_bPlaying = 0;
 
   private:
+    int InitNow();
+    void WaitForInit();
     static int OnBusMessage(GstBus* pBus, GstMessage* pMessage, void* pPlayer);
     void Queue(long lEventCode);
 
@@ -52,4 +56,7 @@ class CMusicPlayer {
     bool m_bEnded = false;        // the current playback reached its end or failed
     bool m_bErrorQueued = false;  // one error report per playback is enough
     bool m_bNotifying = false;    // an owner is there to be told
+
+    // Last, so that everything it touches exists before it starts.
+    std::thread m_initThread;
 };
