@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -206,6 +207,14 @@ void CTimerDlg::showEvent(QShowEvent* pEvent) {
     QDialog::showEvent(pEvent);
     SizeToOuter(kMainWindowWidth, kMainWindowHeight);
     m_btnStart->setFocus();
+}
+
+void CTimerDlg::moveEvent(QMoveEvent* pEvent) {
+    QDialog::moveEvent(pEvent);
+    // The window manager reports its frame only after the window is shown; keep the outer size.
+    if (isVisible()) {
+        SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+    }
 }
 
 void CTimerDlg::changeEvent(QEvent* pEvent) {
@@ -420,7 +429,7 @@ void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
     QDialog::closeEvent(pEvent);
 }
 
-void CTimerDlg::paintEvent(QPaintEvent*) {
+void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
     QPainter painter(this);
     if (isMinimized()) {
         const int nSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -428,7 +437,8 @@ void CTimerDlg::paintEvent(QPaintEvent*) {
                          nSize);
         return;
     }
-    if (m_pRing) {
+    // A label or button repainting inside the disc needs no ring.
+    if (m_pRing && pEvent->region().intersects(m_pRing->PaintedRegion())) {
         m_pRing->Paint(painter, PaintAngle());
     }
 }

@@ -75,6 +75,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
 
     // Engine outputs.
     void SetLabelText(int nLabelId, const QString& strText) override;

@@ -1,11 +1,10 @@
 #include "display/progress_ring.h"
 
-#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QRectF kCircleBox(30, 30, 320, 320);
@@ -25,45 +24,40 @@ void CProgressRing::InitBackColor() {
     m_argbBack = m_hOwner->palette().color(QPalette::Base).rgb() | 0xFF000000u;
 }
 
+QRegion CProgressRing::PaintedRegion() const {
+    return QRegion(m_hOwner->rect()).subtracted(QRegion(kDiscBox, QRegion::Ellipse));
+}
+
 void CProgressRing::Draw(float fAngle) {
     m_bDrawing = true;
     m_fDrawAngle = fAngle;
-    m_hOwner->repaint();
+    m_hOwner->repaint(PaintedRegion());
     m_bDrawing = false;
 }
 
 void CProgressRing::Paint(QPainter& painter, float fRepaintAngle) {
     // Angles outside 0..360 are no countdown; show the nearest one.
     const float fAngle = std::clamp(m_bDrawing ? m_fDrawAngle : fRepaintAngle, 0.0f, 360.0f);
-    const QRect rcClient = m_hOwner->rect();
-
-    QImage image(rcClient.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor::fromRgba(m_argbBack));
     if (m_bColorsSet == 0) {
         m_argbTrack = kTrackColor;
         m_argbProgress = kProgressColor;
         m_bColorsSet = 1;
     }
-    {
-        QPainter offscreen(&image);
-        offscreen.setRenderHint(QPainter::Antialiasing);
-        offscreen.setBrush(Qt::NoBrush);
-        QPainterPath track;
-        track.arcMoveTo(kCircleBox, 90.0);
-        track.arcTo(kCircleBox, 90.0, -360.0);
-        offscreen.strokePath(
-            track, QPen(QColor::fromRgba(m_argbTrack), kTrackWidth, Qt::SolidLine, Qt::FlatCap));
-        if (fAngle > 0.0f) {
-            // Qt counts angles counter-clockwise from 3 o'clock; the arc runs clockwise from 12.
-            QPainterPath progress;
-            progress.arcMoveTo(kCircleBox, 90.0);
-            progress.arcTo(kCircleBox, 90.0, -static_cast<double>(fAngle));
-            offscreen.strokePath(progress, QPen(QColor::fromRgba(m_argbProgress), kProgressWidth,
-                                                Qt::SolidLine, Qt::FlatCap));
-        }
-    }
+    // The owner's paint device is already an off-screen buffer that reaches the screen in one
+    // copy, so the ring is composed straight into it, clipped to everything but the disc.
     painter.save();
-    painter.setClipRegion(QRegion(rcClient).subtracted(QRegion(kDiscBox, QRegion::Ellipse)));
-    painter.drawImage(rcClient.topLeft(), image);
+    painter.setClipRegion(PaintedRegion(), Qt::IntersectClip);
+    painter.fillRect(m_hOwner->rect(), QColor::fromRgba(m_argbBack));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgba(m_argbTrack), kTrackWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.drawEllipse(kCircleBox);
+    if (fAngle > 0.0f) {
+        // Qt counts angles counter-clockwise from 3 o'clock, in sixteenths of a degree; the arc
+        // runs clockwise from 12.
+        painter.setPen(
+            QPen(QColor::fromRgba(m_argbProgress), kProgressWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(kCircleBox, 90 * 16, -static_cast<int>(std::lround(fAngle * 16.0f)));
+    }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QtGlobal>
 
 class QPainter;
@@ -16,9 +17,11 @@ class CProgressRing {
     void InitBackColor();
     // Repaints the ring at once for the angle in degrees: 360 full, 0 empty.
     void Draw(float fAngle);
-    // For the owner's paint handler: composes the ring off screen and puts it on the owner in
-    // one copy. While a Draw is under way its angle wins over fRepaintAngle.
+    // For the owner's paint handler. While a Draw is under way its angle wins over
+    // fRepaintAngle.
     void Paint(QPainter& painter, float fRepaintAngle);
+    // The part of the owner's client area the ring paints: all but the inner disc.
+    QRegion PaintedRegion() const;
 
     QWidget* m_hOwner;
     int m_bColorsSet = 0;

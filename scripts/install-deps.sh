@@ -12,7 +12,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   fonts-wqy-microhei
   # test
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb openbox xdotool xclip x11-utils imagemagick pulseaudio pulseaudio-utils
 )
 

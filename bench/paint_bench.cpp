@@ -1,0 +1,78 @@
+// The per-second work: one ring drawing, and one whole countdown tick of the real main window
+// (time text, ring, label), on Qt's offscreen platform.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "countdown/timer_dlg.h"
+#include "display/progress_ring.h"
+#include "platform/message_box.h"
+
+namespace {
+
+class CSilentMessageBox final : public IMessageBox {
+  public:
+    int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
+};
+
+class CBenchDlg final : public CTimerDlg {
+  public:
+    using CTimerDlg::CTimerDlg;
+    using CTimerDlg::KillWindowTimer;
+};
+
+void BM_RingPaint(benchmark::State& state) {
+    QWidget owner;
+    owner.setFixedSize(384, 381);
+    CProgressRing ring(&owner);
+    ring.InitBackColor();
+    QImage target(owner.size(), QImage::Format_ARGB32_Premultiplied);
+    float fAngle = 360.0f;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        ring.Paint(painter, fAngle);
+        fAngle = fAngle > 6.0f ? fAngle - 6.0f : 360.0f;
+    }
+}
+BENCHMARK(BM_RingPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_CountdownTick(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sound"));
+    for (int i = 0; i < 6; ++i) {
+        QFile(dir.filePath(QStringLiteral("sound/%1.mp3").arg(i))).open(QIODevice::WriteOnly);
+    }
+    QDir::setCurrent(dir.path());
+    CSilentMessageBox messageBox;
+    CBenchDlg dlg(messageBox);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.m_strLastTimer = QStringLiteral("23:59:59");
+    dlg.OnStartStop();
+    // The window's own timer is stopped; the benchmark drives the ticks.
+    dlg.KillWindowTimer(dlg.m_nCountdownTimer);
+    for (auto _ : state) {
+        dlg.OnTimer(TIMER_COUNTDOWN);
+        QCoreApplication::processEvents();
+    }
+    dlg.m_nCountdownTimer = 0;
+}
+BENCHMARK(BM_CountdownTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

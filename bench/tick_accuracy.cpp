@@ -1,0 +1,76 @@
+// Runs a real countdown in the real main window and measures when each second is shown,
+// against start + k * 1000 ms: the worst lateness or earliness, and the drift over the run.
+//
+//   tick_accuracy [SECONDS]     (600 by default)
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "countdown/timer_dlg.h"
+#include "platform/message_box.h"
+
+namespace {
+
+class CSilentMessageBox final : public IMessageBox {
+  public:
+    int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
+};
+
+// The window, noting when its time label changes.
+class CClockedDlg final : public CTimerDlg {
+  public:
+    using CTimerDlg::CTimerDlg;
+    QElapsedTimer m_clock;
+    std::vector<double> m_arrShownMs;
+
+  protected:
+    void SetLabelText(int nLabelId, const QString& strText) override {
+        if (nLabelId == IDC_TIME_LABEL && m_clock.isValid()) {
+            m_arrShownMs.push_back(m_clock.nsecsElapsed() / 1e6);
+        }
+        CTimerDlg::SetLabelText(nLabelId, strText);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int nSeconds = argc > 1 ? std::atoi(argv[1]) : 600;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sound"));
+    for (int i = 0; i < 6; ++i) {
+        QFile(dir.filePath(QStringLiteral("sound/%1.mp3").arg(i))).open(QIODevice::WriteOnly);
+    }
+    QDir::setCurrent(dir.path());
+    CSilentMessageBox messageBox;
+    CClockedDlg dlg(messageBox);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.m_strLastTimer =
+        QString::asprintf("%02d:%02d:%02d", nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
+    dlg.m_clock.start();
+    dlg.OnStartStop();
+    while (dlg.m_bRunning != 0 && dlg.m_nCountdownTimer != 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    // Entry 0 is the start itself; entry k is tick k.
+    double fWorst = 0;
+    for (std::size_t k = 1; k < dlg.m_arrShownMs.size(); ++k) {
+        fWorst = std::max(fWorst, std::abs(dlg.m_arrShownMs[k] - 1000.0 * k));
+    }
+    const std::size_t nTicks = dlg.m_arrShownMs.size() - 1;
+    const double fFirst = dlg.m_arrShownMs[1] - 1000.0;
+    const double fLast = dlg.m_arrShownMs[nTicks] - 1000.0 * nTicks;
+    std::printf("ticks %zu, worst offset %.2f ms, drift from first to last tick %.2f ms\n", nTicks,
+                fWorst, fLast - fFirst);
+    return 0;
+}
