@@ -5,15 +5,9 @@
 #include "app/language.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
+#include "ui/message.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
-
-namespace {
-
-void ShowPlain(IMessageBox& messageBox, unsigned nTextId) {
-    messageBox.Show(nullptr, LoadText(nTextId), LoadText(TextId::CaptionError), MB_OK);
-}
-}  // namespace
 
 int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
     const QString strKey = LoadText(TextId::RegistryKey);
@@ -25,7 +19,7 @@ int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
     std::uint32_t nValue = 0;
     if (store.QueryDword(strKey, LoadText(TextId::LanguageValue), nValue) !=
         CRegistryStore::Query::Value) {
-        ShowPlain(messageBox, TextId::MsgRegistryReadFailed);
+        ShowPlainError(messageBox, TextId::MsgRegistryReadFailed);
         return 0;
     }
     return static_cast<int>(nValue);
@@ -34,6 +28,6 @@ int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
 void WriteLanguageSetting(CRegistryStore& store, IMessageBox& messageBox, int nLanguage) {
     if (!store.SetDword(LoadText(TextId::RegistryKey), LoadText(TextId::LanguageValue),
                         static_cast<std::uint32_t>(nLanguage))) {
-        ShowPlain(messageBox, TextId::MsgRegistryWriteFailed);
+        ShowPlainError(messageBox, TextId::MsgRegistryWriteFailed);
     }
 }

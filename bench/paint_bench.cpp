@@ -4,23 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "bench_support.h"
 #include "countdown/timer_dlg.h"
 #include "display/progress_ring.h"
-#include "platform/message_box.h"
 
 namespace {
-
-class CSilentMessageBox final : public IMessageBox {
-  public:
-    int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
-};
 
 class CBenchDlg final : public CTimerDlg {
   public:
@@ -45,11 +38,7 @@ BENCHMARK(BM_RingPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_CountdownTick(benchmark::State& state) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("sound"));
-    for (int i = 0; i < 6; ++i) {
-        QFile(dir.filePath(QStringLiteral("sound/%1.mp3").arg(i))).open(QIODevice::WriteOnly);
-    }
-    QDir::setCurrent(dir.path());
+    EnterProgramFolder(dir);
     CSilentMessageBox messageBox;
     CBenchDlg dlg(messageBox);
     dlg.OnInitDialog();

@@ -4,24 +4,17 @@
 //   tick_accuracy [SECONDS]     (600 by default)
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "countdown/timer_dlg.h"
-#include "platform/message_box.h"
 
 namespace {
-
-class CSilentMessageBox final : public IMessageBox {
-  public:
-    int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
-};
 
 // The window, noting when its time label changes.
 class CClockedDlg final : public CTimerDlg {
@@ -46,11 +39,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const int nSeconds = argc > 1 ? std::atoi(argv[1]) : 600;
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("sound"));
-    for (int i = 0; i < 6; ++i) {
-        QFile(dir.filePath(QStringLiteral("sound/%1.mp3").arg(i))).open(QIODevice::WriteOnly);
-    }
-    QDir::setCurrent(dir.path());
+    EnterProgramFolder(dir);
     CSilentMessageBox messageBox;
     CClockedDlg dlg(messageBox);
     dlg.OnInitDialog();

@@ -40,14 +40,6 @@ namespace {
 constexpr int kExitSoundFolderUnusable = 57665;
 constexpr unsigned kDialogMain = 102;
 constexpr unsigned kMenuMore = 173;
-constexpr unsigned kTextLabelFont = 12;
-constexpr unsigned kTextResetTip = 3;
-constexpr unsigned kTextSettingsTip = 4;
-constexpr unsigned kTextDonateTip = 5;
-constexpr unsigned kTextExitTip = 6;
-constexpr unsigned kTextMoreTip = 7;
-constexpr unsigned kTextHomePage = 29;
-constexpr unsigned kMsgLanguageSet = 90;
 constexpr int kMenuOffsetX = 137;
 const QSize kButtonIconSize(38, 38);
 }  // namespace
@@ -165,15 +157,15 @@ bool CTimerDlg::OnInitDialog() {
     m_btnExit->setIcon(m_hIconExit);
     m_btnMore->setIcon(m_hIconMore);
 
-    SetControlFont(m_stcName, 24, LoadText(kTextLabelFont), 1, false);
-    SetControlFont(m_stcTime, 30, LoadText(kTextLabelFont), 1, false);
+    SetControlFont(m_stcName, 24, LoadText(TextId::LabelFont), 1, false);
+    SetControlFont(m_stcTime, 30, LoadText(TextId::LabelFont), 1, false);
     SetMenuChecks(g_nLanguage);
 
-    m_btnReset->setToolTip(LoadText(kTextResetTip));
-    m_btnSettings->setToolTip(LoadText(kTextSettingsTip));
-    m_btnDonate->setToolTip(LoadText(kTextDonateTip));
-    m_btnExit->setToolTip(LoadText(kTextExitTip));
-    m_btnMore->setToolTip(LoadText(kTextMoreTip));
+    m_btnReset->setToolTip(LoadText(TextId::ResetTip));
+    m_btnSettings->setToolTip(LoadText(TextId::SettingsTip));
+    m_btnDonate->setToolTip(LoadText(TextId::DonateTip));
+    m_btnExit->setToolTip(LoadText(TextId::ExitTip));
+    m_btnMore->setToolTip(LoadText(TextId::MoreTip));
 
     m_pRing = std::make_unique<CProgressRing>(this);
     m_pRing->InitBackColor();
@@ -333,21 +325,23 @@ void CTimerDlg::OnExit() {
 }
 
 void CTimerDlg::OnHomePage() {
-    OpenWebAddress(MessageBox(), LoadText(kTextHomePage), 0);
+    OpenWebAddress(MessageBox(), LoadText(TextId::HomePage), 0);
 }
 
 void CTimerDlg::OnLanguageChinese() {
-    CRegistryStore registry(CRegistryStore::DefaultFile());
-    WriteLanguageSetting(registry, MessageBox(), LanguageChinese);
-    SetMenuChecks(LanguageChinese);
-    ShowMessage(MessageBox(), kMsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
+    ChooseLanguage(LanguageChinese);
 }
 
 void CTimerDlg::OnLanguageEnglish() {
+    ChooseLanguage(LanguageEnglish);
+}
+
+void CTimerDlg::ChooseLanguage(int nLanguage) {
+    // Stored for the next start; this run keeps its language.
     CRegistryStore registry(CRegistryStore::DefaultFile());
-    WriteLanguageSetting(registry, MessageBox(), LanguageEnglish);
-    SetMenuChecks(LanguageEnglish);
-    ShowMessage(MessageBox(), kMsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
+    WriteLanguageSetting(registry, MessageBox(), nLanguage);
+    SetMenuChecks(nLanguage);
+    ShowMessage(MessageBox(), TextId::MsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
 }
 
 bool CTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {

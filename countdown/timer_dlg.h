@@ -113,6 +113,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     QLabel* Label(int nLabelId) const;
     QAction* MenuCommand(int nCommandId) const;
     void SetMenuChecks(int nLanguage);
+    void ChooseLanguage(int nLanguage);
     void ShowHoverPicture(QPushButton* pButton, bool bHover);
     // Shows message 15 or 16 for a file that may not be used; false when there is none to show.
     bool ReportFileAccessError(int nAccess);

@@ -7,10 +7,10 @@
 
 #include "app/language.h"
 #include "platform/window_message.h"
+#include "ui/text_ids.h"
 #include "ui/texts.h"
 
 namespace {
-constexpr unsigned kTextNotifyFont = 14;
 constexpr QRgb kTextColor = 0xFFFFF200;
 }  // namespace
 
@@ -36,7 +36,7 @@ void CNotifyDlg::paintEvent(QPaintEvent*) {
     if (!picture.isNull()) {
         painter.drawImage(QRect(QPoint(0, 0), picture.size()), picture);
     }
-    QFont font(LoadText(kTextNotifyFont));
+    QFont font(LoadText(TextId::NotifyFont));
     font.setPixelSize(bChinese ? 34 : 24);
     font.setBold(true);
     painter.setFont(font);

@@ -38,11 +38,20 @@ e2e_start_x() {
     [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo")"
     export QT_QPA_PLATFORM=xcb
-    openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
-    e2e_pids+=($!)
-    for i in $(seq 400); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    for i in $(seq 200); do
+        xdpyinfo >/dev/null 2>&1 && break
         sleep 0.05
+    done
+    # The window manager, tried again if it lost a race with the server's start.
+    local try
+    for try in 1 2 3; do
+        openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
+        e2e_pids+=($!)
+        for i in $(seq 200); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            kill -0 "${e2e_pids[-1]}" 2>/dev/null || break
+            sleep 0.05
+        done
     done
     fail "openbox did not start: $(cat "$e2e_work/openbox.log")"
 }

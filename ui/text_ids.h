@@ -6,10 +6,17 @@ namespace TextId {
 // Tooltips, captions and names.
 constexpr unsigned StartTip = 1;
 constexpr unsigned StopTip = 2;
+constexpr unsigned ResetTip = 3;
+constexpr unsigned SettingsTip = 4;
+constexpr unsigned DonateTip = 5;
+constexpr unsigned ExitTip = 6;
+constexpr unsigned MoreTip = 7;
 constexpr unsigned ProductName = 8;
 constexpr unsigned CaptionError = 9;
 constexpr unsigned CaptionNotice = 10;
 constexpr unsigned CaptionExit = 11;
+constexpr unsigned LabelFont = 12;
+constexpr unsigned NotifyFont = 14;
 
 // Messages.
 constexpr unsigned MsgFileDenied = 15;
@@ -25,8 +32,14 @@ constexpr unsigned MsgStopWatchFailed = 25;
 constexpr unsigned MsgFolderDenied = 26;
 constexpr unsigned MsgFolderMissing = 27;
 constexpr unsigned MsgFolderDamaged = 28;
+constexpr unsigned MsgAccessDenied = 51;
+constexpr unsigned MsgNoBrowser = 52;
 constexpr unsigned MsgRegistryWriteFailed = 87;
 constexpr unsigned MsgRegistryReadFailed = 89;
+constexpr unsigned MsgLanguageSet = 90;
+
+// Settings of the program: the home page's address.
+constexpr unsigned HomePage = 29;
 
 // Names of stored data and their defaults: the same text in every module.
 constexpr unsigned DefaultName = 30;

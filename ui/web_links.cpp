@@ -8,18 +8,10 @@
 #include <QUrl>
 #include <cerrno>
 
-#include "platform/message_box.h"
-#include "ui/texts.h"
+#include "ui/message.h"
+#include "ui/text_ids.h"
 
 namespace {
-
-constexpr unsigned kCaptionError = 9;
-constexpr unsigned kMsgAccessDenied = 51;
-constexpr unsigned kMsgNoBrowser = 52;
-
-void ShowPlain(IMessageBox& messageBox, unsigned nTextId) {
-    messageBox.Show(nullptr, LoadText(nTextId), LoadText(kCaptionError), MB_OK);
-}
 
 bool HasHandlerFor(const QString& strScheme) {
     QProcess query;
@@ -46,13 +38,13 @@ void OpenWebAddress(IMessageBox& messageBox, const QString& strAddress, int bVia
     if (bViaBrowser == 0) {
         const QString strScheme = QUrl(strAddress).scheme().toLower();
         if (strScheme.isEmpty() || !HasHandlerFor(strScheme)) {
-            ShowPlain(messageBox, kMsgNoBrowser);
+            ShowPlainError(messageBox, TextId::MsgNoBrowser);
             return;
         }
     }
     if (::access(QFile::encodeName(strProgram).constData(), X_OK) != 0) {
         if (errno == EACCES) {
-            ShowPlain(messageBox, kMsgAccessDenied);
+            ShowPlainError(messageBox, TextId::MsgAccessDenied);
         }
         return;
     }
