@@ -13,12 +13,12 @@ printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"
 
 # The program's folder with a settings file for this run; starts the program, sets $pid, $main.
 start_with() {
-    local duration=$1 alert_type=$2 sound=$3
-    cwd="$e2e_work/run-$alert_type"
+    local duration=$1 alert_type=$2 sound=$3 repeat=${4:-0}
+    cwd="$e2e_work/run-$alert_type-$repeat"
     mkdir -p "$cwd"
     cp -r "$program_dir"/timer "$program_dir"/english.rcc "$program_dir"/sound "$program_dir"/img "$cwd/"
-    printf '[Setup]\nSoundPath=%s/sound/%s\nAlertName=喝水\nLastTimer=%s\nRepAlert=0\nAlertType=%s\n' \
-        "$cwd" "$sound" "$duration" "$alert_type" >"$cwd/timer.ini"
+    printf '[Setup]\nSoundPath=%s/sound/%s\nAlertName=喝水\nLastTimer=%s\nRepAlert=%s\nAlertType=%s\n' \
+        "$cwd" "$sound" "$duration" "$repeat" "$alert_type" >"$cwd/timer.ini"
     (cd "$cwd" && exec env VORLANE_REGISTRY="$store" ./timer) >>"$e2e_work/timer.log" 2>&1 &
     pid=$!
     main=$(e2e_wait_window Vorlane 10) || fail "no main window"
@@ -67,6 +67,27 @@ echo "  heard a peak of $peak"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
 
+echo "repeated sound alert: Ding again and again until the user stops it"
+start_with 00:00:01 1 Ding.mp3 1
+import -window "$main" "$e2e_work/idle.png"
+e2e_record "$e2e_work/repeat.raw"
+e2e_key "$main" Return
+# The alert starts after 2 s; each Ding lasts 2.4 s, and the sink reports its end 2 s later.
+sleep 12
+[ "$(differs_from "$e2e_work/idle.png")" -gt 0 ] || fail "the repeated alert ended by itself"
+peak=$(e2e_peak "$e2e_work/repeat.raw" 9 12)
+[ "$peak" -gt 2000 ] || fail "the sound did not play again (peak $peak after 9 s)"
+echo "  still ringing after 9 s, peak $peak"
+e2e_key "$main" Return
+for i in $(seq 30); do
+    [ "$(differs_from "$e2e_work/idle.png")" = 0 ] && break
+    sleep 0.1
+done
+[ "$(differs_from "$e2e_work/idle.png")" = 0 ] || fail "stopping did not return to idle"
+kill "$e2e_recorder"
+e2e_key "$main" Escape
+e2e_wait_exit "$pid" 15 || fail "timer did not end"
+
 echo "notification alert: the popup slides in, is clicked, and slides out"
 start_with 00:00:02 2 Ding.mp3
 import -window "$main" "$e2e_work/idle.png"
@@ -100,4 +121,4 @@ done
 [ "$(differs_from "$e2e_work/idle.png")" = 0 ] || fail "the main window did not return to idle"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
-echo "both alerts passed"
+echo "all alerts passed"
