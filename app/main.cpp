@@ -3,12 +3,14 @@
 #include "app/timer_app.h"
 #include "platform/qt_message_box.h"
 #include "platform/registry_store.h"
+#include "platform/xdg_launcher.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     CQtMessageBox messageBox;
     CRegistryStore registry(CRegistryStore::DefaultFile());
-    CTimerApp app(messageBox, registry, QCoreApplication::applicationDirPath());
+    CXdgLauncher launcher;
+    CTimerApp app(messageBox, registry, launcher, QCoreApplication::applicationDirPath());
     app.InitInstance();
     return app.ExitInstance();
 }

@@ -1,19 +1,26 @@
 #include "app/timer_app.h"
 
-#include "app/language.h"
-#include "app/language_setting.h"
 #include "countdown/timer_dlg.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
+#include "sound/gst_music_player.h"
+#include "ui/language.h"
+#include "ui/language_setting.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
 
 namespace {
+// The English module, beside the program, and where its resources are mounted.
+constexpr char kEnglishModuleFile[] = "english.rcc";
 const QString kEnglishMountRoot = QStringLiteral("/english");
 }  // namespace
 
-CTimerApp::CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, QString strProgramDir)
-    : m_rMessageBox(messageBox), m_rRegistry(registry), m_strProgramDir(std::move(strProgramDir)) {}
+CTimerApp::CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, IDesktopLauncher& launcher,
+                     QString strProgramDir)
+    : m_rMessageBox(messageBox),
+      m_rRegistry(registry),
+      m_rLauncher(launcher),
+      m_strProgramDir(std::move(strProgramDir)) {}
 
 CTimerApp::~CTimerApp() {
     g_hLanguageDll.reset();
@@ -40,7 +47,9 @@ bool CTimerApp::InitInstance() {
         return false;
     }
     MapWindowsFontFaces();
-    CTimerDlg dlg(m_rMessageBox);
+    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, [](QObject* pNotifyWnd) {
+                                    return std::make_unique<CMusicPlayer>(pNotifyWnd);
+                                }});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

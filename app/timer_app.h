@@ -2,14 +2,16 @@
 
 #include <QString>
 
-class IMessageBox;
 class CRegistryStore;
+class IDesktopLauncher;
+class IMessageBox;
 
 // The program's life: choose the language, make its resources active and run the main window.
 class CTimerApp {
   public:
     // strProgramDir is where the English module is looked for.
-    CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, QString strProgramDir);
+    CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, IDesktopLauncher& launcher,
+              QString strProgramDir);
     ~CTimerApp();
     CTimerApp(const CTimerApp&) = delete;
     CTimerApp& operator=(const CTimerApp&) = delete;
@@ -24,6 +26,7 @@ class CTimerApp {
 
     IMessageBox& m_rMessageBox;
     CRegistryStore& m_rRegistry;
+    IDesktopLauncher& m_rLauncher;
     QString m_strProgramDir;
     int m_nExitCode = 0;
 };

@@ -4,13 +4,38 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "countdown/timer_dlg.h"
 #include "platform/message_box.h"
+#include "platform/registry_store.h"
+#include "platform/xdg_launcher.h"
+#include "sound/gst_music_player.h"
 
 // Nobody answers message boxes during a benchmark.
 class CSilentMessageBox final : public IMessageBox {
   public:
     int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
 };
+
+// The main window's services as the program has them, with a store of its own.
+class CBenchServices {
+  public:
+    TimerServices Services() {
+        return TimerServices{m_messageBox, m_registry, m_launcher, [](QObject* pNotifyWnd) {
+                                 return std::make_unique<CMusicPlayer>(pNotifyWnd);
+                             }};
+    }
+
+    QTemporaryDir m_storeDir;
+    CSilentMessageBox m_messageBox;
+    CRegistryStore m_registry{m_storeDir.filePath(QStringLiteral("registry.reg"))};
+    CXdgLauncher m_launcher;
+};
+
+inline void StoreDuration(CTimerDlg& dlg, const QString& strDuration) {
+    CTimerSettings settings = dlg.Settings();
+    settings.m_strLastTimer = strDuration;
+    dlg.SetSettings(settings);
+}
 
 // Makes the folder the current directory with the six sound files the window checks for.
 inline void EnterProgramFolder(const QTemporaryDir& dir) {

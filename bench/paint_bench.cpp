@@ -39,19 +39,18 @@ BENCHMARK(BM_RingPaint)->Unit(benchmark::kMicrosecond);
 void BM_CountdownTick(benchmark::State& state) {
     QTemporaryDir dir;
     EnterProgramFolder(dir);
-    CSilentMessageBox messageBox;
-    CBenchDlg dlg(messageBox);
+    CBenchServices services;
+    CBenchDlg dlg(services.Services());
     dlg.OnInitDialog();
     dlg.show();
-    dlg.m_strLastTimer = QStringLiteral("23:59:59");
+    StoreDuration(dlg, QStringLiteral("23:59:59"));
     dlg.OnStartStop();
     // The window's own timer is stopped; the benchmark drives the ticks.
-    dlg.KillWindowTimer(dlg.m_nCountdownTimer);
+    dlg.KillWindowTimer(dlg.CountdownTimer());
     for (auto _ : state) {
         dlg.OnTimer(TIMER_COUNTDOWN);
         QCoreApplication::processEvents();
     }
-    dlg.m_nCountdownTimer = 0;
 }
 BENCHMARK(BM_CountdownTick)->Unit(benchmark::kMicrosecond);
 

@@ -24,11 +24,11 @@ class CClockedDlg final : public CTimerDlg {
     std::vector<double> m_arrShownMs;
 
   protected:
-    void SetLabelText(int nLabelId, const QString& strText) override {
-        if (nLabelId == IDC_TIME_LABEL && m_clock.isValid()) {
+    void SetLabelText(Label label, const QString& strText) override {
+        if (label == Label::Time && m_clock.isValid()) {
             m_arrShownMs.push_back(m_clock.nsecsElapsed() / 1e6);
         }
-        CTimerDlg::SetLabelText(nLabelId, strText);
+        CTimerDlg::SetLabelText(label, strText);
     }
 };
 
@@ -40,15 +40,15 @@ int main(int argc, char* argv[]) {
     const int nSeconds = argc > 1 ? std::atoi(argv[1]) : 600;
     QTemporaryDir dir;
     EnterProgramFolder(dir);
-    CSilentMessageBox messageBox;
-    CClockedDlg dlg(messageBox);
+    CBenchServices services;
+    CClockedDlg dlg(services.Services());
     dlg.OnInitDialog();
     dlg.show();
-    dlg.m_strLastTimer =
-        QString::asprintf("%02d:%02d:%02d", nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
+    StoreDuration(dlg, QString::asprintf("%02d:%02d:%02d", nSeconds / 3600, nSeconds / 60 % 60,
+                                         nSeconds % 60));
     dlg.m_clock.start();
     dlg.OnStartStop();
-    while (dlg.m_bRunning != 0 && dlg.m_nCountdownTimer != 0) {
+    while (dlg.IsRunning() && dlg.CountdownTimer() != 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     // Entry 0 is the start itself; entry k is tick k.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/message_box.h"
+#include "sound/music_player.h"
 #include "ui/message.h"
 #include "ui/text_ids.h"
 
@@ -25,19 +26,19 @@ float CCountdownEngine::AngleForRemaining() const {
 void CCountdownEngine::UseCountableDuration() {
     // A hand-edited duration of zero or past 23:59:59 would give an endless ring angle or a
     // text that cannot be shown; count the default instead.
-    if (!IsValidDurationText(m_strLastTimer)) {
-        m_strLastTimer = kDefaultDurationText;
+    if (!IsValidDurationText(m_settings.m_strLastTimer)) {
+        m_settings.m_strLastTimer = kDefaultDurationText;
     }
 }
 
 void CCountdownEngine::StartCountdown() {
     UseCountableDuration();
     int nHour = 0, nMinute = 0, nSecond = 0;
-    ParseTimeText(m_strLastTimer, nHour, nMinute, nSecond);
+    ParseTimeText(m_settings.m_strLastTimer, nHour, nMinute, nSecond);
     m_nRemainMs = static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000);
 
-    SetLabelText(IDC_NAME_LABEL, m_strAlertName);
-    SetLabelText(IDC_TIME_LABEL, m_strLastTimer);
+    SetLabelText(Label::Name, m_settings.m_strAlertName);
+    SetLabelText(Label::Time, m_settings.m_strLastTimer);
     ShowRunningLook();
 
     m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
@@ -58,8 +59,8 @@ void CCountdownEngine::EnterIdle() {
     m_nRemainMs = 0;
     m_bRunning = 0;
     DrawRing(360.0f);
-    SetLabelText(IDC_NAME_LABEL, m_strAlertName);
-    SetLabelText(IDC_TIME_LABEL, m_strLastTimer);
+    SetLabelText(Label::Name, m_settings.m_strAlertName);
+    SetLabelText(Label::Time, m_settings.m_strLastTimer);
     ShowIdleLook();
 }
 
@@ -87,7 +88,7 @@ void CCountdownEngine::CountdownTick() {
     if (m_nRemainMs == 0) {
         DrawRing(0.0f);
         KillCountdownTimer();
-        SetLabelText(IDC_TIME_LABEL, kZeroTime);
+        SetLabelText(Label::Time, kZeroTime);
         StartAlert();
         return;
     }
@@ -95,13 +96,13 @@ void CCountdownEngine::CountdownTick() {
     SplitMilliseconds(m_nRemainMs, nHour, nMinute, nSecond);
     const QString strTime = FormatTimeText(nHour, nMinute, nSecond);
     DrawRing(AngleForRemaining());
-    SetLabelText(IDC_TIME_LABEL, strTime);
+    SetLabelText(Label::Time, strTime);
     m_nRemainMs -= 1000;
 }
 
 void CCountdownEngine::FlashTick() {
-    for (int nLabel : {IDC_NAME_LABEL, IDC_TIME_LABEL}) {
-        SetLabelVisible(nLabel, !IsLabelVisible(nLabel));
+    for (Label label : {Label::Name, Label::Time}) {
+        SetLabelVisible(label, !IsLabelVisible(label));
     }
 }
 
@@ -114,8 +115,8 @@ void CCountdownEngine::SoundWatchTick() {
 }
 
 int CCountdownEngine::StopFlashing() {
-    SetLabelVisible(IDC_NAME_LABEL, true);
-    SetLabelVisible(IDC_TIME_LABEL, true);
+    SetLabelVisible(Label::Name, true);
+    SetLabelVisible(Label::Time, true);
     if (m_nFlashTimer != 0 && !KillWindowTimer(m_nFlashTimer)) {
         ReportError(TextId::MsgStopFlashFailed);
         return 0;
@@ -140,7 +141,7 @@ void CCountdownEngine::StartAlert() {
     if (m_bInactive != 0) {
         BringToForeground();
     }
-    OpenSound(m_strSoundPath);
+    OpenSound(m_settings.m_strSoundPath);
     PlaySound();
     m_nSoundWatchTimer = SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
     if (m_nSoundWatchTimer == 0) {
@@ -191,8 +192,8 @@ void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int 
     if (m_bRunning != 0) {
         return;
     }
-    m_strAlertName = strName;
-    m_strLastTimer = FormatTimeText(nHour, nMinute, nSecond);
+    m_settings.m_strAlertName = strName;
+    m_settings.m_strLastTimer = FormatTimeText(nHour, nMinute, nSecond);
     StartCountdown();
 }
 
@@ -206,7 +207,7 @@ void CCountdownEngine::OnPlayerEvent() {
         if (!IsAlerting() || IsNotifyAlert()) {
             continue;
         }
-        if (m_nRepAlert == 1) {
+        if (m_settings.m_nRepAlert == 1) {
             StopSound();
             StartAlert();
         } else {
@@ -227,7 +228,7 @@ void CCountdownEngine::OnNotifyShown() {
 }
 
 void CCountdownEngine::OnNotifyHidden() {
-    PlaceWindow(m_rcSaved.left(), m_rcSaved.top(), kMainWindowWidth, kMainWindowHeight);
+    PlaceWindow(m_rcSaved.left(), m_rcSaved.top());
 }
 
 float CCountdownEngine::PaintAngle() const {

@@ -4,17 +4,12 @@
 #include <QString>
 #include <cstdint>
 
-#include "countdown/time_text.h"
+#include "countdown/timer_settings.h"
 
 class CSlideWorker;
 class IMessageBox;
 
-enum AlertType : int {
-    AlertSound = 1,
-    AlertNotify = 2,
-};
-
-// Window timer ids of the main window.
+// Timers the engine runs, by id, with their intervals.
 constexpr int TIMER_COUNTDOWN = 1;
 constexpr int TIMER_FLASH = 2;
 constexpr int TIMER_SOUND_WATCH = 3;
@@ -22,23 +17,14 @@ constexpr int kCountdownIntervalMs = 1000;
 constexpr int kFlashIntervalMs = 600;
 constexpr int kSoundWatchIntervalMs = 60;
 
-// Control ids of the two labels the engine writes.
-constexpr int IDC_TIME_LABEL = 1006;
-constexpr int IDC_NAME_LABEL = 1020;
-
-// Player event codes the engine reacts to; every other code is dropped.
-constexpr long EC_COMPLETE = 1;
-constexpr long EC_USERABORT = 2;
-constexpr long EC_ERRORABORT = 3;
-
-constexpr int kMainWindowWidth = 390;
-constexpr int kMainWindowHeight = 410;
-
 // The countdown itself: what is set, what is left, whether it runs and how it alerts. It is
 // plain logic driven by events, and it reaches the window, ring, player and popup only through
 // the output operations below, which the main window implements.
 class CCountdownEngine {
   public:
+    // The two texts the engine shows: the countdown's name and its time.
+    enum class Label { Name, Time };
+
     explicit CCountdownEngine(IMessageBox& messageBox);
     virtual ~CCountdownEngine();
     CCountdownEngine(const CCountdownEngine&) = delete;
@@ -52,26 +38,26 @@ class CCountdownEngine {
     void OnNotifyShown();
     void OnNotifyHidden();
     void OnNotifyClicked();
-    float PaintAngle() const;
     void StopForClose();
+    // Kept by the window's activation handler; an inactive window is brought forward for a
+    // sound alert and minimized for a notification.
+    void SetInactive(bool bInactive) { m_bInactive = bInactive ? 1 : 0; }
 
     // Settings, kept in memory and written to the settings file on a confirmed close.
-    QString m_strAlertName;
-    QString m_strLastTimer = kDefaultDurationText;
-    QString m_strSoundPath;
-    int m_nRepAlert = 0;
-    int m_nAlertType = AlertSound;
+    const CTimerSettings& Settings() const { return m_settings; }
+    void SetSettings(const CTimerSettings& settings) { m_settings = settings; }
 
-    // Run-time state.
-    std::uint32_t m_nRemainMs = 0;
-    float m_fDegPerMs = 360.0f;
-    int m_bRunning = 0;
-    int m_bInactive = 0;
-    int m_nCountdownTimer = 0;
-    int m_nFlashTimer = 0;
-    int m_nSoundWatchTimer = 0;
-    CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
-    QRect m_rcSaved;
+    // Run-time state, for the window's looks and for tests.
+    float PaintAngle() const;
+    std::uint32_t RemainMs() const { return m_nRemainMs; }
+    float DegPerMs() const { return m_fDegPerMs; }
+    bool IsRunning() const { return m_bRunning != 0; }
+    bool IsInactive() const { return m_bInactive != 0; }
+    int CountdownTimer() const { return m_nCountdownTimer; }
+    int FlashTimer() const { return m_nFlashTimer; }
+    int SoundWatchTimer() const { return m_nSoundWatchTimer; }
+    const CSlideWorker* SlideInThread() const { return m_pSlideInThread; }
+    const QRect& SavedRect() const { return m_rcSaved; }
 
   protected:
     void StartCountdown();
@@ -80,11 +66,13 @@ class CCountdownEngine {
     void StopAlert();
     void KillCountdownTimer();
     int StopFlashing();
+    // The slide-in notes where the window stood, so that it goes back there afterwards.
+    void SaveWindowRect(const QRect& rcWindow) { m_rcSaved = rcWindow; }
 
     // Outputs.
-    virtual void SetLabelText(int nLabelId, const QString& strText) = 0;
-    virtual void SetLabelVisible(int nLabelId, bool bVisible) = 0;
-    virtual bool IsLabelVisible(int nLabelId) const = 0;
+    virtual void SetLabelText(Label label, const QString& strText) = 0;
+    virtual void SetLabelVisible(Label label, bool bVisible) = 0;
+    virtual bool IsLabelVisible(Label label) const = 0;
     virtual void DrawRing(float fAngle) = 0;
     virtual void ShowIdleLook() = 0;
     virtual void ShowRunningLook() = 0;
@@ -102,8 +90,8 @@ class CCountdownEngine {
     virtual bool IsWindowMinimized() const = 0;
     virtual void ShowWindowNormal() = 0;
     virtual void BringToForeground() = 0;
-    // Places the window out of the topmost band.
-    virtual void PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) = 0;
+    // Puts the window back at that place with its usual size, out of the topmost band.
+    virtual void PlaceWindow(int nLeft, int nTop) = 0;
     virtual void WriteSettings() = 0;
 
     IMessageBox& MessageBox() const { return m_rMessageBox; }
@@ -111,7 +99,7 @@ class CCountdownEngine {
   private:
     bool IsCounting() const { return m_bRunning != 0 && m_nCountdownTimer != 0; }
     bool IsAlerting() const { return m_bRunning != 0 && m_nCountdownTimer == 0; }
-    bool IsNotifyAlert() const { return m_nAlertType == AlertNotify; }
+    bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
     float AngleForRemaining() const;
     void UseCountableDuration();
     void CountdownTick();
@@ -119,6 +107,18 @@ class CCountdownEngine {
     void SoundWatchTick();
     void KillTimerOrReport(int& nHandle, unsigned nMessageId);
     void ReportError(unsigned nMessageId) const;
+
+    CTimerSettings m_settings;
+
+    std::uint32_t m_nRemainMs = 0;
+    float m_fDegPerMs = 360.0f;
+    int m_bRunning = 0;
+    int m_bInactive = 0;
+    int m_nCountdownTimer = 0;
+    int m_nFlashTimer = 0;
+    int m_nSoundWatchTimer = 0;
+    CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
+    QRect m_rcSaved;
 
     IMessageBox& m_rMessageBox;
 };

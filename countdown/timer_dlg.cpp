@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
@@ -12,23 +11,18 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimerEvent>
-#include <QWindow>
-#include <cerrno>
 
-#include "app/language.h"
-#include "app/language_setting.h"
 #include "display/notify_dlg.h"
 #include "display/notify_slide.h"
 #include "display/progress_ring.h"
 #include "display/slide_worker.h"
-#include "platform/file_access.h"
 #include "platform/message_box.h"
-#include "platform/private_profile.h"
-#include "platform/registry_store.h"
 #include "platform/window_message.h"
-#include "sound/music_player.h"
+#include "platform/window_system.h"
 #include "sound/sound_library.h"
 #include "ui/control_font.h"
+#include "ui/language.h"
+#include "ui/language_setting.h"
 #include "ui/message.h"
 #include "ui/resources.h"
 #include "ui/text_ids.h"
@@ -36,34 +30,40 @@
 #include "ui/web_links.h"
 
 namespace {
-// Linux keeps only the low byte of an exit status, so the shell sees 65.
-constexpr int kExitSoundFolderUnusable = 57665;
+
 constexpr unsigned kDialogMain = 102;
 constexpr unsigned kMenuMore = 173;
+constexpr unsigned kIconApp = 5;
 constexpr int kMenuOffsetX = 137;
 const QSize kButtonIconSize(38, 38);
+const QSize kMoreIconSize(18, 38);
+
+// Icon ids of each picture button: normal, under the pointer, greyed out in the running look
+// (0: none). The start/stop button shows its stop face while a countdown runs.
+struct ButtonPictureIds {
+    int nButtonId;
+    unsigned nNormal;
+    unsigned nHover;
+    unsigned nOff;
+};
+constexpr ButtonPictureIds kButtonPictures[] = {
+    {IDC_START_STOP, 144, 156, 0}, {IDC_RESET, 146, 162, 155}, {IDC_SETTINGS, 143, 161, 154},
+    {IDC_DONATE, 180, 182, 0},     {IDC_EXIT, 166, 165, 0},    {IDC_MORE, 186, 0, 0},
+};
+constexpr ButtonPictureIds kStopPictures = {IDC_START_STOP, 145, 160, 0};
+
+QIcon IconOrNone(unsigned nIconId) {
+    return nIconId != 0 ? LoadIcon(nIconId) : QIcon();
+}
+
 }  // namespace
 
-CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
+CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      CCountdownEngine(messageBox),
-      m_hIconApp(LoadIcon(5)),
-      m_hIconStart(LoadIcon(144)),
-      m_hIconStartHover(LoadIcon(156)),
-      m_hIconStop(LoadIcon(145)),
-      m_hIconStopHover(LoadIcon(160)),
-      m_hIconReset(LoadIcon(146)),
-      m_hIconResetHover(LoadIcon(162)),
-      m_hIconResetOff(LoadIcon(155)),
-      m_hIconSettings(LoadIcon(143)),
-      m_hIconSettingsHover(LoadIcon(161)),
-      m_hIconSettingsOff(LoadIcon(154)),
-      m_hIconDonate(LoadIcon(180)),
-      m_hIconDonateHover(LoadIcon(182)),
-      m_hIconExit(LoadIcon(166)),
-      m_hIconExitHover(LoadIcon(165)),
-      m_hIconMore(LoadIcon(186)) {
+      CCountdownEngine(services.rMessageBox),
+      m_services(std::move(services)),
+      m_hIconApp(LoadIcon(kIconApp)) {
     setObjectName(QString::number(kDialogMain));
     // The ring's corners and the inner disc share one plain background.
     QPalette palette = this->palette();
@@ -84,10 +84,11 @@ CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
     for (QPushButton* pButton :
          {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate, m_btnExit, m_btnHome, m_btnMore}) {
         pButton->setFlat(true);
-        pButton->setIconSize(pButton == m_btnMore ? QSize(18, 38) : kButtonIconSize);
+        pButton->setIconSize(pButton == m_btnMore ? kMoreIconSize : kButtonIconSize);
         pButton->setAttribute(Qt::WA_Hover);
         pButton->installEventFilter(this);
     }
+    LoadButtonPictures(mapControls);
     m_btnStart->setDefault(true);
     m_btnStart->setAutoDefault(true);
 
@@ -114,6 +115,18 @@ CTimerDlg::CTimerDlg(IMessageBox& messageBox, QWidget* pParent)
     MenuCommand(ID_MENU_ABOUT)->setEnabled(false);
 }
 
+void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
+    auto pictures = [](const ButtonPictureIds& ids) {
+        return CButtonPictures{LoadIcon(ids.nNormal), IconOrNone(ids.nHover), IconOrNone(ids.nOff)};
+    };
+    for (const ButtonPictureIds& ids : kButtonPictures) {
+        if (auto* pButton = qobject_cast<QPushButton*>(mapControls.at(ids.nButtonId))) {
+            m_mapPictures[pButton] = pictures(ids);
+        }
+    }
+    m_picStop = pictures(kStopPictures);
+}
+
 CTimerDlg::~CTimerDlg() {
     // Workers may be waiting for this thread to make their step: serve them until they stop.
     for (const auto& pWorker : m_arrWorkers) {
@@ -125,9 +138,8 @@ CTimerDlg::~CTimerDlg() {
         }
     }
     m_arrWorkers.clear();
-    if (m_pPlayer) {
-        m_pPlayer->Release();
-    }
+    // Waits for a sound still playing, while the window it reports to is whole.
+    m_pPlayer.reset();
 }
 
 bool CTimerDlg::OnInitDialog() {
@@ -136,9 +148,11 @@ bool CTimerDlg::OnInitDialog() {
         // The set-up goes on, but the program ends as soon as the window would run.
         m_nQuitCode = kExitSoundFolderUnusable;
     }
-    if (LoadSettingsFiles() == 0) {
+    CTimerSettings settings;
+    if (settings.LoadSettingsFiles(MessageBox()) == 0) {
         return false;
     }
+    SetSettings(settings);
     setWindowTitle(LoadText(TextId::ProductName));
     SizeToOuter(kMainWindowWidth, kMainWindowHeight);
     if (const QScreen* pScreen = screen()) {
@@ -150,12 +164,9 @@ bool CTimerDlg::OnInitDialog() {
     m_btnExit->hide();
     m_btnHome->hide();
 
-    m_btnDonate->setIcon(m_hIconDonate);
-    m_btnSettings->setIcon(m_hIconSettings);
-    m_btnStart->setIcon(m_hIconStart);
-    m_btnReset->setIcon(m_hIconReset);
-    m_btnExit->setIcon(m_hIconExit);
-    m_btnMore->setIcon(m_hIconMore);
+    for (const auto& [pButton, pictures] : m_mapPictures) {
+        pButton->setIcon(pictures.hIcon);
+    }
 
     SetControlFont(m_stcName, 24, LoadText(TextId::LabelFont), 1, false);
     SetControlFont(m_stcTime, 30, LoadText(TextId::LabelFont), 1, false);
@@ -171,7 +182,7 @@ bool CTimerDlg::OnInitDialog() {
     m_pRing->InitBackColor();
     EnterIdle();
     m_pRing->Draw(360.0f);
-    m_pPlayer = std::make_unique<CMusicPlayer>(this);
+    m_pPlayer = m_services.pfnMakePlayer(this);
     // Owned by this window, so that this modal window does not block clicks on it.
     m_pNotifyDlg = new CNotifyDlg(this);
     return true;
@@ -212,90 +223,12 @@ void CTimerDlg::moveEvent(QMoveEvent* pEvent) {
 void CTimerDlg::changeEvent(QEvent* pEvent) {
     QDialog::changeEvent(pEvent);
     if (pEvent->type() == QEvent::ActivationChange) {
-        m_bInactive = isActiveWindow() ? 0 : 1;
+        SetInactive(!isActiveWindow());
     }
-}
-
-int CTimerDlg::LoadSettingsFiles() {
-    const int nSettings = TestReadAccess(QString::fromLatin1(m_pszSettingsFile));
-    if (ReportFileAccessError(nSettings)) {
-        return 0;
-    }
-    if (nSettings == ENOENT) {
-        InitSettings(true);
-        WriteSettings();
-    } else {
-        InitSettings(false);
-        ReadSettings();
-    }
-    const int nSoundNames = TestReadAccess(QString::fromLatin1(m_pszSoundNameFile));
-    if (ReportFileAccessError(nSoundNames)) {
-        return 0;
-    }
-    if (nSoundNames == ENOENT) {
-        WriteSoundNameFile();
-    }
-    return 1;
-}
-
-bool CTimerDlg::ReportFileAccessError(int nAccess) {
-    if (nAccess != EACCES && nAccess != EINVAL) {
-        return false;
-    }
-    ShowMessage(MessageBox(), nAccess == EACCES ? TextId::MsgFileDenied : TextId::MsgUnknownError,
-                TextId::CaptionError, MB_ICONINFORMATION);
-    return true;
-}
-
-void CTimerDlg::InitSettings(bool bDefaults) {
-    if (bDefaults) {
-        m_nRepAlert = 0;
-        m_strAlertName = LoadText(TextId::DefaultName);
-        m_strSoundPath = QDir::currentPath() + LoadText(TextId::DefaultSound);
-        m_strLastTimer = kDefaultDurationText;
-        m_nAlertType = AlertSound;
-    }
-    m_strSoundPathKey = LoadText(TextId::SoundPathKey);
-    m_strRepAlertKey = LoadText(TextId::RepAlertKey);
-    m_strLastTimerKey = LoadText(TextId::LastTimerKey);
-    m_strAlertNameKey = LoadText(TextId::AlertNameKey);
-    m_strAlertTypeKey = LoadText(TextId::AlertTypeKey);
-}
-
-void CTimerDlg::ReadSettings() {
-    const QString strSection = LoadText(TextId::SettingsSection);
-    const QString strFile = QString::fromLatin1(m_pszSettingsFile);
-    m_strSoundPath = ReadProfileString(strSection, m_strSoundPathKey, QString(), 246, strFile);
-    m_strAlertName = ReadProfileString(strSection, m_strAlertNameKey, QString(), 246, strFile);
-    m_strLastTimer = ReadProfileString(strSection, m_strLastTimerKey, QString(), 9, strFile);
-    m_nRepAlert =
-        StringToLong(ReadProfileString(strSection, m_strRepAlertKey, QString(), 2, strFile));
-    m_nAlertType =
-        StringToLong(ReadProfileString(strSection, m_strAlertTypeKey, QString(), 2, strFile));
 }
 
 void CTimerDlg::WriteSettings() {
-    const QString strSection = LoadText(TextId::SettingsSection);
-    const QString strFile = QString::fromLatin1(m_pszSettingsFile);
-    WriteProfileString(strSection, m_strSoundPathKey, m_strSoundPath, strFile);
-    WriteProfileString(strSection, m_strAlertNameKey, m_strAlertName, strFile);
-    WriteProfileString(strSection, m_strLastTimerKey, m_strLastTimer, strFile);
-    WriteProfileString(strSection, m_strRepAlertKey, QString::number(m_nRepAlert), strFile);
-    WriteProfileString(strSection, m_strAlertTypeKey, QString::number(m_nAlertType), strFile);
-}
-
-void CTimerDlg::WriteSoundNameFile() {
-    const QString strFile = QString::fromLatin1(m_pszSoundNameFile);
-    const QString strEnglishToChinese = LoadText(TextId::EnglishToChinese);
-    const QString strChineseToEnglish = LoadText(TextId::ChineseToEnglish);
-    for (unsigned n = 0; n < kSoundCount; ++n) {
-        WriteProfileString(strEnglishToChinese, LoadText(TextId::FirstEnglishSoundName + n),
-                           LoadText(TextId::FirstChineseSoundName + n), strFile);
-    }
-    for (unsigned n = 0; n < kSoundCount; ++n) {
-        WriteProfileString(strChineseToEnglish, LoadText(TextId::FirstChineseSoundName + n),
-                           LoadText(TextId::FirstEnglishSoundName + n), strFile);
-    }
+    Settings().WriteSettings();
 }
 
 QAction* CTimerDlg::MenuCommand(int nCommandId) const {
@@ -325,7 +258,7 @@ void CTimerDlg::OnExit() {
 }
 
 void CTimerDlg::OnHomePage() {
-    OpenWebAddress(MessageBox(), LoadText(TextId::HomePage), 0);
+    OpenWebAddress(MessageBox(), m_services.rLauncher, LoadText(TextId::HomePage), 0);
 }
 
 void CTimerDlg::OnLanguageChinese() {
@@ -338,8 +271,7 @@ void CTimerDlg::OnLanguageEnglish() {
 
 void CTimerDlg::ChooseLanguage(int nLanguage) {
     // Stored for the next start; this run keeps its language.
-    CRegistryStore registry(CRegistryStore::DefaultFile());
-    WriteLanguageSetting(registry, MessageBox(), nLanguage);
+    WriteLanguageSetting(m_services.rRegistry, MessageBox(), nLanguage);
     SetMenuChecks(nLanguage);
     ShowMessage(MessageBox(), TextId::MsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
 }
@@ -348,30 +280,27 @@ bool CTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     auto* pButton = qobject_cast<QPushButton*>(pWatched);
     if (pButton != nullptr &&
         (pEvent->type() == QEvent::Enter || pEvent->type() == QEvent::Leave)) {
-        ShowHoverPicture(pButton, pEvent->type() == QEvent::Enter);
+        ShowButtonPicture(pButton, pEvent->type() == QEvent::Enter);
     }
     return QDialog::eventFilter(pWatched, pEvent);
 }
 
-void CTimerDlg::ShowHoverPicture(QPushButton* pButton, bool bHover) {
-    if (pButton == m_btnStart) {
-        const bool bIdle = m_bRunning == 0 && !IsSoundPlaying();
-        if (bIdle) {
-            pButton->setIcon(bHover ? m_hIconStartHover : m_hIconStart);
-        } else {
-            pButton->setIcon(bHover ? m_hIconStopHover : m_hIconStop);
-        }
-        pButton->setToolTip(LoadText(bIdle ? TextId::StartTip : TextId::StopTip));
-    } else if (!pButton->isEnabled()) {
+void CTimerDlg::ShowButtonPicture(QPushButton* pButton, bool bHover) {
+    const auto it = m_mapPictures.find(pButton);
+    if (it == m_mapPictures.end()) {
         return;
-    } else if (pButton == m_btnReset) {
-        pButton->setIcon(bHover ? m_hIconResetHover : m_hIconReset);
-    } else if (pButton == m_btnSettings) {
-        pButton->setIcon(bHover ? m_hIconSettingsHover : m_hIconSettings);
-    } else if (pButton == m_btnDonate) {
-        pButton->setIcon(bHover ? m_hIconDonateHover : m_hIconDonate);
-    } else if (pButton == m_btnExit) {
-        pButton->setIcon(bHover ? m_hIconExitHover : m_hIconExit);
+    }
+    const CButtonPictures& pictures =
+        pButton == m_btnStart && m_bRunningLook ? m_picStop : it->second;
+    if (m_bRunningLook && !pictures.hIconOff.isNull()) {
+        pButton->setIcon(pictures.hIconOff);
+    } else if (bHover && pButton->isEnabled() && !pictures.hIconHover.isNull()) {
+        pButton->setIcon(pictures.hIconHover);
+    } else {
+        pButton->setIcon(pictures.hIcon);
+    }
+    if (pButton == m_btnStart) {
+        pButton->setToolTip(LoadText(m_bRunningLook ? TextId::StopTip : TextId::StartTip));
     }
 }
 
@@ -401,7 +330,7 @@ void CTimerDlg::timerEvent(QTimerEvent* pEvent) {
 }
 
 int CTimerDlg::AskToClose() {
-    if (m_nCountdownTimer != 0) {
+    if (CountdownTimer() != 0) {
         return ShowMessage(MessageBox(), TextId::MsgCountdownRunning, TextId::CaptionExit,
                            MB_YESNO | MB_ICONINFORMATION);
     }
@@ -437,20 +366,20 @@ void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
     }
 }
 
-QLabel* CTimerDlg::Label(int nLabelId) const {
-    return nLabelId == IDC_NAME_LABEL ? m_stcName : m_stcTime;
+QLabel* CTimerDlg::LabelControl(Label label) const {
+    return label == Label::Name ? m_stcName : m_stcTime;
 }
 
-void CTimerDlg::SetLabelText(int nLabelId, const QString& strText) {
-    Label(nLabelId)->setText(strText);
+void CTimerDlg::SetLabelText(Label label, const QString& strText) {
+    LabelControl(label)->setText(strText);
 }
 
-void CTimerDlg::SetLabelVisible(int nLabelId, bool bVisible) {
-    Label(nLabelId)->setVisible(bVisible);
+void CTimerDlg::SetLabelVisible(Label label, bool bVisible) {
+    LabelControl(label)->setVisible(bVisible);
 }
 
-bool CTimerDlg::IsLabelVisible(int nLabelId) const {
-    return !Label(nLabelId)->isHidden();
+bool CTimerDlg::IsLabelVisible(Label label) const {
+    return !LabelControl(label)->isHidden();
 }
 
 void CTimerDlg::DrawRing(float fAngle) {
@@ -460,13 +389,10 @@ void CTimerDlg::DrawRing(float fAngle) {
 }
 
 void CTimerDlg::ShowIdleLook() {
-    m_btnStart->setIcon(m_btnStart->underMouse() ? m_hIconStartHover : m_hIconStart);
-    m_btnStart->setToolTip(LoadText(TextId::StartTip));
-    m_btnReset->setIcon(m_hIconReset);
-    m_btnSettings->setIcon(m_hIconSettings);
-    m_btnDonate->setIcon(m_hIconDonate);
+    m_bRunningLook = false;
     for (QPushButton* pButton : {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate}) {
         pButton->setEnabled(!pButton->property("unavailable").toBool());
+        ShowButtonPicture(pButton, pButton->underMouse());
     }
     MenuCommand(ID_MENU_SETTINGS)->setEnabled(!m_btnSettings->property("unavailable").toBool());
     MenuCommand(ID_MENU_CHINESE)->setEnabled(true);
@@ -474,12 +400,12 @@ void CTimerDlg::ShowIdleLook() {
 }
 
 void CTimerDlg::ShowRunningLook() {
-    m_btnStart->setIcon(m_btnStart->underMouse() ? m_hIconStopHover : m_hIconStop);
-    m_btnStart->setToolTip(LoadText(TextId::StopTip));
-    m_btnReset->setIcon(m_hIconResetOff);
-    m_btnSettings->setIcon(m_hIconSettingsOff);
+    m_bRunningLook = true;
     m_btnReset->setEnabled(false);
     m_btnSettings->setEnabled(false);
+    for (QPushButton* pButton : {m_btnStart, m_btnReset, m_btnSettings}) {
+        ShowButtonPicture(pButton, pButton->underMouse());
+    }
     for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
         MenuCommand(nId)->setEnabled(false);
     }
@@ -532,7 +458,7 @@ bool CTimerDlg::NextPlayerEvent(long& lEventCode) {
 }
 
 bool CTimerDlg::IsSoundPlaying() const {
-    return m_pPlayer && m_pPlayer->m_bPlaying != 0;
+    return m_pPlayer && m_pPlayer->IsPlaying();
 }
 
 CSlideWorker* CTimerDlg::StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&)) {
@@ -566,41 +492,31 @@ void CTimerDlg::BringToForeground() {
     activateWindow();
 }
 
-void CTimerDlg::PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) {
-    SetTopmost(false);
+void CTimerDlg::PlaceWindow(int nLeft, int nTop) {
+    SetStaysOnTop(this, false);
     move(nLeft, nTop);
-    SizeToOuter(nWidth, nHeight);
-}
-
-void CTimerDlg::SetTopmost(bool bTopmost) {
-    // On the platform window itself: changing the widget's flags would make the window anew,
-    // and hiding a dialog ends its modal loop.
-    if (QWindow* pWindow = windowHandle()) {
-        pWindow->setFlag(Qt::WindowStaysOnTopHint, bTopmost);
-    }
+    SizeToOuter(kMainWindowWidth, kMainWindowHeight);
 }
 
 QRect CTimerDlg::ScreenRect() const {
-    const QScreen* pScreen = QGuiApplication::primaryScreen();
-    return pScreen ? pScreen->geometry() : QRect();
+    return PrimaryScreenRect();
 }
 
 QRect CTimerDlg::AvailableRect() const {
-    const QScreen* pScreen = QGuiApplication::primaryScreen();
-    return pScreen ? pScreen->availableGeometry() : QRect();
+    return PrimaryAvailableRect();
 }
 
 void CTimerDlg::PrepareSlideIn() {
-    m_rcSaved = frameGeometry();
-    if (m_bInactive != 0) {
+    SaveWindowRect(frameGeometry());
+    if (IsInactive()) {
         showMinimized();
     }
-    m_pNotifyDlg->m_strName = m_strAlertName;
+    m_pNotifyDlg->m_strName = Settings().m_strAlertName;
 }
 
 void CTimerDlg::MakeTopmost() {
-    SetTopmost(true);
-    move(m_rcSaved.topLeft());
+    SetStaysOnTop(this, true);
+    move(SavedRect().topLeft());
 }
 
 void CTimerDlg::MovePopup(int nLeft, int nTop) {

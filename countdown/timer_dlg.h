@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "countdown/countdown_engine.h"
+#include "countdown/timer_services.h"
 #include "display/notify_host.h"
 
-class CMusicPlayer;
 class CNotifyDlg;
 class CProgressRing;
 class CSlideWorker;
@@ -19,7 +19,9 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
-// Command ids of the main window and its menu.
+// Control and command ids of the main window and its menu.
+constexpr int IDC_TIME_LABEL = 1006;
+constexpr int IDC_NAME_LABEL = 1020;
 constexpr int IDC_START_STOP = 1014;
 constexpr int IDC_RESET = 1013;
 constexpr int IDC_SETTINGS = 1002;
@@ -34,6 +36,13 @@ constexpr int ID_MENU_EXIT = 32778;
 constexpr int ID_MENU_CHINESE = 32784;
 constexpr int ID_MENU_ENGLISH = 32785;
 
+// The window's outer size, frame included.
+constexpr int kMainWindowWidth = 390;
+constexpr int kMainWindowHeight = 410;
+
+// Linux keeps only the low byte of an exit status, so the shell sees 65.
+constexpr int kExitSoundFolderUnusable = 57665;
+
 // The main countdown window: the ring with the countdown's name and time inside it, the picture
 // buttons and the more menu. It hosts the countdown engine and wires the engine's outputs to
 // the ring, the player, the popup and the settings file.
@@ -41,7 +50,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     Q_OBJECT
 
   public:
-    explicit CTimerDlg(IMessageBox& messageBox, QWidget* pParent = nullptr);
+    explicit CTimerDlg(TimerServices services, QWidget* pParent = nullptr);
     ~CTimerDlg() override;
 
     // Checks the sound folder and the settings files and sets the window up; false when the
@@ -50,12 +59,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     int DoModal();
     // The exit code the window asked the program to end with, 0 when none.
     int QuitCode() const { return m_nQuitCode; }
-
-    int LoadSettingsFiles();
-    void InitSettings(bool bDefaults);
-    void ReadSettings();
-    void WriteSettings() override;
-    void WriteSoundNameFile();
 
     void OnMore();
     void OnExit();
@@ -78,9 +81,9 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     void moveEvent(QMoveEvent* pEvent) override;
 
     // Engine outputs.
-    void SetLabelText(int nLabelId, const QString& strText) override;
-    void SetLabelVisible(int nLabelId, bool bVisible) override;
-    bool IsLabelVisible(int nLabelId) const override;
+    void SetLabelText(Label label, const QString& strText) override;
+    void SetLabelVisible(Label label, bool bVisible) override;
+    bool IsLabelVisible(Label label) const override;
     void DrawRing(float fAngle) override;
     void ShowIdleLook() override;
     void ShowRunningLook() override;
@@ -96,7 +99,8 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     bool IsWindowMinimized() const override;
     void ShowWindowNormal() override;
     void BringToForeground() override;
-    void PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) override;
+    void PlaceWindow(int nLeft, int nTop) override;
+    void WriteSettings() override;
 
     // What the popup's slide workers use of this window.
     QObject* HostObject() override { return this; }
@@ -110,45 +114,33 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     std::mutex& SlideLock() override { return m_slideMutex; }
 
   private:
-    QLabel* Label(int nLabelId) const;
+    // The pictures of one face of a picture button: normal, under the pointer, and greyed out
+    // in the running look. A null hover or off picture means the normal one stays.
+    struct CButtonPictures {
+        QIcon hIcon;
+        QIcon hIconHover;
+        QIcon hIconOff;
+    };
+
+    QLabel* LabelControl(Label label) const;
     QAction* MenuCommand(int nCommandId) const;
+    void LoadButtonPictures(const std::map<int, QWidget*>& mapControls);
+    void ShowButtonPicture(QPushButton* pButton, bool bHover);
     void SetMenuChecks(int nLanguage);
     void ChooseLanguage(int nLanguage);
-    void ShowHoverPicture(QPushButton* pButton, bool bHover);
-    // Shows message 15 or 16 for a file that may not be used; false when there is none to show.
-    bool ReportFileAccessError(int nAccess);
     int AskToClose();
     CSlideWorker* StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&));
     void SizeToOuter(int nWidth, int nHeight);
-    void SetTopmost(bool bTopmost);
 
-    QString m_strRepAlertKey;
-    QString m_strSoundPathKey;
-    QString m_strLastTimerKey;
-    QString m_strAlertNameKey;
-    QString m_strAlertTypeKey;
-    const char* const m_pszSettingsFile = "./timer.ini";
-    const char* const m_pszSoundNameFile = "./en2cn.ini";
+    TimerServices m_services;
 
-    std::unique_ptr<CMusicPlayer> m_pPlayer;
+    std::unique_ptr<IMusicPlayer> m_pPlayer;
     std::unique_ptr<CProgressRing> m_pRing;
 
     QIcon m_hIconApp;
-    QIcon m_hIconStart;
-    QIcon m_hIconStartHover;
-    QIcon m_hIconStop;
-    QIcon m_hIconStopHover;
-    QIcon m_hIconReset;
-    QIcon m_hIconResetHover;
-    QIcon m_hIconResetOff;
-    QIcon m_hIconSettings;
-    QIcon m_hIconSettingsHover;
-    QIcon m_hIconSettingsOff;
-    QIcon m_hIconDonate;
-    QIcon m_hIconDonateHover;
-    QIcon m_hIconExit;
-    QIcon m_hIconExitHover;
-    QIcon m_hIconMore;
+    std::map<QPushButton*, CButtonPictures> m_mapPictures;
+    CButtonPictures m_picStop;  // the start button's face while a countdown runs
+    bool m_bRunningLook = false;
 
     QMenu* m_menuMore = nullptr;
     CNotifyDlg* m_pNotifyDlg = nullptr;  // a window of its own, owned by this one

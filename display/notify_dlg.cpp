@@ -5,8 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/language.h"
 #include "platform/window_message.h"
+#include "platform/window_system.h"
+#include "ui/language.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
 
@@ -15,10 +16,8 @@ constexpr QRgb kTextColor = 0xFFFFF200;
 }  // namespace
 
 CNotifyDlg::CNotifyDlg(QObject* pNotifyOwner)
-    // Placed by its own slides alone: a window manager must not move it back on screen.
-    : QDialog(qobject_cast<QWidget*>(pNotifyOwner),
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                  Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
+    // Placed by its own slides alone.
+    : QDialog(qobject_cast<QWidget*>(pNotifyOwner), SelfPlacedPopupFlags()),
       m_pNotifyOwner(pNotifyOwner) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("187"));

@@ -5,21 +5,23 @@
 #include <QFile>
 #include <cerrno>
 
+static_assert(kAccessMissing == ENOENT && kAccessDenied == EACCES && kAccessInvalid == EINVAL);
+
 int TestReadAccess(const QString& strPath) {
     if (strPath.isEmpty() || strPath.contains(QChar(0))) {
-        return EINVAL;
+        return kAccessInvalid;
     }
     if (::access(QFile::encodeName(strPath).constData(), R_OK) == 0) {
-        return 0;
+        return kAccessGranted;
     }
     switch (errno) {
         case ENOENT:
         case ENOTDIR:
-            return ENOENT;
+            return kAccessMissing;
         case EACCES:
         case EPERM:
-            return EACCES;
+            return kAccessDenied;
         default:
-            return EINVAL;
+            return kAccessInvalid;
     }
 }

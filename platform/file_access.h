@@ -2,6 +2,13 @@
 
 #include <QString>
 
-// Whether the file or folder may be read: 0, or ENOENT (2) when it does not exist, EACCES (13)
-// when access is denied, EINVAL (22) for anything else wrong with the path.
+// The outcomes of the read test, with the values the program's callers have always compared
+// against (those of errno on Linux and Windows alike).
+constexpr int kAccessGranted = 0;
+constexpr int kAccessMissing = 2;   // ENOENT
+constexpr int kAccessDenied = 13;   // EACCES
+constexpr int kAccessInvalid = 22;  // EINVAL
+
+// Whether the file or folder may be read: kAccessGranted, kAccessMissing when it does not exist,
+// kAccessDenied when access is denied, kAccessInvalid for anything else wrong with the path.
 int TestReadAccess(const QString& strPath);

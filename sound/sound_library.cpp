@@ -1,12 +1,11 @@
 #include "sound/sound_library.h"
 
 #include <QDir>
-#include <cerrno>
 
-#include "app/language.h"
 #include "platform/file_access.h"
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
+#include "ui/language.h"
 #include "ui/message.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr int kChineseNameSize = 256;
-const QString kSoundNameFile = QStringLiteral("./en2cn.ini");
 const QString kExtension = QStringLiteral(".mp3");
 
 QStringList SoundFiles(int nLimit) {
@@ -43,11 +41,11 @@ QString SoundFolder() {
 
 int CheckSoundFolder(IMessageBox& messageBox) {
     switch (TestReadAccess(SoundFolder())) {
-        case ENOENT:
+        case kAccessMissing:
             return Report(messageBox, TextId::MsgFolderMissing, 1);
-        case EACCES:
+        case kAccessDenied:
             return Report(messageBox, TextId::MsgFolderDenied, 3);
-        case EINVAL:
+        case kAccessInvalid:
             return Report(messageBox, TextId::MsgUnknownError, 4);
         default:
             break;
@@ -73,7 +71,7 @@ bool ListSounds(std::vector<QString>& arrNames, std::vector<QString>& arrPaths) 
         const QString strTitle = strFile.left(strFile.size() - kExtension.size());
         if (g_nLanguage == LanguageChinese) {
             arrNames.push_back(ReadProfileString(strSection, strTitle, QString(), kChineseNameSize,
-                                                 kSoundNameFile));
+                                                 QString::fromLatin1(kSoundNameFile)));
         } else if (g_nLanguage == LanguageEnglish) {
             arrNames.push_back(strTitle);
         } else {

@@ -7,6 +7,10 @@ class IMessageBox;
 
 constexpr int kSoundCount = 6;
 
+// The table of the sounds' English and Chinese names, in the current directory. The main window
+// writes it once; the sound list reads it.
+inline constexpr char kSoundNameFile[] = "./en2cn.ini";
+
 // The sound folder's state at start-up: 0 usable, 1 missing, 2 not exactly six sounds,
 // 3 access denied, 4 invalid path. Every result but 0 has shown its message.
 int CheckSoundFolder(IMessageBox& messageBox);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/language.h"
+#include "ui/language.h"
 
 // Makes the English module active for one test and the built-in one again afterwards.
 class CEnglishModuleGuard {

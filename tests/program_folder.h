@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "test_files.h"
+
 // A temporary folder made the current directory for one test, the way the program's folder is
 // when a user starts it. With sounds it holds a sound/ folder of six files.
 class CProgramFolder {
@@ -20,7 +22,7 @@ class CProgramFolder {
                 if (sounds == Sounds::Real) {
                     QFile::copy(QStringLiteral(VORLANE_PROGRAM_DIR "/sound/") + name, strTarget);
                 } else {
-                    QFile(strTarget).open(QIODevice::WriteOnly);
+                    WriteWholeFile(strTarget, QByteArray());
                 }
             }
         }
@@ -33,14 +35,9 @@ class CProgramFolder {
     QString Path(const QString& strItem = QString()) const {
         return strItem.isEmpty() ? m_dir.path() : m_dir.filePath(strItem);
     }
-    QByteArray Read(const QString& strItem) const {
-        QFile file(Path(strItem));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void Write(const QString& strItem, const QByteArray& content) const {
-        QFile file(Path(strItem));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
+    QByteArray Read(const QString& strItem) const { return ReadWholeFile(Path(strItem)); }
+    bool Write(const QString& strItem, const QByteArray& content) const {
+        return WriteWholeFile(Path(strItem), content);
     }
 
   private:

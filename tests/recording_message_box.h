@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <deque>
 #include <vector>
@@ -19,6 +21,14 @@ class CRecordingMessageBox final : public IMessageBox {
 
     int Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
              unsigned nStyle) override;
+
+    // Success when exactly one box was shown since the last Clear, with this text, caption and
+    // style and with no owner.
+    testing::AssertionResult ShowedOnly(const QString& strText, const QString& strCaption,
+                                        unsigned nStyle) const;
+    // The texts of the boxes shown, in order.
+    std::vector<QString> Texts() const;
+    void Clear() { m_arrShown.clear(); }
 
     std::vector<Shown> m_arrShown;
     std::deque<int> m_arrAnswers;

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/language.h"
+#include "ui/language.h"
 
 namespace {
 

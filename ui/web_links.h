@@ -2,9 +2,11 @@
 
 #include <QString>
 
+class IDesktopLauncher;
 class IMessageBox;
 
 // Opens a web address with the desktop's handler for its scheme (bViaBrowser 0) or with the
 // system's web browser (bViaBrowser 1). An empty address does nothing. Failures the user can act
-// on are shown as messages 51, 52 or 53; the address is only ever passed as one argument.
-void OpenWebAddress(IMessageBox& messageBox, const QString& strAddress, int bViaBrowser);
+// on are shown as messages 51 to 54; anything else, a missing program included, stays silent.
+void OpenWebAddress(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strAddress,
+                    int bViaBrowser);

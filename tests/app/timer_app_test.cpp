@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/language.h"
 #include "app/timer_app.h"
 #include "countdown/timer_dlg.h"
 #include "platform/registry_store.h"
 #include "program_folder.h"
+#include "recording_launcher.h"
 #include "recording_message_box.h"
+#include "test_files.h"
+#include "ui/language.h"
 
 namespace {
 
@@ -20,10 +22,7 @@ namespace {
 class TimerApp : public ::testing::Test {
   protected:
     void StoreLanguage(const char* value) {
-        QFile file(m_dir.filePath(QStringLiteral("registry.reg")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n") +
-                   value + "\n");
+        ASSERT_TRUE(WriteLanguageStore(m_dir.filePath(QStringLiteral("registry.reg")), value));
     }
     // Returns the start button's tooltip of the window that ran, or "" when none ran.
     QString Run(const QString& strProgramDir) {
@@ -39,7 +38,7 @@ class TimerApp : public ::testing::Test {
         watcher.start();
         CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
         {
-            CTimerApp app(m_messages, registry, strProgramDir);
+            CTimerApp app(m_messages, registry, m_launcher, strProgramDir);
             EXPECT_FALSE(app.InitInstance());
             m_bEnglishWasActive = g_hLanguageDll != nullptr;
             EXPECT_EQ(app.ExitInstance(), 0);
@@ -51,6 +50,7 @@ class TimerApp : public ::testing::Test {
     CProgramFolder m_folder;
     QTemporaryDir m_dir;
     CRecordingMessageBox m_messages;
+    CRecordingLauncher m_launcher;
     bool m_bEnglishWasActive = false;
 };
 
@@ -73,40 +73,32 @@ TEST_F(TimerApp, ChineseAndUnknownLanguagesRunBuiltInWithoutTheEnglishFile) {
 TEST_F(TimerApp, MissingEnglishFileEndsWithoutAWindow) {
     StoreLanguage("\"Language\"=dword:00000002");
     EXPECT_EQ(Run(m_dir.path()), "");
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "english.rcc not found!");
-    EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "错误");
-    EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0u);
+    EXPECT_TRUE(m_messages.ShowedOnly("english.rcc not found!", "错误", 0));
 }
 
 TEST_F(TimerApp, CorruptEnglishFileCountsAsMissing) {
     StoreLanguage("\"Language\"=dword:00000002");
-    QFile file(m_dir.filePath(QStringLiteral("english.rcc")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a resource file");
-    file.close();
+    ASSERT_TRUE(
+        WriteWholeFile(m_dir.filePath(QStringLiteral("english.rcc")), "not a resource file"));
     EXPECT_EQ(Run(m_dir.path()), "");
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "english.rcc not found!");
+    EXPECT_TRUE(m_messages.ShowedOnly("english.rcc not found!", "错误", 0));
 }
 
 TEST_F(TimerApp, UnusableSoundFolderEndsWithItsExitCode) {
     QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
     StoreLanguage("\"Language\"=dword:00000001");
     CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
-    CTimerApp app(m_messages, registry, m_dir.path());
+    CTimerApp app(m_messages, registry, m_launcher, m_dir.path());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.ExitInstance(), 57665);
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "找不到\"sound\"文件夹，请重新安装本程序。");
+    EXPECT_TRUE(m_messages.ShowedOnly("找不到\"sound\"文件夹，请重新安装本程序。", "错误", 0x40));
 }
 
 TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {
     StoreLanguage("\"Language\"=\"1\"");
     EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "");
     EXPECT_EQ(g_nLanguage, 0);
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "读取注册表失败。");
+    EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
 }
 
 }  // namespace

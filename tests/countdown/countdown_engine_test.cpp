@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine_probe.h"
 #include "recording_message_box.h"
@@ -8,19 +9,29 @@
 
 namespace {
 
+// The timer messages shown, by id; each must be an error box.
+std::vector<unsigned> MessageIds(const CRecordingMessageBox& messages) {
+    std::vector<unsigned> arrIds;
+    for (const auto& shown : messages.m_arrShown) {
+        EXPECT_EQ(shown.strCaption, LoadText(9));
+        EXPECT_EQ(shown.nStyle, 0x40u);
+        for (unsigned nId = 21; nId <= 25; ++nId) {
+            if (shown.strText == LoadText(nId)) {
+                arrIds.push_back(nId);
+            }
+        }
+    }
+    return arrIds;
+}
+
 const QString kSound = QStringLiteral("/tmp/sound/Ding.mp3");
 
 class CountdownEngine : public ::testing::Test {
   protected:
-    CountdownEngine() : m_engine(m_messages) {
-        m_engine.m_strAlertName = QStringLiteral("秒杀了");
-        m_engine.m_strSoundPath = kSound;
-    }
+    CountdownEngine() : m_engine(m_messages) {}
 
     void Idle(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
-        m_engine.m_strLastTimer = QString::fromLatin1(duration);
-        m_engine.m_nAlertType = nAlertType;
-        m_engine.m_nRepAlert = nRepAlert;
+        m_engine.Store(duration, nAlertType, nRepAlert);
         m_engine.EnterIdle();
     }
     // Starts and ticks until the final tick has started the alert.
@@ -32,8 +43,8 @@ class CountdownEngine : public ::testing::Test {
         }
     }
     void ExpectIdle(const char* duration) const {
-        EXPECT_EQ(m_engine.m_bRunning, 0);
-        EXPECT_EQ(m_engine.m_nRemainMs, 0u);
+        EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 0);
+        EXPECT_EQ(m_engine.RemainMs(), 0u);
         EXPECT_TRUE(m_engine.m_mapTimers.empty());
         EXPECT_EQ(m_engine.m_strLook, "idle");
         EXPECT_EQ(m_engine.m_strNameLabel, "秒杀了");
@@ -44,20 +55,6 @@ class CountdownEngine : public ::testing::Test {
         EXPECT_EQ(m_engine.m_arrAngles.back(), 360.0f);
         EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
     }
-    std::vector<unsigned> MessagesShown() const {
-        std::vector<unsigned> arrIds;
-        for (const auto& shown : m_messages.m_arrShown) {
-            EXPECT_EQ(shown.strCaption, LoadText(9));
-            EXPECT_EQ(shown.nStyle, 0x40u);
-            for (unsigned nId = 21; nId <= 25; ++nId) {
-                if (shown.strText == LoadText(nId)) {
-                    arrIds.push_back(nId);
-                }
-            }
-        }
-        return arrIds;
-    }
-
     CRecordingMessageBox m_messages;
     CEngineProbe m_engine;
 };
@@ -68,9 +65,9 @@ TEST_F(CountdownEngine, SixtySecondsShowEverySecondOnceAndShrinkTheRing) {
     m_engine.m_arrAngles.clear();
 
     m_engine.OnStartStop();
-    EXPECT_EQ(m_engine.m_bRunning, 1);
-    EXPECT_EQ(m_engine.m_nRemainMs, 60000u);
-    EXPECT_EQ(m_engine.m_fDegPerMs, 0.006f);
+    EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
+    EXPECT_EQ(m_engine.RemainMs(), 60000u);
+    EXPECT_EQ(m_engine.DegPerMs(), 0.006f);
     EXPECT_EQ(m_engine.m_strLook, "running");
     EXPECT_EQ(m_engine.m_strTimeLabel, "00:01:00");
     EXPECT_EQ(m_engine.m_arrAngles, (std::vector<float>{360.0f, 360.0f}));
@@ -102,7 +99,7 @@ TEST_F(CountdownEngine, SixtySecondsShowEverySecondOnceAndShrinkTheRing) {
 TEST_F(CountdownEngine, LongestCountdownStartsAtItsFullLength) {
     Idle("23:59:59");
     m_engine.OnStartStop();
-    EXPECT_EQ(m_engine.m_nRemainMs, 86399000u);
+    EXPECT_EQ(m_engine.RemainMs(), 86399000u);
     m_engine.Tick(TIMER_COUNTDOWN);
     EXPECT_EQ(m_engine.m_strTimeLabel, "23:59:59");
     EXPECT_NEAR(m_engine.m_arrAngles.back(), 360.0f, 1e-3);
@@ -156,7 +153,7 @@ TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
                   (std::vector<QString>{"stop", "open " + kSound, "play"}));
         EXPECT_EQ(m_engine.m_mapTimers.size(), 2u);
         EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH) && m_engine.IsTimerOn(TIMER_SOUND_WATCH));
-        EXPECT_EQ(m_engine.m_bRunning, 1);
+        EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
     }
     m_engine.OnStartStop();
     ExpectIdle("00:00:01");
@@ -193,28 +190,28 @@ TEST_F(CountdownEngine, SoundWatchEndsTheBlinkingWhenThePlayerStops) {
     m_engine.Tick(TIMER_SOUND_WATCH);
     EXPECT_TRUE(m_engine.m_bNameVisible && m_engine.m_bTimeVisible);
     EXPECT_TRUE(m_engine.m_mapTimers.empty());
-    EXPECT_EQ(m_engine.m_nFlashTimer, 0);
+    EXPECT_EQ(m_engine.FlashTimer(), 0);
 }
 
 TEST_F(CountdownEngine, SoundAlertBringsAMinimizedOrInactiveWindowBack) {
     m_engine.m_bMinimized = true;
-    m_engine.m_bInactive = 1;
+    m_engine.SetInactive(true);
     RunToAlert("00:00:01");
     EXPECT_EQ(m_engine.m_nShowNormal, 1);
     EXPECT_EQ(m_engine.m_nForeground, 1);
 
     m_engine.OnStartStop();
-    m_engine.m_bInactive = 0;
+    m_engine.SetInactive(false);
     RunToAlert("00:00:01");
     EXPECT_EQ(m_engine.m_nShowNormal, 1);
     EXPECT_EQ(m_engine.m_nForeground, 1);
 }
 
 TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
-    m_engine.m_rcSaved = QRect(QPoint(765, 335), QPoint(1154, 744));
+    m_engine.SaveWindowRect(QRect(QPoint(765, 335), QPoint(1154, 744)));
     RunToAlert("00:00:01", AlertNotify);
     EXPECT_EQ(m_engine.m_nSlideIns, 1);
-    EXPECT_EQ(m_engine.m_pSlideInThread, &m_engine.m_slideInThread);
+    EXPECT_EQ(m_engine.SlideInThread(), &m_engine.m_slideInThread);
     EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
     EXPECT_FALSE(m_engine.IsTimerOn(TIMER_SOUND_WATCH));
     EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty());
@@ -224,14 +221,14 @@ TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
     m_engine.StartAlert();
     EXPECT_EQ(m_engine.m_nSlideIns, 1);
     m_engine.OnNotifyShown();
-    EXPECT_EQ(m_engine.m_pSlideInThread, nullptr);
+    EXPECT_EQ(m_engine.SlideInThread(), nullptr);
 
     m_engine.Tick(TIMER_FLASH);
     m_engine.OnNotifyClicked();
     EXPECT_EQ(m_engine.m_nSlideOuts, 1);
     ExpectIdle("00:00:01");
     m_engine.OnNotifyHidden();
-    EXPECT_EQ(m_engine.m_rcPlaced, QRect(765, 335, 390, 410));
+    EXPECT_EQ(m_engine.m_ptPlaced, QPoint(765, 335));
 
     // A click that arrives after the alert ended starts nothing.
     m_engine.OnNotifyClicked();
@@ -254,7 +251,7 @@ TEST_F(CountdownEngine, UnknownAlertTypeAlertsBySoundAndIsKept) {
     m_engine.m_arrEvents = {EC_COMPLETE};
     m_engine.OnPlayerEvent();
     ExpectIdle("00:00:01");
-    EXPECT_EQ(m_engine.m_nAlertType, 7);
+    EXPECT_EQ(m_engine.Settings().m_nAlertType, 7);
     EXPECT_EQ(m_engine.m_nSlideIns, 0);
 }
 
@@ -263,11 +260,11 @@ TEST_F(CountdownEngine, UncountableDurationCountsTheDefaultMinute) {
         SCOPED_TRACE(duration);
         Idle(duration);
         ExpectIdle("00:01:00");
-        m_engine.m_strLastTimer = QString::fromLatin1(duration);
+        m_engine.Store(duration);
         m_engine.OnStartStop();
-        EXPECT_EQ(m_engine.m_nRemainMs, 60000u);
+        EXPECT_EQ(m_engine.RemainMs(), 60000u);
         EXPECT_EQ(m_engine.m_strTimeLabel, "00:01:00");
-        EXPECT_TRUE(std::isfinite(m_engine.m_fDegPerMs));
+        EXPECT_TRUE(std::isfinite(m_engine.DegPerMs()));
         EXPECT_TRUE(std::isfinite(m_engine.PaintAngle()));
         m_engine.OnStartStop();
     }
@@ -276,15 +273,15 @@ TEST_F(CountdownEngine, UncountableDurationCountsTheDefaultMinute) {
 TEST_F(CountdownEngine, NewCountdownStartsOnlyWhenIdle) {
     Idle("00:01:00");
     m_engine.ApplyNewCountdown(QStringLiteral("午休"), 1, 2, 3);
-    EXPECT_EQ(m_engine.m_strAlertName, "午休");
-    EXPECT_EQ(m_engine.m_strLastTimer, "01:02:03");
-    EXPECT_EQ(m_engine.m_nRemainMs, 3723000u);
+    EXPECT_EQ(m_engine.Settings().m_strAlertName, "午休");
+    EXPECT_EQ(m_engine.Settings().m_strLastTimer, "01:02:03");
+    EXPECT_EQ(m_engine.RemainMs(), 3723000u);
     EXPECT_EQ(m_engine.m_strNameLabel, "午休");
     m_engine.Tick(TIMER_COUNTDOWN);
 
     m_engine.ApplyNewCountdown(QStringLiteral("另一个"), 0, 0, 5);
-    EXPECT_EQ(m_engine.m_strAlertName, "午休");
-    EXPECT_EQ(m_engine.m_nRemainMs, 3722000u);
+    EXPECT_EQ(m_engine.Settings().m_strAlertName, "午休");
+    EXPECT_EQ(m_engine.RemainMs(), 3722000u);
 }
 
 TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
@@ -302,72 +299,111 @@ TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
 
     RunToAlert("00:00:01", AlertNotify);
     m_engine.StopForClose();
-    EXPECT_EQ(m_engine.m_pSlideInThread, nullptr);
+    EXPECT_EQ(m_engine.SlideInThread(), nullptr);
     EXPECT_EQ(m_engine.m_nSettingsWrites, 3);
     EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
-// Each timer fault with the message it shows, and the state the engine goes on to.
-TEST_F(CountdownEngine, TimerFaultsAreReportedAndTheEngineGoesOn) {
-    {
-        SCOPED_TRACE("countdown timer cannot be set");
-        m_engine.m_setFailSet = {TIMER_COUNTDOWN};
-        Idle("00:01:00");
-        m_engine.OnStartStop();
-        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{22});
-        ExpectIdle("00:01:00");
-        m_engine.m_setFailSet.clear();
-        m_messages.m_arrShown.clear();
-    }
-    {
-        SCOPED_TRACE("countdown timer cannot be killed at zero");
-        m_engine.m_setFailKill = {TIMER_COUNTDOWN};
-        Idle("00:00:01");
-        m_engine.OnStartStop();
-        m_engine.Tick(TIMER_COUNTDOWN);
-        m_engine.Tick(TIMER_COUNTDOWN);
-        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{23});
-        EXPECT_TRUE(m_engine.m_bPlaying);
-        // The timer that would not die ticks on without alerting again.
-        m_engine.Tick(TIMER_COUNTDOWN);
-        EXPECT_EQ(m_engine.m_arrPlayerCalls.size(), 2u);
-        m_engine.OnStartStop();
-        m_engine.m_mapTimers.clear();
-        m_messages.m_arrShown.clear();
-        m_engine.m_arrPlayerCalls.clear();
-    }
-    {
-        SCOPED_TRACE("countdown timer cannot be killed on stop");
-        Idle("00:01:00");
-        m_engine.OnStartStop();
-        m_engine.OnStartStop();
-        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{23});
-        EXPECT_EQ(m_engine.m_strLook, "idle");
-        m_engine.m_setFailKill.clear();
-        m_engine.m_mapTimers.clear();
-        m_messages.m_arrShown.clear();
-    }
-    {
-        SCOPED_TRACE("sound watch cannot be set");
-        m_engine.m_setFailSet = {TIMER_SOUND_WATCH};
-        RunToAlert("00:00:01");
-        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{24});
-        EXPECT_TRUE(m_engine.m_bPlaying);
-        m_engine.OnStartStop();
-        ExpectIdle("00:00:01");
-        EXPECT_EQ(MessagesShown(), std::vector<unsigned>{24});
-        m_engine.m_setFailSet.clear();
-        m_messages.m_arrShown.clear();
-    }
-    {
-        SCOPED_TRACE("flash and sound watch cannot be killed");
-        m_engine.m_setFailKill = {TIMER_FLASH, TIMER_SOUND_WATCH};
-        RunToAlert("00:00:01");
-        m_engine.OnStartStop();
-        EXPECT_EQ(MessagesShown(), (std::vector<unsigned>{21, 25}));
-        EXPECT_EQ(m_engine.m_strLook, "idle");
-        EXPECT_FALSE(m_engine.m_bPlaying);
-        EXPECT_TRUE(m_engine.m_bNameVisible && m_engine.m_bTimeVisible);
+// Each timer fault with the message it shows and the state the engine goes on to, each on a
+// fresh engine.
+TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
+    struct Case {
+        const char* what;
+        std::set<int> setFailSet;
+        std::set<int> setFailKill;
+        const char* duration;
+        // Drives the engine into the fault; returns nothing, the checks follow.
+        void (*pfnRun)(CEngineProbe&);
+        std::vector<unsigned> arrMessages;
+        bool bPlayingAfter;
+        const char* look;
+    };
+    auto start = [](CEngineProbe& engine) { engine.OnStartStop(); };
+    auto startAndStop = [](CEngineProbe& engine) {
+        engine.OnStartStop();
+        engine.OnStartStop();
+    };
+    auto runToAlert = [](CEngineProbe& engine) {
+        engine.OnStartStop();
+        engine.Tick(TIMER_COUNTDOWN);
+        engine.Tick(TIMER_COUNTDOWN);
+    };
+    auto alertThenStop = [](CEngineProbe& engine) {
+        engine.OnStartStop();
+        engine.Tick(TIMER_COUNTDOWN);
+        engine.Tick(TIMER_COUNTDOWN);
+        engine.OnStartStop();
+    };
+    const Case cases[] = {
+        {"countdown timer cannot be set",
+         {TIMER_COUNTDOWN},
+         {},
+         "00:01:00",
+         start,
+         {22},
+         false,
+         "idle"},
+        {"countdown timer cannot be killed at zero",
+         {},
+         {TIMER_COUNTDOWN},
+         "00:00:01",
+         runToAlert,
+         {23},
+         true,
+         "running"},
+        {"countdown timer cannot be killed on stop",
+         {},
+         {TIMER_COUNTDOWN},
+         "00:01:00",
+         startAndStop,
+         {23},
+         false,
+         "idle"},
+        {"sound watch cannot be set",
+         {TIMER_SOUND_WATCH},
+         {},
+         "00:00:01",
+         runToAlert,
+         {24},
+         true,
+         "running"},
+        {"sound watch cannot be set, then the alert is stopped",
+         {TIMER_SOUND_WATCH},
+         {},
+         "00:00:01",
+         alertThenStop,
+         {24},
+         false,
+         "idle"},
+        {"flash and sound watch cannot be killed",
+         {},
+         {TIMER_FLASH, TIMER_SOUND_WATCH},
+         "00:00:01",
+         alertThenStop,
+         {21, 25},
+         false,
+         "idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingMessageBox messages;
+        CEngineProbe engine(messages);
+        engine.Store(c.duration);
+        engine.EnterIdle();
+        engine.m_setFailSet = c.setFailSet;
+        engine.m_setFailKill = c.setFailKill;
+        c.pfnRun(engine);
+        EXPECT_EQ(MessageIds(messages), c.arrMessages);
+        EXPECT_EQ(engine.m_bPlaying, c.bPlayingAfter);
+        EXPECT_EQ(engine.m_strLook, c.look);
+        if (QString::fromLatin1(c.look) == "idle") {
+            EXPECT_TRUE(engine.m_bNameVisible && engine.m_bTimeVisible);
+        }
+        // A countdown timer that would not die ticks on without alerting again.
+        const std::size_t nPlayerCalls = engine.m_arrPlayerCalls.size();
+        engine.Tick(TIMER_COUNTDOWN);
+        EXPECT_EQ(engine.m_arrPlayerCalls.size(), nPlayerCalls);
+        EXPECT_EQ(MessageIds(messages), c.arrMessages);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "countdown/countdown_engine.h"
 #include "display/slide_worker.h"
+#include "sound/music_player.h"
 
 // The engine with every output recorded in plain fields, so a test reads the window, ring,
 // player and popup as the user would see them. Timers fire only when a test ticks them.
@@ -16,8 +17,19 @@ class CEngineProbe final : public CCountdownEngine {
   public:
     using CCountdownEngine::CCountdownEngine;
     using CCountdownEngine::EnterIdle;
+    using CCountdownEngine::SaveWindowRect;
     using CCountdownEngine::StartAlert;
 
+    // The stored countdown and alert, as a settings file would give them.
+    void Store(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
+        CTimerSettings settings = Settings();
+        settings.m_strAlertName = QStringLiteral("秒杀了");
+        settings.m_strSoundPath = QStringLiteral("/tmp/sound/Ding.mp3");
+        settings.m_strLastTimer = QString::fromLatin1(duration);
+        settings.m_nAlertType = nAlertType;
+        settings.m_nRepAlert = nRepAlert;
+        SetSettings(settings);
+    }
     bool IsTimerOn(int nIDEvent) const {
         for (const auto& [nHandle, nId] : m_mapTimers) {
             if (nId == nIDEvent) {
@@ -52,18 +64,18 @@ class CEngineProbe final : public CCountdownEngine {
     bool m_bMinimized = false;
     int m_nShowNormal = 0;
     int m_nForeground = 0;
-    QRect m_rcPlaced;
+    QPoint m_ptPlaced;
     int m_nSettingsWrites = 0;
 
   protected:
-    void SetLabelText(int nLabelId, const QString& strText) override {
-        (nLabelId == IDC_NAME_LABEL ? m_strNameLabel : m_strTimeLabel) = strText;
+    void SetLabelText(Label label, const QString& strText) override {
+        (label == Label::Name ? m_strNameLabel : m_strTimeLabel) = strText;
     }
-    void SetLabelVisible(int nLabelId, bool bVisible) override {
-        (nLabelId == IDC_NAME_LABEL ? m_bNameVisible : m_bTimeVisible) = bVisible;
+    void SetLabelVisible(Label label, bool bVisible) override {
+        (label == Label::Name ? m_bNameVisible : m_bTimeVisible) = bVisible;
     }
-    bool IsLabelVisible(int nLabelId) const override {
-        return nLabelId == IDC_NAME_LABEL ? m_bNameVisible : m_bTimeVisible;
+    bool IsLabelVisible(Label label) const override {
+        return label == Label::Name ? m_bNameVisible : m_bTimeVisible;
     }
     void DrawRing(float fAngle) override { m_arrAngles.push_back(fAngle); }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
@@ -116,8 +128,6 @@ class CEngineProbe final : public CCountdownEngine {
         m_bMinimized = false;
     }
     void BringToForeground() override { ++m_nForeground; }
-    void PlaceWindow(int nLeft, int nTop, int nWidth, int nHeight) override {
-        m_rcPlaced = QRect(nLeft, nTop, nWidth, nHeight);
-    }
+    void PlaceWindow(int nLeft, int nTop) override { m_ptPlaced = QPoint(nLeft, nTop); }
     void WriteSettings() override { ++m_nSettingsWrites; }
 };

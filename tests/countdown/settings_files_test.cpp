@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include "countdown/timer_dlg.h"
+#include "countdown/timer_settings.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
+#include "window_services.h"
 
 namespace {
 
@@ -12,11 +14,11 @@ class SettingsFiles : public ::testing::Test {
   protected:
     CProgramFolder m_folder;
     CRecordingMessageBox m_messages;
-    CTimerDlg m_dlg{m_messages};
+    CTimerSettings m_settings;
 };
 
 TEST_F(SettingsFiles, FirstStartCreatesBothFilesWithTheirDefaults) {
-    EXPECT_EQ(m_dlg.LoadSettingsFiles(), 1);
+    EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
     EXPECT_EQ(QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini"))),
               "[Setup]\nSoundPath=" + m_folder.Path() +
                   "/sound/Fresh Morning.mp3\nAlertName=秒杀了\nLastTimer=00:01:00\n"
@@ -27,10 +29,10 @@ TEST_F(SettingsFiles, FirstStartCreatesBothFilesWithTheirDefaults) {
         "Ring_01=提示音_01\nRing_02=类似木鱼的声音\n"
         "[CN-EN]\n嘀嘀嘀=Ding\n军号声=Bugle\n流水声=Sound of water\n清新的早晨=Fresh Morning\n"
         "提示音_01=Ring_01\n类似木鱼的声音=Ring_02\n");
-    EXPECT_EQ(m_dlg.m_strAlertName, "秒杀了");
-    EXPECT_EQ(m_dlg.m_strLastTimer, "00:01:00");
-    EXPECT_EQ(m_dlg.m_nAlertType, 1);
-    EXPECT_EQ(m_dlg.m_nRepAlert, 0);
+    EXPECT_EQ(m_settings.m_strAlertName, "秒杀了");
+    EXPECT_EQ(m_settings.m_strLastTimer, "00:01:00");
+    EXPECT_EQ(m_settings.m_nAlertType, 1);
+    EXPECT_EQ(m_settings.m_nRepAlert, 0);
     EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
@@ -51,32 +53,32 @@ TEST_F(SettingsFiles, AnExistingFileIsReadAsItStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         m_folder.Write(QStringLiteral("timer.ini"), c.content);
-        EXPECT_EQ(m_dlg.LoadSettingsFiles(), 1);
-        EXPECT_EQ(m_dlg.m_strAlertName, QString::fromUtf8(c.name));
-        EXPECT_EQ(m_dlg.m_strLastTimer, c.lastTimer);
-        EXPECT_EQ(m_dlg.m_nRepAlert, c.nRepAlert);
-        EXPECT_EQ(m_dlg.m_nAlertType, c.nAlertType);
+        EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+        EXPECT_EQ(m_settings.m_strAlertName, QString::fromUtf8(c.name));
+        EXPECT_EQ(m_settings.m_strLastTimer, c.lastTimer);
+        EXPECT_EQ(m_settings.m_nRepAlert, c.nRepAlert);
+        EXPECT_EQ(m_settings.m_nAlertType, c.nAlertType);
         EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), c.content);
     }
 }
 
 TEST_F(SettingsFiles, AnExistingSoundNameFileIsNeverTouched) {
     m_folder.Write(QStringLiteral("en2cn.ini"), "[EN-CN]\nDing=叮\n");
-    EXPECT_EQ(m_dlg.LoadSettingsFiles(), 1);
+    EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
     EXPECT_EQ(m_folder.Read(QStringLiteral("en2cn.ini")), "[EN-CN]\nDing=叮\n");
 }
 
 TEST_F(SettingsFiles, WrittenSettingsReadBackExactly) {
-    ASSERT_EQ(m_dlg.LoadSettingsFiles(), 1);
-    m_dlg.m_strAlertName = QStringLiteral("喝水\nAlertType=2");
-    m_dlg.m_strLastTimer = QStringLiteral("23:59:59");
-    m_dlg.m_strSoundPath = QStringLiteral("/opt/声音/Ring_02.mp3");
-    m_dlg.m_nRepAlert = 1;
-    m_dlg.m_nAlertType = 1;
-    m_dlg.WriteSettings();
+    ASSERT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    m_settings.m_strAlertName = QStringLiteral("喝水\nAlertType=2");
+    m_settings.m_strLastTimer = QStringLiteral("23:59:59");
+    m_settings.m_strSoundPath = QStringLiteral("/opt/声音/Ring_02.mp3");
+    m_settings.m_nRepAlert = 1;
+    m_settings.m_nAlertType = 1;
+    m_settings.WriteSettings();
 
-    CTimerDlg reader(m_messages);
-    ASSERT_EQ(reader.LoadSettingsFiles(), 1);
+    CTimerSettings reader;
+    ASSERT_EQ(reader.LoadSettingsFiles(m_messages), 1);
     EXPECT_EQ(reader.m_strAlertName, "喝水 AlertType=2");
     EXPECT_EQ(reader.m_strLastTimer, "23:59:59");
     EXPECT_EQ(reader.m_strSoundPath, "/opt/声音/Ring_02.mp3");
@@ -93,19 +95,18 @@ TEST_F(SettingsFiles, AsUserUnreadableFilesStopTheSetUpWithMessage15) {
         m_folder.Write(QStringLiteral("timer.ini"), "[Setup]\nLastTimer=00:02:00\n");
         m_folder.Write(QStringLiteral("en2cn.ini"), "[EN-CN]\n");
         QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)), {});
-        m_messages.m_arrShown.clear();
-        EXPECT_EQ(m_dlg.LoadSettingsFiles(), 0);
-        ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-        EXPECT_EQ(m_messages.m_arrShown[0].strText, "文件访问被拒绝，请确认您的系统权限。");
-        EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "错误");
-        EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0x40u);
+        m_messages.Clear();
+        EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 0);
+        EXPECT_TRUE(m_messages.ShowedOnly("文件访问被拒绝，请确认您的系统权限。", "错误", 0x40));
         QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)),
                               QFile::ReadOwner | QFile::WriteOwner);
     }
     // The window does not come up.
     m_folder.Write(QStringLiteral("timer.ini"), "");
     QFile::setPermissions(m_folder.Path(QStringLiteral("timer.ini")), {});
-    EXPECT_FALSE(m_dlg.OnInitDialog());
+    CWindowServices services;
+    CTimerDlg dlg(services.Services());
+    EXPECT_FALSE(dlg.OnInitDialog());
 }
 
 }  // namespace

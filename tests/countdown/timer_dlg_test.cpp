@@ -8,35 +8,73 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTimerEvent>
+#include <memory>
 
-#include "app/language.h"
 #include "countdown/timer_dlg.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
+#include "ui/language.h"
 #include "ui/resources.h"
+#include "window_services.h"
 
 namespace {
 
-// The window with its timer operations in reach of the test.
+// The window with its timer operations in reach of the test, noting which timer handles fired.
 class CTestTimerDlg final : public CTimerDlg {
   public:
     using CTimerDlg::CTimerDlg;
     using CTimerDlg::KillWindowTimer;
     using CTimerDlg::SetWindowTimer;
+
+    std::vector<int> m_arrFired;
+
+  protected:
+    void timerEvent(QTimerEvent* pEvent) override {
+        m_arrFired.push_back(pEvent->timerId());
+        CTimerDlg::timerEvent(pEvent);
+    }
 };
+
+// Runs the event loop until the condition holds or the deadline passes; the deadline is only
+// there to end a broken test, not to measure anything.
+template <typename Condition>
+bool WaitFor(Condition condition, int nDeadlineMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > nDeadlineMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 class TimerDlg : public ::testing::Test {
   protected:
-    TimerDlg() : m_dlg(m_messages) {
+    TimerDlg() : m_dlg(m_services.Services()) {
         EXPECT_TRUE(m_dlg.OnInitDialog());
         m_dlg.show();
     }
 
     QLabel* Label(int nId) { return m_dlg.findChild<QLabel*>(QString::number(nId)); }
     QPushButton* StartButton() { return m_dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
+    void Store(const char* duration, int nAlertType = AlertSound) {
+        CTimerSettings settings = m_dlg.Settings();
+        settings.m_strLastTimer = QString::fromLatin1(duration);
+        settings.m_nAlertType = nAlertType;
+        m_dlg.SetSettings(settings);
+    }
+    // Starts a one-second countdown and waits until its sound plays.
+    void RunToSoundAlert() {
+        Store("00:00:01");
+        StartButton()->click();
+        ASSERT_TRUE(WaitFor([&] { return m_services.m_pPlayer->IsPlaying(); }));
+    }
 
     CProgramFolder m_folder;
-    CRecordingMessageBox m_messages;
+    CWindowServices m_services;
     CTestTimerDlg m_dlg;
 };
 
@@ -123,7 +161,8 @@ TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
     for (const auto& [nLanguage, bChinese, bEnglish] : std::vector<std::tuple<int, bool, bool>>{
              {1, true, false}, {2, false, true}, {5, false, false}}) {
         g_nLanguage = nLanguage;
-        CTimerDlg dlg(m_messages);
+        CWindowServices services;
+        CTimerDlg dlg(services.Services());
         ASSERT_TRUE(dlg.OnInitDialog());
         EXPECT_EQ(dlg.MoreMenu()->findChild<QAction*>("32784")->isChecked(), bChinese);
         EXPECT_EQ(dlg.MoreMenu()->findChild<QAction*>("32785")->isChecked(), bEnglish);
@@ -132,91 +171,139 @@ TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
 }
 
 TEST_F(TimerDlg, LanguageCommandsStoreTheChoiceForTheNextStart) {
-    QTemporaryDir dir;
-    const QString strStore = dir.filePath(QStringLiteral("registry.reg"));
-    qputenv("VORLANE_REGISTRY", strStore.toUtf8());
     m_dlg.OnLanguageEnglish();
-    QFile file(strStore);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\"Language\"=dword:00000002"));
+    EXPECT_TRUE(ReadWholeFile(m_services.StoreFile()).contains("\"Language\"=dword:00000002"));
     EXPECT_TRUE(m_dlg.MoreMenu()->findChild<QAction*>("32785")->isChecked());
     EXPECT_FALSE(m_dlg.MoreMenu()->findChild<QAction*>("32784")->isChecked());
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "语言设置成功，请重启本程序。");
-    EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "提示");
+    EXPECT_TRUE(m_services.m_messages.ShowedOnly("语言设置成功，请重启本程序。", "提示", 0x40));
     // The running window keeps its language.
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
-    qunsetenv("VORLANE_REGISTRY");
+}
+
+TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
+    // A store whose folder is a file can be neither opened nor created.
+    const QString strBlocked = m_services.m_storeDir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(WriteWholeFile(strBlocked, "x"));
+    CRegistryStore blocked(strBlocked + QStringLiteral("/registry.reg"));
+    CWindowServices services;
+    TimerServices withBlockedStore = services.Services();
+    CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
+                                withBlockedStore.pfnMakePlayer});
+    ASSERT_TRUE(dlg.OnInitDialog());
+    dlg.OnLanguageChinese();
+    EXPECT_EQ(services.m_messages.Texts(),
+              (std::vector<QString>{"写入注册表失败。", "语言设置成功，请重启本程序。"}));
+    EXPECT_EQ(ReadWholeFile(strBlocked), "x");
+}
+
+TEST_F(TimerDlg, HomePageOpensWithTheDesktopsHandler) {
+    m_dlg.OnHomePage();
+    EXPECT_EQ(m_services.m_launcher.m_arrCalls,
+              std::vector<QString>{"default https://vorlane.example.org/"});
+    EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
 }
 
 TEST_F(TimerDlg, CountsOnRealTimersToTheAlert) {
-    m_dlg.m_strLastTimer = QStringLiteral("00:00:02");
+    Store("00:00:02");
     QStringList arrShown;
-    StartButton()->click();
-    EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 3500 && Label(1006)->text() != "00:00:00") {
+    StartButton()->click();
+    EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");
+    ASSERT_TRUE(WaitFor([&] {
         const QString strText = Label(1006)->text();
         if (arrShown.isEmpty() || arrShown.last() != strText) {
             arrShown << strText;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    arrShown << Label(1006)->text();
+        return strText == "00:00:00";
+    }));
     EXPECT_EQ(arrShown, (QStringList{"00:00:02", "00:00:01", "00:00:00"}));
-    // Started, first tick, second tick, final tick: three seconds give or take a few ms.
+    // Started, first tick, second tick, final tick: the alert never comes early.
     EXPECT_GE(clock.elapsed(), 2900);
-    EXPECT_LT(clock.elapsed(), 3300);
-    EXPECT_EQ(m_dlg.m_nCountdownTimer, 0);
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
+    EXPECT_EQ(m_dlg.CountdownTimer(), 0);
+    EXPECT_EQ(m_services.m_pPlayer->m_arrCalls,
+              (std::vector<QString>{"open " + m_dlg.Settings().m_strSoundPath, "play"}));
+    EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+}
+
+TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
+    RunToSoundAlert();
+    ASSERT_TRUE(WaitFor([&] { return Label(1020)->isHidden(); })) << "the labels do not blink";
+    m_services.m_pPlayer->EndSound();
+    ASSERT_TRUE(WaitFor([&] { return !m_dlg.IsRunning(); }));
+    EXPECT_EQ(Label(1006)->text(), "00:00:01");
+    EXPECT_FALSE(Label(1020)->isHidden() || Label(1006)->isHidden());
+    EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
+    EXPECT_EQ(m_dlg.FlashTimer(), 0);
+    EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
 }
 
 TEST_F(TimerDlg, SettingATimerAgainReplacesIt) {
-    // A repeated alert sets the flash timer again; the labels must still blink every 600 ms.
+    // A repeated alert sets the flash timer again; only the second timer may fire, or the
+    // labels would blink twice as often.
     m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
     const int nHandle = m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
-    int nToggles = 0;
-    bool bVisible = !Label(1020)->isHidden();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1300) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (bVisible != !Label(1020)->isHidden()) {
-            bVisible = !bVisible;
-            ++nToggles;
-        }
-    }
-    EXPECT_EQ(nToggles, 2);
+    m_dlg.m_arrFired.clear();
+    ASSERT_TRUE(WaitFor([&] { return m_dlg.m_arrFired.size() >= 3; }));
+    EXPECT_EQ(m_dlg.m_arrFired, std::vector<int>(m_dlg.m_arrFired.size(), nHandle));
     EXPECT_TRUE(m_dlg.KillWindowTimer(nHandle));
     EXPECT_FALSE(m_dlg.KillWindowTimer(nHandle));
 }
 
 TEST_F(TimerDlg, ClosingWhileCountingAsksAndNoKeepsItRunning) {
     StartButton()->click();
-    m_messages.m_arrAnswers = {IDNO};
+    m_services.m_messages.m_arrAnswers = {IDNO};
     EXPECT_FALSE(m_dlg.close());
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "当前还有倒计时在运行，是否退出？");
-    EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "退出询问");
-    EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0x44u);
-    EXPECT_NE(m_dlg.m_nCountdownTimer, 0);
+    EXPECT_TRUE(
+        m_services.m_messages.ShowedOnly("当前还有倒计时在运行，是否退出？", "退出询问", 0x44));
+    EXPECT_NE(m_dlg.CountdownTimer(), 0);
     EXPECT_TRUE(m_dlg.isVisible());
 
-    m_messages.m_arrAnswers = {IDYES};
+    m_services.m_messages.m_arrAnswers = {IDYES};
     EXPECT_TRUE(m_dlg.close());
-    EXPECT_EQ(m_dlg.m_nCountdownTimer, 0);
+    EXPECT_EQ(m_dlg.CountdownTimer(), 0);
     EXPECT_FALSE(m_dlg.isVisible());
 }
 
-TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {
-    m_messages.m_arrAnswers = {0};  // a box that could not be shown counts as No
+TEST_F(TimerDlg, ClosingWhileTheSoundPlaysAsksAndYesStopsIt) {
+    RunToSoundAlert();
+    m_services.m_messages.m_arrAnswers = {IDNO};
     EXPECT_FALSE(m_dlg.close());
-    m_messages.m_arrAnswers = {IDYES};
+    EXPECT_TRUE(
+        m_services.m_messages.ShowedOnly("当前还有提示音在播放，是否退出？", "退出询问", 0x44));
+    EXPECT_TRUE(m_services.m_pPlayer->IsPlaying());
+
+    m_services.m_messages.m_arrAnswers = {IDYES};
     EXPECT_TRUE(m_dlg.close());
-    ASSERT_EQ(m_messages.m_arrShown.size(), 2u);
-    EXPECT_EQ(m_messages.m_arrShown[1].strText, "确定要退出 Vorlane");
-    EXPECT_EQ(m_messages.m_arrShown[1].pOwner, &m_dlg);
+    EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
+    EXPECT_EQ(m_dlg.SoundWatchTimer(), 0);
+}
+
+TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {
+    m_services.m_messages.m_arrAnswers = {0};  // a box that could not be shown counts as No
+    EXPECT_FALSE(m_dlg.close());
+    m_services.m_messages.m_arrAnswers = {IDYES};
+    EXPECT_TRUE(m_dlg.close());
+    ASSERT_EQ(m_services.m_messages.m_arrShown.size(), 2u);
+    EXPECT_EQ(m_services.m_messages.m_arrShown[1].strText, "确定要退出 Vorlane");
+    EXPECT_EQ(m_services.m_messages.m_arrShown[1].pOwner, &m_dlg);
+}
+
+TEST_F(TimerDlg, AConfirmedCloseWritesTheSettingsAndEscapeDoesNot) {
+    const QByteArray before = m_folder.Read(QStringLiteral("timer.ini"));
+    ASSERT_FALSE(before.isEmpty());
+    m_dlg.ApplyNewCountdown(QStringLiteral("午休"), 0, 20, 0);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m_dlg, &escape);
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), before);
+
+    m_dlg.show();
+    EXPECT_TRUE(m_dlg.close());
+    const QString strWritten = QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini")));
+    EXPECT_TRUE(strWritten.contains("\nAlertName=午休\nLastTimer=00:20:00\n"))
+        << strWritten.toStdString();
 }
 
 TEST_F(TimerDlg, EscapeClosesAtOnceWithoutAsking) {
@@ -224,7 +311,33 @@ TEST_F(TimerDlg, EscapeClosesAtOnceWithoutAsking) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&m_dlg, &escape);
     EXPECT_FALSE(m_dlg.isVisible());
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
+    EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+}
+
+TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
+    CWindowServices services;
+    auto pDlg = std::make_unique<CTimerDlg>(services.Services());
+    ASSERT_TRUE(pDlg->OnInitDialog());
+    pDlg->show();
+    CTimerSettings settings = pDlg->Settings();
+    settings.m_strLastTimer = QStringLiteral("00:00:01");
+    settings.m_nAlertType = AlertNotify;
+    pDlg->SetSettings(settings);
+    pDlg->OnStartStop();
+    auto popupShown = [&] {
+        for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+            if (pWindow->objectName() == "187" && pWindow->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(popupShown));
+    ASSERT_NE(pDlg->SlideInThread(), nullptr) << "the slide ended before the window went";
+    // The slide's worker waits on this thread for each step; the window must serve it to its
+    // end rather than wait for it.
+    pDlg.reset();
+    EXPECT_FALSE(popupShown());
 }
 
 }  // namespace

@@ -6,21 +6,15 @@
 #include <QTemporaryDir>
 
 #include "platform/private_profile.h"
+#include "test_files.h"
 
 namespace {
 
 class PrivateProfile : public ::testing::Test {
   protected:
     QString File() const { return m_dir.filePath(QStringLiteral("timer.ini")); }
-    void Write(const QByteArray& content) {
-        QFile file(File());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray Read() const {
-        QFile file(File());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void Write(const QByteArray& content) { ASSERT_TRUE(WriteWholeFile(File(), content)); }
+    QByteArray Read() const { return ReadWholeFile(File()); }
     QString Get(const char* section, const char* key, int nSize = 256) const {
         return ReadProfileString(QString::fromUtf8(section), QString::fromUtf8(key),
                                  QStringLiteral("<default>"), nSize, File());

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/registry_store.h"
+#include "test_files.h"
 
 namespace {
 
@@ -14,16 +15,8 @@ const QString kValue = QStringLiteral("Language");
 class RegistryStore : public ::testing::Test {
   protected:
     QString File() const { return m_dir.filePath(QStringLiteral("cfg/vorlane/registry.reg")); }
-    void Write(const QByteArray& content) {
-        QDir().mkpath(QFileInfo(File()).absolutePath());
-        QFile file(File());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray Read() const {
-        QFile file(File());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void Write(const QByteArray& content) { ASSERT_TRUE(WriteWholeFile(File(), content)); }
+    QByteArray Read() const { return ReadWholeFile(File()); }
 
     QTemporaryDir m_dir;
 };

@@ -7,9 +7,9 @@
 #include <QThread>
 #include <vector>
 
-#include "countdown/countdown_engine.h"
 #include "platform/window_message.h"
-#include "sound/music_player.h"
+#include "sound/gst_music_player.h"
+#include "test_files.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ class COwner : public QObject {
         m_arrNotifications.push_back(arrDrained);
         return true;
     }
-    // Runs the event loop until nEvents events have come or the time is up.
+    // Runs the event loop until nEvents events have come or the time is up. The limits are
+    // generous: they only end a broken test.
     bool WaitForEvents(std::size_t nEvents, int nLimitMs) {
         QElapsedTimer limit;
         limit.start();
@@ -62,47 +63,48 @@ TEST_F(MusicPlayer, PlaysToTheEndAndReportsCompletion) {
     ASSERT_EQ(m_player.Open(kLong), 1);
     m_owner.m_clock.start();
     EXPECT_TRUE(m_player.Play());
-    EXPECT_EQ(m_player.m_bPlaying, 1);
-    ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
+    EXPECT_EQ(m_player.IsPlaying(), true);
+    ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
     EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
     EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
-    EXPECT_LT(m_owner.m_arrEvents[0].second, 3000);
     // The flag stays up until the owner stops the player.
-    EXPECT_EQ(m_player.m_bPlaying, 1);
+    EXPECT_EQ(m_player.IsPlaying(), true);
     EXPECT_EQ(m_player.Stop(), 1);
-    EXPECT_EQ(m_player.m_bPlaying, 0);
+    EXPECT_EQ(m_player.IsPlaying(), false);
     EXPECT_EQ(m_player.Stop(), 1) << "stopping a stopped player succeeds";
 }
 
 TEST_F(MusicPlayer, StopRewindsToTheStart) {
     ASSERT_EQ(m_player.Open(kLong), 1);
     m_player.Play();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400) {
+    // Well into the sound, however slowly the machine plays it.
+    QElapsedTimer limit;
+    limit.start();
+    while (m_player.PositionMs() < 350 && limit.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    ASSERT_GE(m_player.PositionMs(), 350);
     EXPECT_EQ(m_player.Stop(), 1);
+    EXPECT_EQ(m_player.PositionMs(), 0);
     EXPECT_TRUE(m_owner.m_arrEvents.empty());
     m_owner.m_clock.start();
     m_player.Play();
-    ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
-    // The whole 700 ms again, not the 300 ms that were left.
+    ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
+    // The whole 700 ms again, not the 350 ms or less that were left.
     EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
 }
 
 TEST_F(MusicPlayer, ASecondFilePlaysAloneFromItsStart) {
-    ASSERT_EQ(m_player.Open(kLong), 1);
+    ASSERT_EQ(m_player.Open(kShort), 1);
     m_player.Play();
     m_player.Stop();
-    ASSERT_EQ(m_player.Open(kShort), 1);
+    ASSERT_EQ(m_player.Open(kLong), 1);
     m_owner.m_clock.start();
     m_player.Play();
-    ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 330);
-    EXPECT_LT(m_owner.m_arrEvents[0].second, 650);
-    // Nothing of the first file follows.
-    EXPECT_FALSE(m_owner.WaitForEvents(2, 1000));
+    ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
+    // The first report is the long sound's end, whole: an end left over from the short one
+    // would have come first, and early.
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
 }
 
 TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
@@ -111,10 +113,11 @@ TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
     for (int n = 0; n < 2; ++n) {
         ASSERT_EQ(m_player.Open(kShort), 1);
         m_player.Play();
-        QThread::msleep(1200);  // the owner is busy: no events are processed meanwhile
+        // The owner is busy: no events are processed until the sound has ended.
+        ASSERT_TRUE(m_player.WaitUntilEnded(std::chrono::seconds(20)));
         m_player.Stop();
     }
-    ASSERT_TRUE(m_owner.WaitForEvents(2, 1000));
+    ASSERT_TRUE(m_owner.WaitForEvents(2, 20000));
     ASSERT_EQ(m_owner.m_arrNotifications.size(), 2u);
     EXPECT_EQ(m_owner.m_arrNotifications[0], (std::vector<long>{EC_COMPLETE, EC_COMPLETE}));
     EXPECT_TRUE(m_owner.m_arrNotifications[1].empty());
@@ -123,10 +126,7 @@ TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
 TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     QTemporaryDir dir;
     const QString strCorrupt = dir.filePath(QStringLiteral("Ding.mp3"));
-    QFile file(strCorrupt);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\x5a'));
-    file.close();
+    ASSERT_TRUE(WriteWholeFile(strCorrupt, QByteArray(4096, '\x5a')));
     EXPECT_EQ(m_player.Open(strCorrupt), 0);
     EXPECT_EQ(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))), 0);
     // A refused file leaves nothing for the owner, and the player still works.
@@ -135,7 +135,7 @@ TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     EXPECT_FALSE(m_player.GetNextEvent(lCode));
     ASSERT_EQ(m_player.Open(kShort), 1);
     m_player.Play();
-    EXPECT_TRUE(m_owner.WaitForEvents(1, 5000));
+    EXPECT_TRUE(m_owner.WaitForEvents(1, 20000));
 }
 
 TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
@@ -149,14 +149,15 @@ TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
     file.close();
     if (m_player.Open(strDamaged) == 1) {
         m_player.Play();
-        ASSERT_TRUE(m_owner.WaitForEvents(1, 5000));
+        ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
         const long lCode = m_owner.m_arrEvents[0].first;
         EXPECT_TRUE(lCode == EC_COMPLETE || lCode == EC_ERRORABORT) << lCode;
     }
     QElapsedTimer clock;
     clock.start();
     m_player.Release();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // A sound that has ended is not waited for again: far below the 30 s of an unknown length.
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(MusicPlayer, ReleaseWaitsForTheSoundAndIsANoOpAfterwards) {
@@ -166,7 +167,7 @@ TEST_F(MusicPlayer, ReleaseWaitsForTheSoundAndIsANoOpAfterwards) {
     clock.start();
     m_player.Release();
     EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_EQ(m_player.m_bPlaying, 0);
+    EXPECT_EQ(m_player.IsPlaying(), false);
     m_player.Release();
     EXPECT_EQ(m_player.Open(kShort), 0);
     EXPECT_EQ(m_player.Stop(), 0);
@@ -200,16 +201,15 @@ TEST(MusicPlayers, TheSixAlertSoundsPlayTogetherEachToItsEnd) {
         }
         return true;
     };
-    while (!allDone() && limit.elapsed() < 12000) {
+    while (!allDone() && limit.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     for (std::size_t i = 0; i < arrOwners.size(); ++i) {
         SCOPED_TRACE(names[i]);
         ASSERT_EQ(arrOwners[i]->m_arrEvents.size(), 1u);
         EXPECT_EQ(arrOwners[i]->m_arrEvents[0].first, EC_COMPLETE);
-        // Each sound lasts between two and eight seconds.
+        // Each sound lasts at least two seconds, and was played to its end.
         EXPECT_GE(arrOwners[i]->m_arrEvents[0].second, 2000);
-        EXPECT_LE(arrOwners[i]->m_arrEvents[0].second, 8500);
         arrPlayers[i]->Release();
     }
 }

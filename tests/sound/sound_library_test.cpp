@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/language.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "sound/sound_library.h"
+#include "ui/language.h"
 
 namespace {
 

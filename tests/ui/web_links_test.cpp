@@ -1,75 +1,96 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
+#include <deque>
+#include <vector>
 
+#include "platform/desktop_launcher.h"
 #include "recording_message_box.h"
 #include "ui/web_links.h"
 
 namespace {
 
-// Stand-ins for the desktop's launcher and its handler table: real programs on PATH that
-// write down how they were called.
-class WebLinks : public ::testing::Test {
-  protected:
-    WebLinks() : m_strPath(qEnvironmentVariable("PATH")) { qputenv("PATH", m_dir.path().toUtf8()); }
-    ~WebLinks() override { qputenv("PATH", m_strPath.toUtf8()); }
+// The desktop's answers on demand: what a real desktop gives only when it is broken or full.
+class CScriptedLauncher final : public IDesktopLauncher {
+  public:
+    struct Call {
+        QString strMethod;
+        QString strArgument;
+    };
 
-    void Program(const QString& strName, const QByteArray& body) {
-        QFile file(m_dir.filePath(strName));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body + "\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    int OpenWithDefaultHandler(const QString& strTarget) override {
+        return Record(QStringLiteral("handler"), strTarget);
     }
-    QByteArray Launched() {
-        QFile file(m_dir.filePath(QStringLiteral("launched")));
-        QElapsedTimer clock;
-        clock.start();
-        while (!file.exists() && clock.elapsed() < 3000) {
-            QThread::msleep(20);
+    int OpenInWebBrowser(const QString& strAddress) override {
+        return Record(QStringLiteral("browser"), strAddress);
+    }
+
+    std::vector<Call> m_arrCalls;
+    std::deque<int> m_arrResults;
+
+  private:
+    int Record(const QString& strMethod, const QString& strArgument) {
+        m_arrCalls.push_back({strMethod, strArgument});
+        if (m_arrResults.empty()) {
+            return LAUNCH_STARTED;
         }
-        QThread::msleep(50);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const int nResult = m_arrResults.front();
+        m_arrResults.pop_front();
+        return nResult;
     }
-
-    QTemporaryDir m_dir;
-    QString m_strPath;
-    CRecordingMessageBox m_messages;
 };
 
-TEST_F(WebLinks, OpensTheAddressAsOneArgumentWithoutAShell) {
-    Program("xdg-mime", "echo firefox.desktop");
-    Program("xdg-open", "printf '%s|' \"$@\" > \"${0%/*}/launched\"");
-    const QString strAddress =
-        QStringLiteral("https://vorlane.example.org/?a=1&b=$(touch pwned);x");
-    OpenWebAddress(m_messages, strAddress, 0);
-    EXPECT_EQ(Launched(), strAddress.toUtf8() + "|");
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("pwned"))));
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
+const QString kAddress = QStringLiteral("https://vorlane.example.org/?a=1&b=2");
+
+TEST(OpenWebAddress, ShowsTheMessageForEachLaunchOutcome) {
+    struct Case {
+        int nResult;
+        const char* szMessage;  // nullptr: nothing shown
+    };
+    const Case cases[] = {
+        {LAUNCH_STARTED, nullptr},
+        {33, nullptr},
+        {LAUNCH_ACCESS_DENIED, "访问拒绝！"},
+        {LAUNCH_OUT_OF_MEMORY, "没有足够的内存！"},
+        {LAUNCH_SHARING_VIOLATION, "共享冲突。"},
+        {LAUNCH_NO_ASSOCIATION, "没有默认的浏览器打开。"},
+        {LAUNCH_FILE_NOT_FOUND, nullptr},
+        {0, nullptr},
+        {3, nullptr},
+        {32, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (int bViaBrowser : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "result " << c.nResult << ", via browser " << bViaBrowser);
+            CScriptedLauncher launcher;
+            launcher.m_arrResults.push_back(c.nResult);
+            CRecordingMessageBox messages;
+            OpenWebAddress(messages, launcher, kAddress, bViaBrowser);
+
+            ASSERT_EQ(launcher.m_arrCalls.size(), 1u);
+            EXPECT_EQ(launcher.m_arrCalls[0].strMethod, bViaBrowser != 0 ? "browser" : "handler");
+            EXPECT_EQ(launcher.m_arrCalls[0].strArgument, kAddress);
+            if (c.szMessage == nullptr) {
+                EXPECT_TRUE(messages.m_arrShown.empty());
+                continue;
+            }
+            ASSERT_EQ(messages.m_arrShown.size(), 1u);
+            EXPECT_EQ(messages.m_arrShown[0].strText, QString::fromUtf8(c.szMessage));
+            EXPECT_EQ(messages.m_arrShown[0].strCaption, "错误");
+            EXPECT_EQ(messages.m_arrShown[0].nStyle, 0u);
+            EXPECT_EQ(messages.m_arrShown[0].pOwner, nullptr);
+        }
+    }
 }
 
-TEST_F(WebLinks, NoHandlerForTheSchemeShowsMessage52) {
-    Program("xdg-mime", "true");
-    Program("xdg-open", ": > \"${0%/*}/launched\"");
-    OpenWebAddress(m_messages, QStringLiteral("https://vorlane.example.org/"), 0);
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "没有默认的浏览器打开。");
-    EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "错误");
-    EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0u);
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("launched"))));
-}
-
-TEST_F(WebLinks, EmptyAddressesAndMissingBrowsersAreSilent) {
-    Program("xdg-mime", "echo firefox.desktop");
-    Program("xdg-open", ": > \"${0%/*}/launched\"");
-    OpenWebAddress(m_messages, QString(), 0);
-    OpenWebAddress(m_messages, QStringLiteral("https://vorlane.example.org/"), 1);
-    QThread::msleep(200);
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("launched"))));
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
+TEST(OpenWebAddress, AnEmptyAddressLaunchesNothing) {
+    for (int bViaBrowser : {0, 1}) {
+        CScriptedLauncher launcher;
+        CRecordingMessageBox messages;
+        OpenWebAddress(messages, launcher, QString(), bViaBrowser);
+        EXPECT_TRUE(launcher.m_arrCalls.empty()) << "via browser " << bViaBrowser;
+        EXPECT_TRUE(messages.m_arrShown.empty()) << "via browser " << bViaBrowser;
+    }
 }
 
 }  // namespace

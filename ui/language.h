@@ -15,6 +15,3 @@ extern int g_nLanguage;
 
 // The loaded English module, null while the built-in Chinese one is active.
 extern std::unique_ptr<CResourceModule> g_hLanguageDll;
-
-// The file name of the English module, beside the program.
-inline constexpr const char* kEnglishModuleFile = "english.rcc";

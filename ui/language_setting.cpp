@@ -1,10 +1,10 @@
-#include "app/language_setting.h"
+#include "ui/language_setting.h"
 
 #include <cstdint>
 
-#include "app/language.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
+#include "ui/language.h"
 #include "ui/message.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"

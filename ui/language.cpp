@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "ui/language.h"
 
 int g_nLanguage = 0;
 std::unique_ptr<CResourceModule> g_hLanguageDll;

@@ -3,25 +3,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/language.h"
-#include "app/language_setting.h"
 #include "platform/registry_store.h"
 #include "recording_message_box.h"
+#include "test_files.h"
+#include "ui/language.h"
+#include "ui/language_setting.h"
 
 namespace {
 
 class LanguageSetting : public ::testing::Test {
   protected:
     QString File() const { return m_dir.filePath(QStringLiteral("registry.reg")); }
-    void Store(const QByteArray& value) {
-        QFile file(File());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n" + value + "\n");
-    }
-    QByteArray Stored() const {
-        QFile file(File());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void Store(const QByteArray& value) { ASSERT_TRUE(WriteLanguageStore(File(), value)); }
+    QByteArray Stored() const { return ReadWholeFile(File()); }
 
     QTemporaryDir m_dir;
     CRecordingMessageBox m_messages;
@@ -59,13 +53,9 @@ TEST_F(LanguageSetting, UnreadableValueShowsMessage89AndIsNotRepaired) {
                                     QByteArray("\"Other\"=dword:00000002")}) {
         Store(value);
         const QByteArray before = Stored();
-        m_messages.m_arrShown.clear();
+        m_messages.Clear();
         EXPECT_EQ(ReadLanguageSetting(store, m_messages), 0) << value.constData();
-        ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-        EXPECT_EQ(m_messages.m_arrShown[0].strText, "读取注册表失败。");
-        EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "错误");
-        EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0u);
-        EXPECT_EQ(m_messages.m_arrShown[0].pOwner, nullptr);
+        EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
         EXPECT_EQ(Stored(), before);
     }
 }
@@ -75,10 +65,7 @@ TEST_F(LanguageSetting, StoreThatCannotBeWrittenGivesEnglishAndMessage87) {
     Store("x");
     CRegistryStore store(File() + QStringLiteral("/registry.reg"));
     EXPECT_EQ(ReadLanguageSetting(store, m_messages), LanguageEnglish);
-    ASSERT_EQ(m_messages.m_arrShown.size(), 1u);
-    EXPECT_EQ(m_messages.m_arrShown[0].strText, "写入注册表失败。");
-    EXPECT_EQ(m_messages.m_arrShown[0].strCaption, "错误");
-    EXPECT_EQ(m_messages.m_arrShown[0].nStyle, 0u);
+    EXPECT_TRUE(m_messages.ShowedOnly("写入注册表失败。", "错误", 0));
 }
 
 TEST_F(LanguageSetting, MenuChoicesOverwriteTheStoredLanguage) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sound/music_player.h"
+
+class CRegistryStore;
+class IDesktopLauncher;
+class IMessageBox;
+
+// What the main window needs from outside itself. The program hands it the real services;
+// tests hand it stand-ins for the answers a person or the desktop would give.
+struct TimerServices {
+    IMessageBox& rMessageBox;
+    // Where a language chosen from the menu is stored for the next start.
+    CRegistryStore& rRegistry;
+    IDesktopLauncher& rLauncher;
+    MusicPlayerFactory pfnMakePlayer;
+};

@@ -1,0 +1,106 @@
+#include "countdown/timer_settings.h"
+
+#include <QDir>
+
+#include "platform/file_access.h"
+#include "platform/message_box.h"
+#include "platform/private_profile.h"
+#include "sound/sound_library.h"
+#include "ui/message.h"
+#include "ui/text_ids.h"
+#include "ui/texts.h"
+
+namespace {
+
+// Buffer lengths of the values read back, terminator included.
+constexpr int kPathSize = 246;
+constexpr int kNameSize = 246;
+constexpr int kDurationSize = 9;
+constexpr int kFlagSize = 2;
+
+// Shows message 15 or 16 for a file that may not be used; false when there is none to show.
+bool ReportFileAccessError(IMessageBox& messageBox, int nAccess) {
+    if (nAccess != kAccessDenied && nAccess != kAccessInvalid) {
+        return false;
+    }
+    ShowMessage(messageBox,
+                nAccess == kAccessDenied ? TextId::MsgFileDenied : TextId::MsgUnknownError,
+                TextId::CaptionError, MB_ICONINFORMATION);
+    return true;
+}
+
+}  // namespace
+
+int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
+    const int nSettings = TestReadAccess(QString::fromLatin1(kSettingsFile));
+    if (ReportFileAccessError(messageBox, nSettings)) {
+        return 0;
+    }
+    if (nSettings == kAccessMissing) {
+        InitSettings(true);
+        WriteSettings();
+    } else {
+        InitSettings(false);
+        ReadSettings();
+    }
+    const int nSoundNames = TestReadAccess(QString::fromLatin1(kSoundNameFile));
+    if (ReportFileAccessError(messageBox, nSoundNames)) {
+        return 0;
+    }
+    if (nSoundNames == kAccessMissing) {
+        WriteSoundNameFile();
+    }
+    return 1;
+}
+
+void CTimerSettings::InitSettings(bool bDefaults) {
+    if (bDefaults) {
+        m_nRepAlert = 0;
+        m_strAlertName = LoadText(TextId::DefaultName);
+        m_strSoundPath = QDir::currentPath() + LoadText(TextId::DefaultSound);
+        m_strLastTimer = kDefaultDurationText;
+        m_nAlertType = AlertSound;
+    }
+    m_strSoundPathKey = LoadText(TextId::SoundPathKey);
+    m_strRepAlertKey = LoadText(TextId::RepAlertKey);
+    m_strLastTimerKey = LoadText(TextId::LastTimerKey);
+    m_strAlertNameKey = LoadText(TextId::AlertNameKey);
+    m_strAlertTypeKey = LoadText(TextId::AlertTypeKey);
+}
+
+void CTimerSettings::ReadSettings() {
+    const QString strSection = LoadText(TextId::SettingsSection);
+    const QString strFile = QString::fromLatin1(kSettingsFile);
+    auto read = [&](const QString& strKey, int nSize) {
+        return ReadProfileString(strSection, strKey, QString(), nSize, strFile);
+    };
+    m_strSoundPath = read(m_strSoundPathKey, kPathSize);
+    m_strAlertName = read(m_strAlertNameKey, kNameSize);
+    m_strLastTimer = read(m_strLastTimerKey, kDurationSize);
+    m_nRepAlert = StringToLong(read(m_strRepAlertKey, kFlagSize));
+    m_nAlertType = StringToLong(read(m_strAlertTypeKey, kFlagSize));
+}
+
+void CTimerSettings::WriteSettings() const {
+    const QString strSection = LoadText(TextId::SettingsSection);
+    const QString strFile = QString::fromLatin1(kSettingsFile);
+    WriteProfileString(strSection, m_strSoundPathKey, m_strSoundPath, strFile);
+    WriteProfileString(strSection, m_strAlertNameKey, m_strAlertName, strFile);
+    WriteProfileString(strSection, m_strLastTimerKey, m_strLastTimer, strFile);
+    WriteProfileString(strSection, m_strRepAlertKey, QString::number(m_nRepAlert), strFile);
+    WriteProfileString(strSection, m_strAlertTypeKey, QString::number(m_nAlertType), strFile);
+}
+
+void CTimerSettings::WriteSoundNameFile() const {
+    const QString strFile = QString::fromLatin1(kSoundNameFile);
+    const QString strEnglishToChinese = LoadText(TextId::EnglishToChinese);
+    const QString strChineseToEnglish = LoadText(TextId::ChineseToEnglish);
+    for (unsigned n = 0; n < kSoundCount; ++n) {
+        WriteProfileString(strEnglishToChinese, LoadText(TextId::FirstEnglishSoundName + n),
+                           LoadText(TextId::FirstChineseSoundName + n), strFile);
+    }
+    for (unsigned n = 0; n < kSoundCount; ++n) {
+        WriteProfileString(strChineseToEnglish, LoadText(TextId::FirstChineseSoundName + n),
+                           LoadText(TextId::FirstEnglishSoundName + n), strFile);
+    }
+}

@@ -1,0 +1,3 @@
+#include "platform/desktop_launcher.h"
+
+IDesktopLauncher::~IDesktopLauncher() = default;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+#include <Qt>
+
+class QWidget;
+
+// What the windows need of the X11 window system beyond plain Qt.
+
+// Flags for a small always-on-top window that places itself pixel by pixel: the window manager
+// must neither decorate it, focus it, nor move it back on screen.
+Qt::WindowFlags SelfPlacedPopupFlags();
+
+// Puts a shown window into the topmost band or takes it out, without hiding it: changing the
+// widget's flags would make the window anew, and hiding a dialog ends its modal loop.
+void SetStaysOnTop(QWidget* pWindow, bool bOnTop);
+
+// The primary screen's whole area and the part of it that panels leave free; empty without a
+// screen.
+QRect PrimaryScreenRect();
+QRect PrimaryAvailableRect();

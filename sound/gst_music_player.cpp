@@ -1,0 +1,248 @@
+#include "sound/gst_music_player.h"
+
+#include <gst/gst.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+
+#include "platform/window_message.h"
+
+namespace {
+
+// Opening prerolls the file; a file that has not prerolled by then is refused.
+constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
+// Release waits for a sound still playing, but never for ever: a stalled sink would otherwise
+// hang the program on its way out.
+constexpr gint64 kReleaseMarginNs = 3 * GST_SECOND;
+constexpr gint64 kReleaseUnknownNs = 30 * GST_SECOND;
+
+}  // namespace
+
+CMusicPlayer::CMusicPlayer(QObject* pNotifyWnd) : m_hNotifyWnd(pNotifyWnd) {
+    m_initThread = std::thread([this] { InitNow(); });
+}
+
+CMusicPlayer::~CMusicPlayer() {
+    Release();
+}
+
+void CMusicPlayer::WaitForInit() {
+    if (m_initThread.joinable()) {
+        m_initThread.join();
+    }
+}
+
+int CMusicPlayer::Init() {
+    WaitForInit();
+    return InitNow();
+}
+
+int CMusicPlayer::InitNow() {
+    if (m_pEvent != nullptr) {
+        return 1;
+    }
+    if (!gst_init_check(nullptr, nullptr, nullptr)) {
+        return 2;
+    }
+    m_pGraph = gst_element_factory_make("playbin", nullptr);
+    if (m_pGraph == nullptr) {
+        return 3;
+    }
+    gst_object_ref_sink(m_pGraph);
+    GstElement* pSink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (pSink == nullptr) {
+        return 4;
+    }
+    // Video and visualisations are never wanted; sound files may carry cover art.
+    g_object_set(m_pGraph, "audio-sink", pSink, "flags", 0x02 /* audio only */, nullptr);
+    m_pEvent = gst_element_get_bus(m_pGraph);
+    if (m_pEvent == nullptr) {
+        return 5;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_bNotifying = m_hNotifyWnd != nullptr;
+    }
+    gst_bus_set_sync_handler(m_pEvent, reinterpret_cast<GstBusSyncHandler>(&OnBusMessage), this,
+                             nullptr);
+    return 1;
+}
+
+int CMusicPlayer::OnBusMessage(GstBus*, GstMessage* pMessage, void* pPlayer) {
+    auto* pThis = static_cast<CMusicPlayer*>(pPlayer);
+    switch (GST_MESSAGE_TYPE(pMessage)) {
+        case GST_MESSAGE_EOS:
+            if (GST_MESSAGE_SRC(pMessage) == GST_OBJECT(pThis->m_pGraph)) {
+                pThis->Queue(EC_COMPLETE);
+            }
+            break;
+        case GST_MESSAGE_ERROR:
+            pThis->Queue(EC_ERRORABORT);
+            break;
+        default:
+            break;
+    }
+    gst_message_unref(pMessage);
+    return GST_BUS_DROP;
+}
+
+void CMusicPlayer::Queue(long lEventCode) {
+    std::lock_guard lock(m_mutex);
+    if (lEventCode == EC_ERRORABORT) {
+        if (m_bErrorQueued) {
+            return;
+        }
+        m_bErrorQueued = true;
+    }
+    m_bEnded = true;
+    m_cvEnded.notify_all();
+    // The event must be in the queue before the owner hears of it, or the owner may drain an
+    // empty queue and never look again.
+    m_arrEvents.push_back(lEventCode);
+    if (m_bNotifying) {
+        QCoreApplication::postEvent(m_hNotifyWnd, new QEvent(WM_PLAYER_EVENT));
+    }
+}
+
+int CMusicPlayer::Open(const QString& strPath) {
+    WaitForInit();
+    if (m_pGraph == nullptr) {
+        return 0;
+    }
+    gst_element_set_state(m_pGraph, GST_STATE_NULL);
+    const QFileInfo info(strPath);
+    if (!info.isFile()) {
+        return 0;
+    }
+    gchar* pszUri =
+        gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
+    if (pszUri == nullptr) {
+        return 0;
+    }
+    g_object_set(m_pGraph, "uri", pszUri, nullptr);
+    g_free(pszUri);
+    {
+        std::lock_guard lock(m_mutex);
+        m_bEnded = false;
+        m_bErrorQueued = false;
+    }
+    GstStateChangeReturn result = gst_element_set_state(m_pGraph, GST_STATE_PAUSED);
+    if (result == GST_STATE_CHANGE_ASYNC) {
+        result = gst_element_get_state(m_pGraph, nullptr, nullptr, kOpenTimeout);
+    }
+    bool bFailed = result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bErrorQueued) {
+            // A file refused here is reported by the result alone, as a refused open is.
+            std::erase(m_arrEvents, EC_ERRORABORT);
+            bFailed = true;
+        }
+        if (bFailed) {
+            m_bErrorQueued = false;
+            m_bEnded = false;
+        }
+    }
+    if (bFailed) {
+        gst_element_set_state(m_pGraph, GST_STATE_NULL);
+        return 0;
+    }
+    return 1;
+}
+
+bool CMusicPlayer::Play() {
+    WaitForInit();
+    m_bPlaying = 1;
+    if (m_pGraph == nullptr) {
+        return false;
+    }
+    return gst_element_set_state(m_pGraph, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+}
+
+int CMusicPlayer::Stop() {
+    WaitForInit();
+    if (m_pGraph == nullptr) {
+        return 0;
+    }
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pGraph, &state, nullptr, 0);
+    if (state >= GST_STATE_PAUSED) {
+        // Back to a prerolled start: the next Play starts the sound from its beginning.
+        if (gst_element_set_state(m_pGraph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+            !gst_element_seek_simple(m_pGraph, GST_FORMAT_TIME,
+                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0)) {
+            if (gst_element_set_state(m_pGraph, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+                return 0;
+            }
+        }
+        gst_element_get_state(m_pGraph, nullptr, nullptr, kOpenTimeout);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_bEnded = false;
+        m_bErrorQueued = false;
+    }
+    m_bPlaying = 0;
+    return 1;
+}
+
+bool CMusicPlayer::WaitUntilEnded(std::chrono::nanoseconds nWait) {
+    std::unique_lock lock(m_mutex);
+    return m_cvEnded.wait_for(lock, nWait, [this] { return m_bEnded; });
+}
+
+qint64 CMusicPlayer::PositionMs() {
+    WaitForInit();
+    gint64 nPosition = 0;
+    if (m_pGraph == nullptr || !gst_element_query_position(m_pGraph, GST_FORMAT_TIME, &nPosition)) {
+        return -1;
+    }
+    return nPosition / GST_MSECOND;
+}
+
+bool CMusicPlayer::GetNextEvent(long& lEventCode) {
+    WaitForInit();
+    std::lock_guard lock(m_mutex);
+    if (m_arrEvents.empty()) {
+        return false;
+    }
+    lEventCode = m_arrEvents.front();
+    m_arrEvents.pop_front();
+    return true;
+}
+
+void CMusicPlayer::Release() {
+    WaitForInit();
+    if (m_pGraph == nullptr) {
+        return;
+    }
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pGraph, &state, nullptr, 0);
+    if (state == GST_STATE_PLAYING) {
+        gint64 nPosition = 0, nDuration = 0;
+        const bool bKnown = gst_element_query_position(m_pGraph, GST_FORMAT_TIME, &nPosition) &&
+                            gst_element_query_duration(m_pGraph, GST_FORMAT_TIME, &nDuration) &&
+                            nDuration > 0;
+        const gint64 nWaitNs = bKnown
+                                   ? std::max<gint64>(nDuration - nPosition, 0) + kReleaseMarginNs
+                                   : kReleaseUnknownNs;
+        WaitUntilEnded(std::chrono::nanoseconds(nWaitNs));
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_bNotifying = false;
+    }
+    if (m_pEvent != nullptr) {
+        gst_bus_set_sync_handler(m_pEvent, nullptr, nullptr, nullptr);
+        gst_object_unref(m_pEvent);
+        m_pEvent = nullptr;
+    }
+    gst_element_set_state(m_pGraph, GST_STATE_NULL);
+    gst_object_unref(m_pGraph);
+    m_pGraph = nullptr;
+    m_bPlaying = 0;
+    m_hNotifyWnd = nullptr;
+    std::lock_guard lock(m_mutex);
+    m_arrEvents.clear();
+}

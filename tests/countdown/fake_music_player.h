@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/window_message.h"
+#include "sound/music_player.h"
+
+// A player whose sound lasts until the test ends it, so that window tests decide when a sound
+// is over without waiting for one to play. It reports to its owner as the real one does.
+class CFakeMusicPlayer final : public IMusicPlayer {
+  public:
+    explicit CFakeMusicPlayer(QObject* pNotifyWnd) : m_pNotifyWnd(pNotifyWnd) {}
+
+    int Open(const QString& strPath) override {
+        m_arrCalls.push_back("open " + strPath);
+        return 1;
+    }
+    bool Play() override {
+        m_arrCalls.push_back(QStringLiteral("play"));
+        m_bPlaying = true;
+        return true;
+    }
+    int Stop() override {
+        m_arrCalls.push_back(QStringLiteral("stop"));
+        m_bPlaying = false;
+        return 1;
+    }
+    bool GetNextEvent(long& lEventCode) override {
+        if (m_arrEvents.empty()) {
+            return false;
+        }
+        lEventCode = m_arrEvents.front();
+        m_arrEvents.pop_front();
+        return true;
+    }
+    bool IsPlaying() const override { return m_bPlaying; }
+
+    // The sound has played to its end: queued first, then the owner is told.
+    void EndSound() {
+        m_arrEvents.push_back(EC_COMPLETE);
+        QCoreApplication::postEvent(m_pNotifyWnd, new QEvent(WM_PLAYER_EVENT));
+    }
+
+    std::vector<QString> m_arrCalls;
+
+  private:
+    QObject* m_pNotifyWnd;
+    bool m_bPlaying = false;
+    std::deque<long> m_arrEvents;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "countdown/timer_services.h"
+#include "fake_music_player.h"
+#include "platform/registry_store.h"
+#include "recording_launcher.h"
+#include "recording_message_box.h"
+
+// Everything the main window takes from outside, as stand-ins a test can read and steer: the
+// message boxes' answers, a language store in a temporary folder, the launcher, and the player
+// the window made.
+class CWindowServices {
+  public:
+    TimerServices Services() {
+        return TimerServices{m_messages, m_registry, m_launcher, [this](QObject* pNotifyWnd) {
+                                 auto pPlayer = std::make_unique<CFakeMusicPlayer>(pNotifyWnd);
+                                 m_pPlayer = pPlayer.get();
+                                 return pPlayer;
+                             }};
+    }
+    QString StoreFile() const { return m_storeDir.filePath(QStringLiteral("registry.reg")); }
+
+    QTemporaryDir m_storeDir;
+    CRecordingMessageBox m_messages;
+    CRegistryStore m_registry{StoreFile()};
+    CRecordingLauncher m_launcher;
+    CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window
+};

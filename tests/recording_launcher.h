@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/desktop_launcher.h"
+
+// Stands in for the desktop's launcher: records what was to be opened and how, and answers
+// with queued results (started, when none is queued).
+class CRecordingLauncher final : public IDesktopLauncher {
+  public:
+    int OpenWithDefaultHandler(const QString& strTarget) override {
+        return Record(QStringLiteral("default ") + strTarget);
+    }
+    int OpenInWebBrowser(const QString& strAddress) override {
+        return Record(QStringLiteral("browser ") + strAddress);
+    }
+
+    std::vector<QString> m_arrCalls;  // "default ADDRESS" or "browser ADDRESS"
+    std::deque<int> m_arrResults;
+
+  private:
+    int Record(const QString& strCall) {
+        m_arrCalls.push_back(strCall);
+        if (m_arrResults.empty()) {
+            return LAUNCH_STARTED;
+        }
+        const int nResult = m_arrResults.front();
+        m_arrResults.pop_front();
+        return nResult;
+    }
+};
