@@ -3,7 +3,8 @@
 # offscreen platform, end-to-end tests on X servers (Xvfb) that they start themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Warnings fail the build here, so that none creeps in unseen.
+bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cd build
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -4,24 +4,15 @@
 #include <set>
 
 #include "engine_probe.h"
+#include "message_ids.h"
 #include "recording_message_box.h"
 #include "ui/texts.h"
 
 namespace {
 
-// The timer messages shown, by id; each must be an error box.
+// The timer messages shown, by id.
 std::vector<unsigned> MessageIds(const CRecordingMessageBox& messages) {
-    std::vector<unsigned> arrIds;
-    for (const auto& shown : messages.m_arrShown) {
-        EXPECT_EQ(shown.strCaption, LoadText(9));
-        EXPECT_EQ(shown.nStyle, 0x40u);
-        for (unsigned nId = 21; nId <= 25; ++nId) {
-            if (shown.strText == LoadText(nId)) {
-                arrIds.push_back(nId);
-            }
-        }
-    }
-    return arrIds;
+    return ShownErrorIds(messages, 21, 25);
 }
 
 const QString kSound = QStringLiteral("/tmp/sound/Ding.mp3");

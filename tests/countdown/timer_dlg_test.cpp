@@ -16,6 +16,7 @@
 #include "recording_message_box.h"
 #include "ui/language.h"
 #include "ui/resources.h"
+#include "wait_for.h"
 #include "window_services.h"
 
 namespace {
@@ -35,21 +36,6 @@ class CTestTimerDlg final : public CTimerDlg {
         CTimerDlg::timerEvent(pEvent);
     }
 };
-
-// Runs the event loop until the condition holds or the deadline passes; the deadline is only
-// there to end a broken test, not to measure anything.
-template <typename Condition>
-bool WaitFor(Condition condition, int nDeadlineMs = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > nDeadlineMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class TimerDlg : public ::testing::Test {
   protected:

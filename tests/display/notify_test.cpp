@@ -10,6 +10,7 @@
 #include "display/notify_slide.h"
 #include "display/slide_worker.h"
 #include "platform/window_message.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class CRecordingHost : public QObject, public INotifyHost {
     // Serves the workers' steps until they are all done.
     void Serve(std::initializer_list<const CSlideWorker*> workers) {
         for (const CSlideWorker* pWorker : workers) {
-            while (!pWorker->IsFinished()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
+            EXPECT_TRUE(WaitFor([pWorker] { return pWorker->IsFinished(); }));
         }
     }
 
@@ -91,9 +90,8 @@ TEST(NotifySlide, SlidesInAbovetheBottomPanelAndOutToTheScreenBottom) {
 TEST(NotifySlide, ASlideOutWaitsForASlideInStillMoving) {
     CRecordingHost host;
     CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
-    while (host.m_arrTops.size() < 10) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    // Each step waits for this thread, so the slide stands still once the loop has returned.
+    ASSERT_TRUE(WaitFor([&] { return host.m_arrTops.size() >= 10u; }));
     CSlideWorker slideOut([&](const CSlideWorker& w) { NotifySlideOutProc(host, w); });
     host.Serve({&slideIn, &slideOut});
     std::vector<int> arrExpected = Range(1040, 921, -1);
@@ -106,9 +104,8 @@ TEST(NotifySlide, ASlideOutWaitsForASlideInStillMoving) {
 TEST(NotifySlide, ACancelledSlideStopsAndReportsNothing) {
     CRecordingHost host;
     CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
-    while (host.m_arrTops.size() < 5) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    // Each step waits for this thread, so the slide stands still once the loop has returned.
+    ASSERT_TRUE(WaitFor([&] { return host.m_arrTops.size() >= 5u; }));
     slideIn.Cancel();
     host.Serve({&slideIn});
     EXPECT_LT(host.m_arrTops.size(), 120u);

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/xdg_launcher.h"
+#include "test_files.h"
+#include "wait_for.h"
 
 namespace {
-
-constexpr qint64 kDeadlineMs = 10000;
 
 // Writes its arguments where the test can see them, renamed into place so that a file that is
 // there is complete.
@@ -42,17 +40,10 @@ class XdgLauncher : public ::testing::Test {
         ASSERT_TRUE(file.setPermissions(permissions));
     }
     bool Exists(const char* szName) const { return QFile::exists(m_dir.filePath(szName)); }
-    QByteArray Read(const char* szName) const {
-        QFile file(m_dir.filePath(szName));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Read(const char* szName) const { return ReadWholeFile(m_dir.filePath(szName)); }
     // The launched program runs on its own; give a slow machine all the time it needs.
     QByteArray Launched() const {
-        QElapsedTimer clock;
-        clock.start();
-        while (!Exists("launched") && clock.elapsed() < kDeadlineMs) {
-            QThread::msleep(10);
-        }
+        WaitFor([this] { return Exists("launched"); });
         return Read("launched");
     }
 
@@ -171,12 +162,7 @@ TEST_F(XdgLauncher, ALauncherThatMayNotBeRunIsAccessDenied) {
     QFile::setPermissions(later.filePath("xdg-open"), kRunnable);
     qputenv("PATH", (m_dir.path() + QDir::listSeparator() + later.path()).toUtf8());
     EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress), LAUNCH_STARTED);
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(later.filePath("launched")) && clock.elapsed() < kDeadlineMs) {
-        QThread::msleep(10);
-    }
-    EXPECT_TRUE(QFile::exists(later.filePath("launched")));
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(later.filePath("launched")); }));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/window_message.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -32,15 +33,9 @@ class COwner : public QObject {
         m_arrNotifications.push_back(arrDrained);
         return true;
     }
-    // Runs the event loop until nEvents events have come or the time is up. The limits are
-    // generous: they only end a broken test.
-    bool WaitForEvents(std::size_t nEvents, int nLimitMs) {
-        QElapsedTimer limit;
-        limit.start();
-        while (m_arrEvents.size() < nEvents && limit.elapsed() < nLimitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return m_arrEvents.size() >= nEvents;
+    // Runs the event loop until nEvents events have come.
+    bool WaitForEvents(std::size_t nEvents) {
+        return WaitFor([&] { return m_arrEvents.size() >= nEvents; });
     }
 
     CMusicPlayer* m_pPlayer = nullptr;
@@ -64,7 +59,7 @@ TEST_F(MusicPlayer, PlaysToTheEndAndReportsCompletion) {
     m_owner.m_clock.start();
     EXPECT_TRUE(m_player.Play());
     EXPECT_EQ(m_player.IsPlaying(), true);
-    ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
     EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
     EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
     // The flag stays up until the owner stops the player.
@@ -78,18 +73,13 @@ TEST_F(MusicPlayer, StopRewindsToTheStart) {
     ASSERT_EQ(m_player.Open(kLong), 1);
     m_player.Play();
     // Well into the sound, however slowly the machine plays it.
-    QElapsedTimer limit;
-    limit.start();
-    while (m_player.PositionMs() < 350 && limit.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    ASSERT_GE(m_player.PositionMs(), 350);
+    ASSERT_TRUE(WaitFor([&] { return m_player.PositionMs() >= 350; }));
     EXPECT_EQ(m_player.Stop(), 1);
     EXPECT_EQ(m_player.PositionMs(), 0);
     EXPECT_TRUE(m_owner.m_arrEvents.empty());
     m_owner.m_clock.start();
     m_player.Play();
-    ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
     // The whole 700 ms again, not the 350 ms or less that were left.
     EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
 }
@@ -101,7 +91,7 @@ TEST_F(MusicPlayer, ASecondFilePlaysAloneFromItsStart) {
     ASSERT_EQ(m_player.Open(kLong), 1);
     m_owner.m_clock.start();
     m_player.Play();
-    ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
     // The first report is the long sound's end, whole: an end left over from the short one
     // would have come first, and early.
     EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
@@ -117,7 +107,7 @@ TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
         ASSERT_TRUE(m_player.WaitUntilEnded(std::chrono::seconds(20)));
         m_player.Stop();
     }
-    ASSERT_TRUE(m_owner.WaitForEvents(2, 20000));
+    ASSERT_TRUE(m_owner.WaitForEvents(2));
     ASSERT_EQ(m_owner.m_arrNotifications.size(), 2u);
     EXPECT_EQ(m_owner.m_arrNotifications[0], (std::vector<long>{EC_COMPLETE, EC_COMPLETE}));
     EXPECT_TRUE(m_owner.m_arrNotifications[1].empty());
@@ -135,7 +125,7 @@ TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     EXPECT_FALSE(m_player.GetNextEvent(lCode));
     ASSERT_EQ(m_player.Open(kShort), 1);
     m_player.Play();
-    EXPECT_TRUE(m_owner.WaitForEvents(1, 20000));
+    EXPECT_TRUE(m_owner.WaitForEvents(1));
 }
 
 TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
@@ -149,7 +139,7 @@ TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
     file.close();
     if (m_player.Open(strDamaged) == 1) {
         m_player.Play();
-        ASSERT_TRUE(m_owner.WaitForEvents(1, 20000));
+        ASSERT_TRUE(m_owner.WaitForEvents(1));
         const long lCode = m_owner.m_arrEvents[0].first;
         EXPECT_TRUE(lCode == EC_COMPLETE || lCode == EC_ERRORABORT) << lCode;
     }
@@ -191,8 +181,6 @@ TEST(MusicPlayers, TheSixAlertSoundsPlayTogetherEachToItsEnd) {
         arrOwners[i]->m_clock.start();
         arrPlayers[i]->Play();
     }
-    QElapsedTimer limit;
-    limit.start();
     auto allDone = [&] {
         for (const auto& pOwner : arrOwners) {
             if (pOwner->m_arrEvents.empty()) {
@@ -201,9 +189,7 @@ TEST(MusicPlayers, TheSixAlertSoundsPlayTogetherEachToItsEnd) {
         }
         return true;
     };
-    while (!allDone() && limit.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    WaitFor(allDone, 60000);
     for (std::size_t i = 0; i < arrOwners.size(); ++i) {
         SCOPED_TRACE(names[i]);
         ASSERT_EQ(arrOwners[i]->m_arrEvents.size(), 1u);

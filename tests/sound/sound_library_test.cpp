@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "message_ids.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "sound/sound_library.h"
@@ -21,23 +22,7 @@ class SoundLibrary : public ::testing::Test {
             m_folder.Write(QStringLiteral("sound/") + strName, "");
         }
     }
-    std::vector<unsigned> Messages() const {
-        std::vector<unsigned> arrIds;
-        const std::pair<unsigned, const char*> texts[] = {
-            {16, "发生未知错误！"},
-            {26, "访问文件夹被拒绝，请确认您的系统权限。"},
-            {27, "找不到\"sound\"文件夹，请重新安装本程序。"},
-            {28, "\"sound\"文件夹里的内容被破坏，请重新安装本程序。"}};
-        for (const auto& shown : m_messages.m_arrShown) {
-            for (const auto& [nId, text] : texts) {
-                if (shown.strText == QString::fromUtf8(text) && shown.strCaption == "错误" &&
-                    shown.nStyle == 0x40) {
-                    arrIds.push_back(nId);
-                }
-            }
-        }
-        return arrIds;
-    }
+    std::vector<unsigned> Messages() const { return ShownErrorIds(m_messages, 16, 28); }
 
     const QStringList kSix = {"Ding.mp3",          "Bugle.mp3",   "Sound of water.mp3",
                               "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "recording_message_box.h"
+#include "ui/texts.h"
+
+// The ids, from nFirst to nLast, of the error messages shown, in the order shown. Every box
+// shown must be an error: caption 9 with the information icon.
+inline std::vector<unsigned> ShownErrorIds(const CRecordingMessageBox& messages, unsigned nFirst,
+                                           unsigned nLast) {
+    std::vector<unsigned> arrIds;
+    for (const auto& shown : messages.m_arrShown) {
+        EXPECT_EQ(shown.strCaption, LoadText(9));
+        EXPECT_EQ(shown.nStyle, 0x40u);
+        for (unsigned nId = nFirst; nId <= nLast; ++nId) {
+            if (shown.strText == LoadText(nId)) {
+                arrIds.push_back(nId);
+            }
+        }
+    }
+    return arrIds;
+}
