@@ -47,9 +47,7 @@ bool CTimerApp::InitInstance() {
         return false;
     }
     MapWindowsFontFaces();
-    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, [](QObject* pNotifyWnd) {
-                                    return std::make_unique<CMusicPlayer>(pNotifyWnd);
-                                }});
+    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, &MakeGstMusicPlayer});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

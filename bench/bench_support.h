@@ -20,9 +20,7 @@ class CSilentMessageBox final : public IMessageBox {
 class CBenchServices {
   public:
     TimerServices Services() {
-        return TimerServices{m_messageBox, m_registry, m_launcher, [](QObject* pNotifyWnd) {
-                                 return std::make_unique<CMusicPlayer>(pNotifyWnd);
-                             }};
+        return TimerServices{m_messageBox, m_registry, m_launcher, &MakeGstMusicPlayer};
     }
 
     QTemporaryDir m_storeDir;

@@ -182,7 +182,9 @@ bool CTimerDlg::OnInitDialog() {
     m_pRing->InitBackColor();
     EnterIdle();
     m_pRing->Draw(360.0f);
-    m_pPlayer = m_services.pfnMakePlayer(this);
+    if (m_services.pfnMakePlayer) {
+        m_pPlayer = m_services.pfnMakePlayer(this);
+    }
     // Owned by this window, so that this modal window does not block clicks on it.
     m_pNotifyDlg = new CNotifyDlg(this);
     return true;

@@ -19,6 +19,9 @@ inline constexpr char kSettingsFile[] = "./timer.ini";
 // writing of the sound-name table. The key names come from the active resource module.
 class CTimerSettings {
   public:
+    // Values of no file yet, but the key names already: whatever is written has its keys.
+    CTimerSettings() { InitSettings(false); }
+
     // Reads or creates both files: 1 when the window may go on, 0 (after message 15 or 16)
     // when a file may not be used.
     int LoadSettingsFiles(IMessageBox& messageBox);

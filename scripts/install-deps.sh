@@ -8,8 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  # The bundled sounds are encoded at build time with elements of both (lamemp3enc, xingmux and
+  # wavparse; audioconvert and audioresample), and the program plays them through both as well.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # run
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+  gstreamer1.0-pulseaudio
   fonts-wqy-microhei
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev

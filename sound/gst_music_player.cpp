@@ -246,3 +246,7 @@ void CMusicPlayer::Release() {
     std::lock_guard lock(m_mutex);
     m_arrEvents.clear();
 }
+
+std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pNotifyWnd) {
+    return std::make_unique<CMusicPlayer>(pNotifyWnd);
+}

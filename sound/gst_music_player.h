@@ -62,3 +62,6 @@ class CMusicPlayer final : public IMusicPlayer {
     // Last, so that everything it touches exists before it starts.
     std::thread m_initThread;
 };
+
+// The program's player maker: every owner gets a player on GStreamer.
+std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pNotifyWnd);

@@ -1,6 +1,10 @@
 # Helpers for tests that drive the real program on a real X server. Source it, then call
 # e2e_start_x; everything started here is stopped when the test's shell exits.
 
+# Window titles and the clipboard reach the tools in the locale's encoding, and the titles and
+# texts looked for here are Chinese; a run without a locale would find none of them.
+export LC_ALL=C.UTF-8
+
 e2e_work=$(mktemp -d)
 chmod 755 "$e2e_work"
 e2e_pids=()
@@ -56,6 +60,20 @@ e2e_start_x() {
     fail "openbox did not start: $(cat "$e2e_work/openbox.log")"
 }
 
+# Runs the command $2... every tenth of a second until it succeeds, for at most $1 seconds, and
+# fails if it never did. The limit is kept by the clock rather than by counting tries, as a try
+# may itself take long on a loaded machine.
+e2e_poll() {
+    local limit=$1
+    shift
+    local deadline=$((${EPOCHREALTIME/[.,]/} + limit * 1000000))
+    while :; do
+        "$@" && return 0
+        ((${EPOCHREALTIME/[.,]/} < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
 # Prints the id of the first visible window whose title is exactly $1, waiting up to $2 s.
 e2e_wait_window() {
     local title=$1 limit=${2:-10} i id
@@ -74,21 +92,20 @@ e2e_has_window() {
     [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]
 }
 
+e2e_lacks_window() {
+    ! e2e_has_window "$1"
+}
+
 # The text of the message box $1, through its own Copy key.
 e2e_message_text() {
     printf '' | xclip -selection clipboard
     e2e_key "$1" ctrl+c
-    local i
-    for i in $(seq 40); do
-        local text
-        text=$(xclip -o -selection clipboard 2>/dev/null || true)
-        if [ -n "$text" ]; then
-            printf '%s\n' "$text"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    e2e_poll 10 e2e_clipboard_filled || return 1
+    printf '%s\n' "$(xclip -o -selection clipboard 2>/dev/null)"
+}
+
+e2e_clipboard_filled() {
+    [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
 }
 
 # Types like a user: the window is made active first and the keys go to it.
@@ -133,10 +150,17 @@ e2e_start_sound() {
 }
 
 # Records the null sink's monitor into $1 (raw, signed 16-bit mono at 8 kHz); sets e2e_recorder.
+# Returns once the recording has begun, as the recorder may take seconds to connect and times in
+# the recording should count from about now. A latency of a second keeps the file close enough
+# behind the sound for tests that read it while it grows, where by default it lags by seconds.
+# The sink takes the latency on and reports the end of a sound that much after it was played,
+# which leaves a loaded machine time to see the labels blink.
 e2e_record() {
-    parec --device=vorlane_null.monitor --raw --format=s16le --rate=8000 --channels=1 >"$1" &
+    parec --device=vorlane_null.monitor --raw --format=s16le --rate=8000 --channels=1 \
+        --latency-msec=1000 >"$1" &
     e2e_recorder=$!
     e2e_pids+=($e2e_recorder)
+    e2e_poll 20 test -s "$1" || fail "the recorder did not start"
 }
 
 # The loudest sample of a recording made by e2e_record, from $2 s to $3 s.
@@ -144,4 +168,25 @@ e2e_peak() {
     local skip=$(($2 * 8000)) count=$((($3 - $2) * 8000))
     od -An -td2 -w2 -v -j $((skip * 2)) -N $((count * 2)) "$1" |
         awk 'BEGIN { p = 0 } { v = $1 < 0 ? -$1 : $1; if (v > p) p = v } END { print p }'
+}
+
+# The times, in seconds into a recording made by e2e_record, at which a sound sets in: the first
+# tenth of a second louder than 2000, and each later one with a fifth of a second below 200 since
+# the last loud tenth. The levels are far apart so that a fading tail, which lies between them,
+# neither ends a sound nor starts one.
+e2e_bursts() {
+    od -An -td2 -w2 -v "$1" | awk '
+        function block() {
+            if (peak > 2000) {
+                if (!heard || quiet >= 2) printf "%.1f\n", blocks / 10
+                heard = 1
+                quiet = 0
+            } else if (peak < 200) {
+                quiet++
+            }
+            blocks++
+            peak = 0
+        }
+        { v = $1 < 0 ? -$1 : $1; if (v > peak) peak = v }
+        NR % 800 == 0 { block() }'
 }

@@ -23,14 +23,19 @@ for folder in "${!allowed[@]}"; do
     while IFS= read -r -d '' file; do
         checked=$((checked + 1))
         while IFS=: read -r line target; do
+            if [[ $target == ../* || $target == */../* ]]; then
+                echo "${file#"$root"/}:$line includes $target: includes name folders from the top"
+                bad=$((bad + 1))
+                continue
+            fi
             layer=${target%%/*}
             [ -n "${allowed[$layer]+x}" ] || continue  # not one of ours
             if ! grep -qw -- "$layer" <<<"${allowed[$folder]}"; then
                 echo "${file#"$root"/}:$line includes $target: $folder may not depend on $layer"
                 bad=$((bad + 1))
             fi
-        done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
+        done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |
+            sed 's/^\([0-9]*\):[^"<]*["<]\([^">]*\)[">].*/\1:\2/')
     done < <(find "$root/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done
 

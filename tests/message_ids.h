@@ -8,7 +8,7 @@
 #include "ui/texts.h"
 
 // The ids, from nFirst to nLast, of the error messages shown, in the order shown. Every box
-// shown must be an error: caption 9 with the information icon.
+// shown must be an error among them: caption 9 with the information icon.
 inline std::vector<unsigned> ShownErrorIds(const CRecordingMessageBox& messages, unsigned nFirst,
                                            unsigned nLast) {
     std::vector<unsigned> arrIds;
@@ -21,5 +21,6 @@ inline std::vector<unsigned> ShownErrorIds(const CRecordingMessageBox& messages,
             }
         }
     }
+    EXPECT_EQ(arrIds.size(), messages.m_arrShown.size()) << "a box outside the ids was shown";
     return arrIds;
 }

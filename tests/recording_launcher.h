@@ -6,8 +6,9 @@
 
 #include "platform/desktop_launcher.h"
 
-// Stands in for the desktop's launcher: records what was to be opened and how, and answers
-// with queued results (started, when none is queued).
+// Stands in for the desktop's launcher where a test needs an outcome the desktop gives only when
+// it is broken or full: records what was to be opened and how, and answers with queued results.
+// It never starts anything, so with nothing queued it answers that nothing was found.
 class CRecordingLauncher final : public IDesktopLauncher {
   public:
     int OpenWithDefaultHandler(const QString& strTarget) override {
@@ -24,7 +25,7 @@ class CRecordingLauncher final : public IDesktopLauncher {
     int Record(const QString& strCall) {
         m_arrCalls.push_back(strCall);
         if (m_arrResults.empty()) {
-            return LAUNCH_STARTED;
+            return LAUNCH_FILE_NOT_FOUND;
         }
         const int nResult = m_arrResults.front();
         m_arrResults.pop_front();

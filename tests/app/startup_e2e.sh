@@ -60,8 +60,9 @@ grep -qx 'Ring_02=类似木鱼的声音' "$cwd/en2cn.ini" || fail "en2cn.ini los
 close_through_question "$main" "Confirm exit"
 expect_exit
 echo "second start reads 2 without writing"
+# A time long past, so that a rewrite shows even within the same second.
+touch -d '2001-01-01 00:00:00' "$registry"
 before=$(stat -c %Y.%s "$registry")
-sleep 1
 start_timer "$e2e_work/prog" "$registry"
 main=$(e2e_wait_window Vorlane 10) || fail "no main window on second start"
 [ "$(stat -c %Y.%s "$registry")" = "$before" ] || fail "second start rewrote the store"
@@ -77,7 +78,8 @@ main=$(e2e_wait_window Vorlane 10) || fail "no main window in Chinese"
 e2e_key "$main" alt+F4
 question=$(e2e_wait_window "退出询问" 5) || fail "no Chinese exit question"
 e2e_key "$question" Escape
-sleep 0.3
+# Had No closed the window, it would have gone with the question, not after it.
+e2e_poll 10 e2e_lacks_window "退出询问" || fail "the exit question stayed after answering No"
 e2e_has_window Vorlane || fail "answering No closed the window"
 e2e_key "$main" Escape
 expect_exit
@@ -105,20 +107,24 @@ e2e_has_window Vorlane && fail "main window shown after the read error"
 grep -q '"Language"="2"' "$e2e_work/string.reg" || fail "the unreadable value was repaired"
 
 echo "a store this user may read but not write: message 87 on every start, then English"
-store "$e2e_work/readonly.reg" '"Language"=dword:00000001'
-chmod 444 "$e2e_work/readonly.reg"
-for run in 1 2; do
-    start_timer "$e2e_work/prog" "$e2e_work/readonly.reg" \
-        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$e2e_work"
-    box=$(e2e_wait_window "错误" 10) || fail "no write error on run $run"
-    text=$(e2e_message_text "$box") || fail "could not read the error box"
-    grep -q '^写入注册表失败。$' <<<"$text" || fail "unexpected text: $text"
-    e2e_key "$box" Return
-    main=$(e2e_wait_window Vorlane 10) || fail "no English window after the write error"
-    close_through_question "$main" "Confirm exit"
-    expect_exit
-done
-grep -q 'dword:00000001' "$e2e_work/readonly.reg" || fail "the read-only store changed"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "  skipped: needs root to run as another user"
+else
+    store "$e2e_work/readonly.reg" '"Language"=dword:00000001'
+    chmod 444 "$e2e_work/readonly.reg"
+    for run in 1 2; do
+        start_timer "$e2e_work/prog" "$e2e_work/readonly.reg" \
+            setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$e2e_work"
+        box=$(e2e_wait_window "错误" 10) || fail "no write error on run $run"
+        text=$(e2e_message_text "$box") || fail "could not read the error box"
+        grep -q '^写入注册表失败。$' <<<"$text" || fail "unexpected text: $text"
+        e2e_key "$box" Return
+        main=$(e2e_wait_window Vorlane 10) || fail "no English window after the write error"
+        close_through_question "$main" "Confirm exit"
+        expect_exit
+    done
+    grep -q 'dword:00000001' "$e2e_work/readonly.reg" || fail "the read-only store changed"
+fi
 
 echo "no sound folder: message 27, then the end with status 57665 & 255"
 NOSOUND=1 start_timer "$e2e_work/prog" "$e2e_work/chinese.reg"

@@ -22,7 +22,40 @@ start_with() {
     (cd "$cwd" && exec env VORLANE_REGISTRY="$store" ./timer) >>"$e2e_work/timer.log" 2>&1 &
     pid=$!
     main=$(e2e_wait_window Vorlane 10) || fail "no main window"
-    sleep 0.5
+    last_picture=""
+    e2e_poll 20 settled || fail "the main window was not painted"
+}
+
+# A digest of the main window's pixels; fails when the window could not be captured. Raw pixels
+# are quicker to capture than a picture file, which matters when watching labels blink.
+picture() {
+    import -silent -window "$main" rgb:- 2>/dev/null | md5sum
+}
+
+# Succeeds once two captures in a row show the same picture of more than one colour: a window
+# that is mapped but not painted yet is all of one colour.
+settled() {
+    local now
+    import -silent -window "$main" "$e2e_work/settling.png" 2>/dev/null || return 1
+    now=$(identify -format '%k %#' "$e2e_work/settling.png") || return 1
+    [ "$now" = "$last_picture" ] && [ "${now%% *}" -gt 1 ] && return 0
+    last_picture=$now
+    return 1
+}
+
+# Succeeds once the main window has shown a picture, then another, then the first again, as
+# blinking labels do. Counting down never returns to an earlier picture, and idle is left out
+# so that the end of the alert cannot pass for a blink.
+blinked() {
+    local now
+    now=$(picture) || return 1
+    if [ "$now" = "$idle_picture" ] || [ "$now" = "$last_picture" ]; then
+        return 1
+    fi
+    last_picture=$now
+    pictures+=("$now")
+    local n=${#pictures[@]}
+    ((n >= 3)) && [ "${pictures[n - 3]}" = "$now" ]
 }
 
 # How many pixels of the main window differ from the picture $1.
@@ -31,35 +64,50 @@ differs_from() {
     compare -metric AE "$1" "$e2e_work/now.png" null: 2>&1 | cut -d' ' -f1
 }
 
+looks_idle() {
+    [ "$(differs_from "$e2e_work/idle.png")" = 0 ]
+}
+
+looks_busy() {
+    [ "$(differs_from "$e2e_work/idle.png")" -gt 0 ] 2>/dev/null
+}
+
+# Ding sets in a third time only if it was begun again after each of the first two ended,
+# which an alert that ends by itself never does.
+rang_thrice() {
+    [ "$(e2e_bursts "$1" | wc -l)" -ge 3 ]
+}
+
+# Sets $popup to the program's window of the popup's size.
+found_popup() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
+    done
+    [ -n "$popup" ]
+}
+
 window_top() {
     xdotool getwindowgeometry "$1" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p'
+}
+
+popup_at() {
+    [ "$(window_top "$popup")" = "$1" ]
 }
 
 echo "sound alert: a 3-second countdown, then Ding once"
 start_with 00:00:03 1 Ding.mp3
 import -window "$main" "$e2e_work/idle.png"
+idle_picture=$(picture)
 e2e_record "$e2e_work/sound.raw"
 e2e_key "$main" Return
-sleep 1
-[ "$(differs_from "$e2e_work/idle.png")" -gt 0 ] || fail "nothing changed after the start"
+e2e_poll 20 looks_busy || fail "nothing changed after the start"
 # The alert begins after the fourth tick; the labels blink every 600 ms while Ding plays.
-sleep 3.2
-changes=0
-for i in 1 2 3 4 5; do
-    import -window "$main" "$e2e_work/blink-$i.png"
-    sleep 0.25
-done
-for i in 2 3 4 5; do
-    n=$(compare -metric AE "$e2e_work/blink-1.png" "$e2e_work/blink-$i.png" null: 2>&1 | cut -d' ' -f1)
-    [ "$n" -gt 0 ] && changes=$((changes + 1))
-done
-[ "$changes" -gt 0 ] || fail "the labels did not blink during the alert"
-# Ding lasts 2.4 s; the sink adds about 2 s before the end is reported.
-for i in $(seq 100); do
-    [ "$(differs_from "$e2e_work/idle.png")" = 0 ] && break
-    sleep 0.1
-done
-[ "$(differs_from "$e2e_work/idle.png")" = 0 ] || fail "the window did not return to idle after the sound"
+last_picture=""
+pictures=()
+e2e_poll 30 blinked || fail "the labels did not blink during the alert"
+# Ding lasts 2.4 s; the sink reports its end about a second later (the recorder's latency).
+e2e_poll 30 looks_idle || fail "the window did not return to idle after the sound"
 kill "$e2e_recorder"
 peak=$(e2e_peak "$e2e_work/sound.raw" 3 8)
 [ "$peak" -gt 2000 ] || fail "no sound was heard (peak $peak)"
@@ -72,18 +120,14 @@ start_with 00:00:01 1 Ding.mp3 1
 import -window "$main" "$e2e_work/idle.png"
 e2e_record "$e2e_work/repeat.raw"
 e2e_key "$main" Return
-# The alert starts after 2 s; each Ding lasts 2.4 s, and the sink reports its end 2 s later.
-sleep 12
-[ "$(differs_from "$e2e_work/idle.png")" -gt 0 ] || fail "the repeated alert ended by itself"
-peak=$(e2e_peak "$e2e_work/repeat.raw" 9 12)
-[ "$peak" -gt 2000 ] || fail "the sound did not play again (peak $peak after 9 s)"
-echo "  still ringing after 9 s, peak $peak"
+# The alert starts after 2 s; each Ding lasts 2.4 s, and the next one sets in once the sink
+# has reported its end.
+e2e_poll 40 rang_thrice "$e2e_work/repeat.raw" ||
+    fail "the sound did not play again (it set in at: $(e2e_bursts "$e2e_work/repeat.raw" | xargs))"
+looks_busy || fail "the repeated alert ended by itself"
+echo "  rang again and again, setting in at $(e2e_bursts "$e2e_work/repeat.raw" | xargs) s"
 e2e_key "$main" Return
-for i in $(seq 30); do
-    [ "$(differs_from "$e2e_work/idle.png")" = 0 ] && break
-    sleep 0.1
-done
-[ "$(differs_from "$e2e_work/idle.png")" = 0 ] || fail "stopping did not return to idle"
+e2e_poll 20 looks_idle || fail "stopping did not return to idle"
 kill "$e2e_recorder"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
@@ -93,32 +137,15 @@ start_with 00:00:02 2 Ding.mp3
 import -window "$main" "$e2e_work/idle.png"
 e2e_key "$main" Return
 popup=""
-for i in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
-    done
-    [ -n "$popup" ] && break
-    sleep 0.1
-done
-[ -n "$popup" ] || fail "no popup appeared"
-for i in $(seq 40); do
-    [ "$(window_top "$popup")" = 905 ] && break
-    sleep 0.1
-done
+e2e_poll 30 found_popup || fail "no popup appeared"
+e2e_poll 20 popup_at 905
 geometry=$(xdotool getwindowgeometry "$popup")
 grep -q 'Position: 1040,905' <<<"$geometry" || fail "popup not in the corner: $geometry"
 import -window root "$e2e_work/popup.png"
 xdotool mousemove 1240 1010 click 1
-for i in $(seq 40); do
-    [ "$(window_top "$popup")" = 1023 ] && break
-    sleep 0.1
-done
-[ "$(window_top "$popup")" = 1023 ] || fail "popup did not slide out: $(xdotool getwindowgeometry "$popup")"
-for i in $(seq 30); do
-    [ "$(differs_from "$e2e_work/idle.png")" = 0 ] && break
-    sleep 0.1
-done
-[ "$(differs_from "$e2e_work/idle.png")" = 0 ] || fail "the main window did not return to idle"
+e2e_poll 20 popup_at 1023 ||
+    fail "popup did not slide out: $(xdotool getwindowgeometry "$popup")"
+e2e_poll 20 looks_idle || fail "the main window did not return to idle"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
 echo "all alerts passed"

@@ -10,6 +10,7 @@
 #include "countdown/countdown_engine.h"
 #include "display/slide_worker.h"
 #include "sound/music_player.h"
+#include "store_countdown.h"
 
 // The engine with every output recorded in plain fields, so a test reads the window, ring,
 // player and popup as the user would see them. Timers fire only when a test ticks them.
@@ -20,15 +21,9 @@ class CEngineProbe final : public CCountdownEngine {
     using CCountdownEngine::SaveWindowRect;
     using CCountdownEngine::StartAlert;
 
-    // The stored countdown and alert, as a settings file would give them.
+    // The stored countdown and alert, under the name and sound these tests expect.
     void Store(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
-        CTimerSettings settings = Settings();
-        settings.m_strAlertName = QStringLiteral("秒杀了");
-        settings.m_strSoundPath = QStringLiteral("/tmp/sound/Ding.mp3");
-        settings.m_strLastTimer = QString::fromLatin1(duration);
-        settings.m_nAlertType = nAlertType;
-        settings.m_nRepAlert = nRepAlert;
-        SetSettings(settings);
+        StoreCountdown(*this, duration, nAlertType, nRepAlert);
     }
     bool IsTimerOn(int nIDEvent) const {
         for (const auto& [nHandle, nId] : m_mapTimers) {

@@ -14,7 +14,15 @@
 // is over without waiting for one to play. It reports to its owner as the real one does.
 class CFakeMusicPlayer final : public IMusicPlayer {
   public:
-    explicit CFakeMusicPlayer(QObject* pNotifyWnd) : m_pNotifyWnd(pNotifyWnd) {}
+    // ppSelf is set to this player for as long as it lives, so that a test never reaches a
+    // player its window has already destroyed.
+    CFakeMusicPlayer(QObject* pNotifyWnd, CFakeMusicPlayer** ppSelf)
+        : m_pNotifyWnd(pNotifyWnd), m_ppSelf(ppSelf) {
+        *m_ppSelf = this;
+    }
+    ~CFakeMusicPlayer() override { *m_ppSelf = nullptr; }
+    CFakeMusicPlayer(const CFakeMusicPlayer&) = delete;
+    CFakeMusicPlayer& operator=(const CFakeMusicPlayer&) = delete;
 
     int Open(const QString& strPath) override {
         m_arrCalls.push_back("open " + strPath);
@@ -50,6 +58,7 @@ class CFakeMusicPlayer final : public IMusicPlayer {
 
   private:
     QObject* m_pNotifyWnd;
+    CFakeMusicPlayer** m_ppSelf;
     bool m_bPlaying = false;
     std::deque<long> m_arrEvents;
 };

@@ -4,6 +4,10 @@
 
 namespace {
 
+// Starting values no text parses to, one per output, so that an output left unwritten, written
+// with 0 or swapped with another shows.
+constexpr int kUnsetHour = -77, kUnsetMinute = -78, kUnsetSecond = -79;
+
 struct ParseCase {
     const char* text;
     int nHour, nMinute, nSecond;
@@ -16,7 +20,7 @@ TEST(TimeText, ParseReadsFixedPositionsLikeStrtol) {
         {"-1:-2:-3", -1, -2, -3}, {"99:99:99", 99, 99, 99},
     };
     for (const ParseCase& c : cases) {
-        int nHour = 0, nMinute = 0, nSecond = 0;
+        int nHour = kUnsetHour, nMinute = kUnsetMinute, nSecond = kUnsetSecond;
         ParseTimeText(QString::fromLatin1(c.text), nHour, nMinute, nSecond);
         EXPECT_EQ(nHour, c.nHour) << c.text;
         EXPECT_EQ(nMinute, c.nMinute) << c.text;
@@ -25,20 +29,27 @@ TEST(TimeText, ParseReadsFixedPositionsLikeStrtol) {
 }
 
 TEST(TimeText, ParseOfEmptyTextLeavesTheCallersValues) {
-    int nHour = 0, nMinute = 0, nSecond = 0;
-    ParseTimeText(QString(), nHour, nMinute, nSecond);
-    EXPECT_EQ(nHour + nMinute + nSecond, 0);
+    for (const QString& strText : {QString(), QStringLiteral("")}) {
+        int nHour = kUnsetHour, nMinute = kUnsetMinute, nSecond = kUnsetSecond;
+        ParseTimeText(strText, nHour, nMinute, nSecond);
+        EXPECT_EQ(nHour, kUnsetHour) << "null: " << strText.isNull();
+        EXPECT_EQ(nMinute, kUnsetMinute) << "null: " << strText.isNull();
+        EXPECT_EQ(nSecond, kUnsetSecond) << "null: " << strText.isNull();
+    }
 }
 
 TEST(TimeText, FormatAndSplitAgreeOverTheWholeRange) {
     EXPECT_EQ(FormatTimeText(0, 1, 0), "00:01:00");
     EXPECT_EQ(FormatTimeText(23, 59, 59), "23:59:59");
-    int nHour = 0, nMinute = 0, nSecond = 0;
+    int nHour = kUnsetHour, nMinute = kUnsetMinute, nSecond = kUnsetSecond;
     SplitMilliseconds(3723000, nHour, nMinute, nSecond);
     EXPECT_EQ(FormatTimeText(nHour, nMinute, nSecond), "01:02:03");
     for (std::uint32_t nMs = 0; nMs <= 86399000; nMs += 7919000) {
+        nHour = kUnsetHour;
+        nMinute = kUnsetMinute;
+        nSecond = kUnsetSecond;
         SplitMilliseconds(nMs, nHour, nMinute, nSecond);
-        int nH = 0, nM = 0, nS = 0;
+        int nH = kUnsetHour, nM = kUnsetMinute, nS = kUnsetSecond;
         ParseTimeText(FormatTimeText(nHour, nMinute, nSecond), nH, nM, nS);
         EXPECT_EQ(((nH * 60 + nM) * 60 + nS) * 1000u, nMs);
     }

@@ -14,6 +14,7 @@
 #include "countdown/timer_dlg.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
+#include "store_countdown.h"
 #include "ui/language.h"
 #include "ui/resources.h"
 #include "wait_for.h"
@@ -26,6 +27,7 @@ class CTestTimerDlg final : public CTimerDlg {
   public:
     using CTimerDlg::CTimerDlg;
     using CTimerDlg::KillWindowTimer;
+    using CTimerDlg::SaveWindowRect;
     using CTimerDlg::SetWindowTimer;
 
     std::vector<int> m_arrFired;
@@ -47,10 +49,7 @@ class TimerDlg : public ::testing::Test {
     QLabel* Label(int nId) { return m_dlg.findChild<QLabel*>(QString::number(nId)); }
     QPushButton* StartButton() { return m_dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
     void Store(const char* duration, int nAlertType = AlertSound) {
-        CTimerSettings settings = m_dlg.Settings();
-        settings.m_strLastTimer = QString::fromLatin1(duration);
-        settings.m_nAlertType = nAlertType;
-        m_dlg.SetSettings(settings);
+        StoreCountdown(m_dlg, duration, nAlertType);
     }
     // Starts a one-second countdown and waits until its sound plays.
     void RunToSoundAlert() {
@@ -103,6 +102,7 @@ TEST_F(TimerDlg, ShowsItsControlsWhereTheLayoutPutsThem) {
 
 TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
     auto* pReset = m_dlg.findChild<QPushButton*>(QStringLiteral("1013"));
+    auto* pSettings = m_dlg.findChild<QPushButton*>(QStringLiteral("1002"));
     auto hover = [](QWidget* pButton, bool bEnter) {
         QEvent event(bEnter ? QEvent::Enter : QEvent::Leave);
         QApplication::sendEvent(pButton, &event);
@@ -113,13 +113,21 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
     hover(StartButton(), false);
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(144)));
+    // A button that cannot be pressed does not light up.
+    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
+    hover(pReset, true);
+    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
+    hover(pReset, false);
 
     StartButton()->click();
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(145)));
     hover(StartButton(), true);
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(160)));
     EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");
+    hover(StartButton(), false);
+    EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(145)));
     EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(155)));
+    EXPECT_EQ(Picture(pSettings->icon()), Picture(LoadIcon(154)));
     EXPECT_FALSE(pReset->isEnabled());
     QMenu* pMenu = m_dlg.MoreMenu();
     auto command = [&](int nId) { return pMenu->findChild<QAction*>(QString::number(nId)); };
@@ -133,6 +141,10 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
     for (int nId : {32784, 32785}) {
         EXPECT_TRUE(command(nId)->isEnabled()) << nId;
     }
+    EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(144)));
+    EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
+    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
+    EXPECT_EQ(Picture(pSettings->icon()), Picture(LoadIcon(143)));
 }
 
 TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
@@ -183,10 +195,19 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
 }
 
 TEST_F(TimerDlg, HomePageOpensWithTheDesktopsHandler) {
+    m_services.m_launcher.m_arrResults = {LAUNCH_NO_ASSOCIATION};
     m_dlg.OnHomePage();
     EXPECT_EQ(m_services.m_launcher.m_arrCalls,
               std::vector<QString>{"default https://vorlane.example.org/"});
-    EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+    EXPECT_TRUE(m_services.m_messages.ShowedOnly("没有默认的浏览器打开。", "错误", 0));
+}
+
+TEST_F(TimerDlg, AfterThePopupTheWindowGoesBackToItsPlaceAndSize) {
+    m_dlg.SaveWindowRect(QRect(120, 80, 390, 410));
+    m_dlg.move(700, 500);
+    m_dlg.setFixedSize(200, 150);
+    m_dlg.OnNotifyHidden();
+    EXPECT_EQ(m_dlg.frameGeometry(), QRect(120, 80, 390, 410));
 }
 
 TEST_F(TimerDlg, CountsOnRealTimersToTheAlert) {
@@ -305,10 +326,7 @@ TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
     auto pDlg = std::make_unique<CTimerDlg>(services.Services());
     ASSERT_TRUE(pDlg->OnInitDialog());
     pDlg->show();
-    CTimerSettings settings = pDlg->Settings();
-    settings.m_strLastTimer = QStringLiteral("00:00:01");
-    settings.m_nAlertType = AlertNotify;
-    pDlg->SetSettings(settings);
+    StoreCountdown(*pDlg, "00:00:01", AlertNotify);
     pDlg->OnStartStop();
     auto popupShown = [&] {
         for (QWidget* pWindow : QApplication::topLevelWidgets()) {

@@ -14,11 +14,14 @@
 // the window made.
 class CWindowServices {
   public:
+    CWindowServices() = default;
+    // The services handed out point back here.
+    CWindowServices(const CWindowServices&) = delete;
+    CWindowServices& operator=(const CWindowServices&) = delete;
+
     TimerServices Services() {
         return TimerServices{m_messages, m_registry, m_launcher, [this](QObject* pNotifyWnd) {
-                                 auto pPlayer = std::make_unique<CFakeMusicPlayer>(pNotifyWnd);
-                                 m_pPlayer = pPlayer.get();
-                                 return pPlayer;
+                                 return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
                              }};
     }
     QString StoreFile() const { return m_storeDir.filePath(QStringLiteral("registry.reg")); }
@@ -27,5 +30,5 @@ class CWindowServices {
     CRecordingMessageBox m_messages;
     CRegistryStore m_registry{StoreFile()};
     CRecordingLauncher m_launcher;
-    CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window
+    CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window; null once it is gone
 };

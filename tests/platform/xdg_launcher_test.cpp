@@ -2,53 +2,36 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "path_programs.h"
 #include "platform/xdg_launcher.h"
-#include "test_files.h"
 #include "wait_for.h"
 
 namespace {
 
-// Writes its arguments where the test can see them, renamed into place so that a file that is
-// there is complete.
-constexpr const char* kRecordLaunch =
-    "d=\"${0%/*}\"; printf '%s|' \"$@\" > \"$d/launching\"; /bin/mv \"$d/launching\" "
-    "\"$d/launched\"";
 // Asked about a scheme, xdg-mime writes down the question before it answers.
 constexpr const char* kRecordQuestion = "printf '%s|' \"$@\" > \"${0%/*}/asked\"";
 
-constexpr QFile::Permissions kRunnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr const char* kRecordLaunch = CPathPrograms::kRecordLaunch;
+constexpr QFile::Permissions kRunnable = CPathPrograms::kRunnable;
 
 const QString kAddress = QStringLiteral("https://vorlane.example.org/?a=1&b=$(touch pwned);x");
 
 // Stand-ins for the desktop's launchers and its handler table: real programs, alone on PATH.
 class XdgLauncher : public ::testing::Test {
   protected:
-    XdgLauncher() : m_strPath(qEnvironmentVariable("PATH")) {
-        qputenv("PATH", m_dir.path().toUtf8());
-    }
-    ~XdgLauncher() override { qputenv("PATH", m_strPath.toUtf8()); }
-
     void Program(const QString& strName, const QByteArray& body,
                  QFile::Permissions permissions = kRunnable,
                  const QByteArray& interpreter = "#!/bin/sh") {
-        QFile file(m_dir.filePath(strName));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(interpreter + "\n" + body + "\n");
-        file.close();
-        ASSERT_TRUE(file.setPermissions(permissions));
+        ASSERT_TRUE(m_programs.Program(strName, body, permissions, interpreter));
     }
-    bool Exists(const char* szName) const { return QFile::exists(m_dir.filePath(szName)); }
-    QByteArray Read(const char* szName) const { return ReadWholeFile(m_dir.filePath(szName)); }
-    // The launched program runs on its own; give a slow machine all the time it needs.
-    QByteArray Launched() const {
-        WaitFor([this] { return Exists("launched"); });
-        return Read("launched");
-    }
+    bool Exists(const char* szName) const { return m_programs.Exists(szName); }
+    QByteArray Read(const char* szName) const { return m_programs.Read(szName); }
+    QByteArray Launched() const { return m_programs.Launched(); }
 
-    QTemporaryDir m_dir;
-    QString m_strPath;
+    CPathPrograms m_programs;
     CXdgLauncher m_launcher;
 };
 
@@ -87,9 +70,9 @@ TEST_F(XdgLauncher, AsksForTheSchemesHandlerBeforeOpening) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        QFile::remove(m_dir.filePath("xdg-mime"));
-        QFile::remove(m_dir.filePath("asked"));
-        QFile::remove(m_dir.filePath("launched"));
+        QFile::remove(m_programs.Path("xdg-mime"));
+        QFile::remove(m_programs.Path("asked"));
+        QFile::remove(m_programs.Path("launched"));
         if (c.szMime != nullptr) {
             Program("xdg-mime", QByteArray(kRecordQuestion) + "\n" + c.szMime);
         }
@@ -135,8 +118,8 @@ TEST_F(XdgLauncher, ProgramsThatAreNotThereOrCannotStartAreNotFound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        QFile::remove(m_dir.filePath("xdg-open"));
-        QFile::remove(m_dir.filePath("x-www-browser"));
+        QFile::remove(m_programs.Path("xdg-open"));
+        QFile::remove(m_programs.Path("x-www-browser"));
         Program("xdg-mime", "echo firefox.desktop");
         Program(c.szProgram, kRecordLaunch, kRunnable, c.interpreter);
 
@@ -158,9 +141,11 @@ TEST_F(XdgLauncher, ALauncherThatMayNotBeRunIsAccessDenied) {
 
     // One that may be run, later on PATH, is the one used.
     QTemporaryDir later;
-    QFile::copy(m_dir.filePath("xdg-open"), later.filePath("xdg-open"));
+    QFile::copy(m_programs.Path("xdg-open"), later.filePath("xdg-open"));
     QFile::setPermissions(later.filePath("xdg-open"), kRunnable);
-    qputenv("PATH", (m_dir.path() + QDir::listSeparator() + later.path()).toUtf8());
+    qputenv("PATH",
+            (QFileInfo(m_programs.Path("xdg-open")).path() + QDir::listSeparator() + later.path())
+                .toUtf8());
     EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress), LAUNCH_STARTED);
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(later.filePath("launched")); }));
 }

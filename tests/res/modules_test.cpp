@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 
 #include "module_guard.h"
+#include "platform/resource_module.h"
 #include "ui/texts.h"
 
 namespace {
@@ -69,6 +78,149 @@ TEST(ResourceModules, EnglishTextsAreEnglish) {
     for (const auto& [nId, strText] : AllTexts()) {
         if (kChineseByDesign.count(nId) == 0) {
             EXPECT_FALSE(strText.contains(kHan)) << nId << " " << strText.toStdString();
+        }
+    }
+}
+
+// Every JSON file in one folder of a module, by file name.
+std::map<QString, QJsonObject> ReadJsonFolder(const CResourceModule& module,
+                                              const QString& strFolder) {
+    std::map<QString, QJsonObject> mapFiles;
+    const QDir dir(module.Path(strFolder));
+    for (const QString& strName : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(dir.filePath(strName));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        EXPECT_TRUE(document.isObject())
+            << file.fileName().toStdString() << ": " << error.errorString().toStdString();
+        mapFiles[strFolder + '/' + strName] = document.object();
+    }
+    return mapFiles;
+}
+
+std::string Shown(const QJsonValue& value) {
+    if (value.isUndefined()) {
+        return "nothing";
+    }
+    if (value.isArray() || value.isObject()) {
+        return (value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject()))
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
+    }
+    // A document holds no bare value; the value alone is what lies inside the brackets.
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return json.mid(1, json.size() - 2).toStdString();
+}
+
+void ExpectSameNames(const std::map<QString, QJsonObject>& chinese,
+                     const std::map<QString, QJsonObject>& english) {
+    for (const auto& [strName, object] : chinese) {
+        EXPECT_EQ(english.count(strName), 1u) << strName.toStdString() << " only in Chinese";
+    }
+    for (const auto& [strName, object] : english) {
+        EXPECT_EQ(chinese.count(strName), 1u) << strName.toStdString() << " only in English";
+    }
+}
+
+// The controls of a layout by id; an id given twice is a failure of its own.
+std::map<int, QJsonObject> ControlsById(const QJsonObject& layout, const std::string& strWhere) {
+    std::map<int, QJsonObject> mapControls;
+    for (const QJsonValue& value : layout.value(QStringLiteral("controls")).toArray()) {
+        const QJsonObject control = value.toObject();
+        const int nId = control.value(QStringLiteral("id")).toInt();
+        EXPECT_TRUE(mapControls.emplace(nId, control).second)
+            << strWhere << ": control " << nId << " given twice";
+    }
+    return mapControls;
+}
+
+void ExpectSameLayout(const QJsonObject& chinese, const QJsonObject& english,
+                      const std::string& strFile) {
+    for (const char* key : {"width", "height"}) {
+        EXPECT_EQ(Shown(chinese.value(key)), Shown(english.value(key)))
+            << strFile << ": the dialog's " << key;
+    }
+    const auto mapChinese = ControlsById(chinese, strFile + " in Chinese");
+    const auto mapEnglish = ControlsById(english, strFile + " in English");
+    for (const auto& [nId, control] : mapEnglish) {
+        EXPECT_EQ(mapChinese.count(nId), 1u)
+            << strFile << ": control " << nId << " only in English";
+    }
+    for (const auto& [nId, control] : mapChinese) {
+        const auto it = mapEnglish.find(nId);
+        if (it == mapEnglish.end()) {
+            ADD_FAILURE() << strFile << ": control " << nId << " only in Chinese";
+            continue;
+        }
+        for (const char* key : {"kind", "x", "y", "width", "height"}) {
+            EXPECT_EQ(Shown(control.value(key)), Shown(it->second.value(key)))
+                << strFile << ": control " << nId << ", its " << key;
+        }
+        // The layout loader shows a control that leaves "visible" out.
+        EXPECT_EQ(control.value("visible").toBool(true), it->second.value("visible").toBool(true))
+            << strFile << ": control " << nId << ", its visible";
+    }
+}
+
+// Walks two menus side by side, texts and titles aside, and names the place and the id of the
+// entry where they part.
+void ExpectSameMenu(const QJsonValue& chinese, const QJsonValue& english,
+                    const std::string& strWhere) {
+    if (chinese.type() != english.type()) {
+        ADD_FAILURE() << strWhere << ": " << Shown(chinese) << " in Chinese, " << Shown(english)
+                      << " in English";
+        return;
+    }
+    if (chinese.isArray()) {
+        const QJsonArray arrChinese = chinese.toArray(), arrEnglish = english.toArray();
+        EXPECT_EQ(arrChinese.size(), arrEnglish.size()) << strWhere << ": entries";
+        for (qsizetype i = 0; i < std::min(arrChinese.size(), arrEnglish.size()); ++i) {
+            std::string strEntry = strWhere + '[' + std::to_string(i) + ']';
+            const QJsonValue id = arrChinese.at(i).toObject().value(QStringLiteral("id"));
+            if (!id.isUndefined()) {
+                strEntry += " (id " + Shown(id) + ')';
+            }
+            ExpectSameMenu(arrChinese.at(i), arrEnglish.at(i), strEntry);
+        }
+    } else if (chinese.isObject()) {
+        const QJsonObject objChinese = chinese.toObject(), objEnglish = english.toObject();
+        QStringList keys = objChinese.keys() + objEnglish.keys();
+        keys.removeDuplicates();
+        for (const QString& strKey : keys) {
+            if (strKey != QStringLiteral("text") && strKey != QStringLiteral("title")) {
+                ExpectSameMenu(objChinese.value(strKey), objEnglish.value(strKey),
+                               strWhere + '/' + strKey.toStdString());
+            }
+        }
+    } else {
+        EXPECT_EQ(Shown(chinese), Shown(english)) << strWhere;
+    }
+}
+
+TEST(ResourceModules, EnglishLayoutsAndMenusMatchTheChineseOnesButForTheirTexts) {
+    const CResourceModule& chinese = CResourceModule::BuiltIn();
+    CEnglishModuleGuard guard;
+    ASSERT_TRUE(guard.IsLoaded());
+    const CResourceModule& english = *g_hLanguageDll;
+
+    const auto chineseLayouts = ReadJsonFolder(chinese, QStringLiteral("dialog"));
+    const auto englishLayouts = ReadJsonFolder(english, QStringLiteral("dialog"));
+    EXPECT_EQ(chineseLayouts.count(QStringLiteral("dialog/102.json")), 1u);
+    ExpectSameNames(chineseLayouts, englishLayouts);
+    for (const auto& [strName, layout] : chineseLayouts) {
+        if (englishLayouts.count(strName) != 0) {
+            ExpectSameLayout(layout, englishLayouts.at(strName), strName.toStdString());
+        }
+    }
+
+    const auto chineseMenus = ReadJsonFolder(chinese, QStringLiteral("menu"));
+    const auto englishMenus = ReadJsonFolder(english, QStringLiteral("menu"));
+    EXPECT_EQ(chineseMenus.count(QStringLiteral("menu/173.json")), 1u);
+    ExpectSameNames(chineseMenus, englishMenus);
+    for (const auto& [strName, menu] : chineseMenus) {
+        if (englishMenus.count(strName) != 0) {
+            ExpectSameMenu(menu, englishMenus.at(strName), strName.toStdString());
         }
     }
 }

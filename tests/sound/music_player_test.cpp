@@ -85,16 +85,26 @@ TEST_F(MusicPlayer, StopRewindsToTheStart) {
 }
 
 TEST_F(MusicPlayer, ASecondFilePlaysAloneFromItsStart) {
-    ASSERT_EQ(m_player.Open(kShort), 1);
+    ASSERT_EQ(m_player.Open(kLong), 1);
     m_player.Play();
     m_player.Stop();
-    ASSERT_EQ(m_player.Open(kLong), 1);
+    ASSERT_EQ(m_player.Open(kShort), 1);
     m_owner.m_clock.start();
     m_player.Play();
     ASSERT_TRUE(m_owner.WaitForEvents(1));
-    // The first report is the long sound's end, whole: an end left over from the short one
-    // would have come first, and early.
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 330);
+    // Where the ended playback stands tells which file it was, however late the report came:
+    // the short one ends at 400 ms, the long one would have gone on to 700.
+    const qint64 nEndMs = m_player.PositionMs();
+    EXPECT_GE(nEndMs, 330);
+    EXPECT_LT(nEndMs, 600);
+    // Nothing of the first file follows the end of the second.
+    m_player.Stop();
+    QCoreApplication::processEvents();
+    long lCode = 0;
+    EXPECT_FALSE(m_player.GetNextEvent(lCode));
+    EXPECT_EQ(m_owner.m_arrEvents.size(), 1u);
 }
 
 TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <chrono>
 
 #include "module_guard.h"
 #include "platform/qt_message_box.h"
@@ -19,18 +22,49 @@ struct BoxSeen {
     QStringList arrButtons;
 };
 
-// Shows a real box and presses the button with the given role once it is up.
+// Closes every dialog that is up, so that a box waiting for an answer returns.
+void CloseDialogs() {
+    if (QWidget* pModal = QApplication::activeModalWidget()) {
+        pModal->close();
+    }
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (auto* pDialog = qobject_cast<QDialog*>(pWidget); pDialog && pDialog->isVisible()) {
+            pDialog->reject();
+        }
+    }
+}
+
+// Shows a real box and presses the button with the given role once it is up. A box that does
+// not come up, or lacks the button, fails the test within seconds instead of leaving it
+// waiting for an answer until the test runner gives up.
 int ShowAndPress(unsigned nText, unsigned nCaption, unsigned nStyle,
                  QMessageBox::StandardButton press, BoxSeen& seen) {
-    QTimer::singleShot(0, [&] {
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(pBox, nullptr);
+        if (pBox == nullptr) {
+            if (deadline.hasExpired()) {
+                poll.stop();
+                ADD_FAILURE() << "no message box came up for text " << nText;
+                CloseDialogs();
+            }
+            return;
+        }
+        poll.stop();
         seen = {pBox->text(), pBox->windowTitle(), pBox->icon(), {}};
         for (QAbstractButton* pButton : pBox->buttons()) {
             seen.arrButtons << QString::number(pBox->standardButton(pButton));
         }
-        pBox->button(press)->click();
+        if (QAbstractButton* pButton = pBox->button(press)) {
+            pButton->click();
+        } else {
+            ADD_FAILURE() << "the box for text " << nText << " has no button " << press;
+            pBox->reject();
+        }
     });
+    poll.start();
     CQtMessageBox box;
     return ShowMessage(box, nText, nCaption, nStyle);
 }
