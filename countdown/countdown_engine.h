@@ -42,6 +42,8 @@ class CCountdownEngine {
     // Kept by the window's activation handler; an inactive window is brought forward for a
     // sound alert and minimized for a notification.
     void SetInactive(bool bInactive) { m_bInactive = bInactive ? 1 : 0; }
+    // The popup's slide-in notes where the window stood, so that it goes back there afterwards.
+    void SaveWindowRect(const QRect& rcWindow) { m_rcSaved = rcWindow; }
 
     // Settings, kept in memory and written to the settings file on a confirmed close.
     const CTimerSettings& Settings() const { return m_settings; }
@@ -66,8 +68,6 @@ class CCountdownEngine {
     void StopAlert();
     void KillCountdownTimer();
     int StopFlashing();
-    // The slide-in notes where the window stood, so that it goes back there afterwards.
-    void SaveWindowRect(const QRect& rcWindow) { m_rcSaved = rcWindow; }
 
     // Outputs.
     virtual void SetLabelText(Label label, const QString& strText) = 0;

@@ -12,10 +12,8 @@
 #include <QStyle>
 #include <QTimerEvent>
 
-#include "display/notify_dlg.h"
-#include "display/notify_slide.h"
+#include "countdown/popup_slides.h"
 #include "display/progress_ring.h"
-#include "display/slide_worker.h"
 #include "platform/message_box.h"
 #include "platform/window_message.h"
 #include "platform/window_system.h"
@@ -128,16 +126,8 @@ void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
 }
 
 CTimerDlg::~CTimerDlg() {
-    // Workers may be waiting for this thread to make their step: serve them until they stop.
-    for (const auto& pWorker : m_arrWorkers) {
-        pWorker->Cancel();
-    }
-    for (const auto& pWorker : m_arrWorkers) {
-        while (!pWorker->IsFinished()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-    m_arrWorkers.clear();
+    // The slides call into this window until they have stopped.
+    m_pSlides.reset();
     // Waits for a sound still playing, while the window it reports to is whole.
     m_pPlayer.reset();
 }
@@ -185,8 +175,7 @@ bool CTimerDlg::OnInitDialog() {
     if (m_services.pfnMakePlayer) {
         m_pPlayer = m_services.pfnMakePlayer(this);
     }
-    // Owned by this window, so that this modal window does not block clicks on it.
-    m_pNotifyDlg = new CNotifyDlg(this);
+    m_pSlides = std::make_unique<CPopupSlides>(this, *this);
     return true;
 }
 
@@ -463,22 +452,14 @@ bool CTimerDlg::IsSoundPlaying() const {
     return m_pPlayer && m_pPlayer->IsPlaying();
 }
 
-CSlideWorker* CTimerDlg::StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&)) {
-    if (!m_pNotifyDlg) {
-        return nullptr;
-    }
-    std::erase_if(m_arrWorkers, [](const auto& pWorker) { return pWorker->IsFinished(); });
-    m_arrWorkers.push_back(std::make_unique<CSlideWorker>(
-        [this, pfnProc](const CSlideWorker& worker) { pfnProc(*this, worker); }));
-    return m_arrWorkers.back().get();
-}
-
 CSlideWorker* CTimerDlg::BeginSlideIn() {
-    return StartWorker(&NotifySlideInProc);
+    return m_pSlides ? m_pSlides->BeginSlideIn() : nullptr;
 }
 
 void CTimerDlg::BeginSlideOut() {
-    StartWorker(&NotifySlideOutProc);
+    if (m_pSlides) {
+        m_pSlides->BeginSlideOut();
+    }
 }
 
 bool CTimerDlg::IsWindowMinimized() const {
@@ -498,42 +479,4 @@ void CTimerDlg::PlaceWindow(int nLeft, int nTop) {
     SetStaysOnTop(this, false);
     move(nLeft, nTop);
     SizeToOuter(kMainWindowWidth, kMainWindowHeight);
-}
-
-QRect CTimerDlg::ScreenRect() const {
-    return PrimaryScreenRect();
-}
-
-QRect CTimerDlg::AvailableRect() const {
-    return PrimaryAvailableRect();
-}
-
-void CTimerDlg::PrepareSlideIn() {
-    SaveWindowRect(frameGeometry());
-    if (IsInactive()) {
-        showMinimized();
-    }
-    m_pNotifyDlg->m_strName = Settings().m_strAlertName;
-}
-
-void CTimerDlg::MakeTopmost() {
-    SetStaysOnTop(this, true);
-    move(SavedRect().topLeft());
-}
-
-void CTimerDlg::MovePopup(int nLeft, int nTop) {
-    m_pNotifyDlg->move(nLeft, nTop);
-    if (!m_pNotifyDlg->isVisible()) {
-        m_pNotifyDlg->show();
-    }
-    m_pNotifyDlg->raise();
-    m_pNotifyDlg->repaint();
-}
-
-int CTimerDlg::PopupTop() const {
-    return m_pNotifyDlg->geometry().top();
-}
-
-void CTimerDlg::Report(QEvent::Type type) {
-    QCoreApplication::postEvent(this, new QEvent(type));
 }

@@ -4,14 +4,11 @@
 #include <QIcon>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "countdown/countdown_engine.h"
 #include "countdown/timer_services.h"
-#include "display/notify_host.h"
 
-class CNotifyDlg;
+class CPopupSlides;
 class CProgressRing;
 class CSlideWorker;
 class QAction;
@@ -46,7 +43,7 @@ constexpr int kExitSoundFolderUnusable = 57665;
 // The main countdown window: the ring with the countdown's name and time inside it, the picture
 // buttons and the more menu. It hosts the countdown engine and wires the engine's outputs to
 // the ring, the player, the popup and the settings file.
-class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
+class CTimerDlg : public QDialog, public CCountdownEngine {
     Q_OBJECT
 
   public:
@@ -102,17 +99,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     void PlaceWindow(int nLeft, int nTop) override;
     void WriteSettings() override;
 
-    // What the popup's slide workers use of this window.
-    QObject* HostObject() override { return this; }
-    QRect ScreenRect() const override;
-    QRect AvailableRect() const override;
-    void PrepareSlideIn() override;
-    void MakeTopmost() override;
-    void MovePopup(int nLeft, int nTop) override;
-    int PopupTop() const override;
-    void Report(QEvent::Type type) override;
-    std::mutex& SlideLock() override { return m_slideMutex; }
-
   private:
     // The pictures of one face of a picture button: normal, under the pointer, and greyed out
     // in the running look. A null hover or off picture means the normal one stays.
@@ -129,7 +115,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     void SetMenuChecks(int nLanguage);
     void ChooseLanguage(int nLanguage);
     int AskToClose();
-    CSlideWorker* StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&));
     void SizeToOuter(int nWidth, int nHeight);
 
     TimerServices m_services;
@@ -143,9 +128,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine, public INotifyHost {
     bool m_bRunningLook = false;
 
     QMenu* m_menuMore = nullptr;
-    CNotifyDlg* m_pNotifyDlg = nullptr;  // a window of its own, owned by this one
-    std::vector<std::unique_ptr<CSlideWorker>> m_arrWorkers;
-    std::mutex m_slideMutex;
+    std::unique_ptr<CPopupSlides> m_pSlides;
 
     QLabel* m_stcName = nullptr;
     QLabel* m_stcTime = nullptr;

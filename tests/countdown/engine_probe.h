@@ -18,7 +18,6 @@ class CEngineProbe final : public CCountdownEngine {
   public:
     using CCountdownEngine::CCountdownEngine;
     using CCountdownEngine::EnterIdle;
-    using CCountdownEngine::SaveWindowRect;
     using CCountdownEngine::StartAlert;
 
     // The stored countdown and alert, under the name and sound these tests expect.

@@ -27,7 +27,6 @@ class CTestTimerDlg final : public CTimerDlg {
   public:
     using CTimerDlg::CTimerDlg;
     using CTimerDlg::KillWindowTimer;
-    using CTimerDlg::SaveWindowRect;
     using CTimerDlg::SetWindowTimer;
 
     std::vector<int> m_arrFired;
