@@ -23,6 +23,14 @@ SPEAKER = (
     '<path d="M29 19.5 Q32.5 24 29 28.5" fill="none" stroke="#fff" stroke-width="2.6" stroke-linecap="round"/>'
     '<path d="M32.5 16 Q38.5 24 32.5 32" fill="none" stroke="#fff" stroke-width="2.6" stroke-linecap="round"/>'
 )
+TICK = (
+    '<path d="M14 24.5 L21 31.5 L34.5 17" fill="none" stroke="#fff" stroke-width="4.2" '
+    'stroke-linecap="round" stroke-linejoin="round"/>'
+)
+CROSS = (
+    '<path d="M17.5 17.5 L30.5 30.5 M30.5 17.5 L17.5 30.5" fill="none" stroke="#fff" '
+    'stroke-width="4.2" stroke-linecap="round"/>'
+)
 POWER = (
     '<path d="M18.3 17.2 A10 10 0 1 0 29.7 17.2" fill="none" stroke="#fff" stroke-width="3.4" stroke-linecap="round"/>'
     '<line x1="24" y1="12.5" x2="24" y2="23" stroke="#fff" stroke-width="3.4" stroke-linecap="round"/>'
@@ -50,6 +58,26 @@ def round_button(colours, symbol, name):
 <circle cx="24" cy="25" r="21.5" fill="#000" fill-opacity="0.18"/>
 <circle cx="24" cy="24" r="21.5" fill="url(#{name}-face)" stroke="{rim}" stroke-width="1.5"/>
 <ellipse cx="24" cy="14.5" rx="15" ry="9" fill="url(#{name}-gloss)"/>
+{symbol}""",
+    )
+
+
+def octagon_button(colours, symbol, name):
+    light, dark, rim = colours
+    points = "15.5,3 32.5,3 45,15.5 45,32.5 32.5,45 15.5,45 3,32.5 3,15.5"
+    shadow = "15.5,4 32.5,4 45,16.5 45,33.5 32.5,46 15.5,46 3,33.5 3,16.5"
+    return svg(
+        f"""<defs>
+  <radialGradient id="{name}-face" cx="24" cy="20" r="25" gradientUnits="userSpaceOnUse">
+    <stop offset="0" stop-color="{light}"/><stop offset="1" stop-color="{dark}"/>
+  </radialGradient>
+  <linearGradient id="{name}-gloss" x1="0" y1="5" x2="0" y2="24" gradientUnits="userSpaceOnUse">
+    <stop offset="0" stop-color="#fff" stop-opacity="0.8"/><stop offset="1" stop-color="#fff" stop-opacity="0.05"/>
+  </linearGradient>
+</defs>
+<polygon points="{shadow}" fill="#000" fill-opacity="0.18"/>
+<polygon points="{points}" fill="url(#{name}-face)" stroke="{rim}" stroke-width="1.5" stroke-linejoin="round"/>
+<path d="M16.5 5.5 H31.5 L40 14 Q24 20 8 14 Z" fill="url(#{name}-gloss)"/>
 {symbol}""",
     )
 
@@ -116,6 +144,10 @@ def more_triangle():
 
 ICONS = {
     5: alarm_clock(),
+    139: round_button(GREEN, TICK, "i139"),
+    148: octagon_button(RED, CROSS, "i148"),
+    157: octagon_button(RED_BRIGHT, CROSS, "i157"),
+    159: round_button(GREEN_BRIGHT, TICK, "i159"),
     143: round_button(GREEN, SPEAKER, "i143"),
     144: round_button(GREEN, PLAY, "i144"),
     145: round_button(GREEN, STOP, "i145"),

@@ -1,15 +1,24 @@
 #include "ui/resources.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 #include "ui/language.h"
+#include "ui/spin_button.h"
 
 namespace {
 
@@ -61,32 +70,145 @@ QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent) {
     return pMenu;
 }
 
+namespace {
+
+// Dialog units of the layout's font in pixels, as Windows converts them: a horizontal unit is a
+// quarter of the font's average letter width, a vertical unit an eighth of its height.
+struct DialogUnits {
+    double fX = 1.0;
+    double fY = 1.0;
+    int X(double fUnits) const { return static_cast<int>(fUnits * fX + 0.5); }
+    int Y(double fUnits) const { return static_cast<int>(fUnits * fY + 0.5); }
+};
+
+DialogUnits UnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int nLetters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int nBaseX = (nLetters / 26 + 1) / 2;
+    return DialogUnits{nBaseX / 4.0, metrics.height() / 8.0};
+}
+
+Qt::Alignment AlignmentOf(const QJsonObject& control, Qt::Alignment fallback) {
+    const QString strAlign = control.value(QStringLiteral("align")).toString();
+    if (strAlign == QStringLiteral("left")) {
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    if (strAlign == QStringLiteral("right")) {
+        return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    if (strAlign == QStringLiteral("center")) {
+        return Qt::AlignCenter;
+    }
+    return fallback;
+}
+
+QWidget* MakeControl(const QJsonObject& control, QWidget* pDialog, QWidget* pPrevious) {
+    const QString strKind = control.value(QStringLiteral("kind")).toString();
+    const QString strText = control.value(QStringLiteral("text")).toString();
+    if (strKind == QStringLiteral("label")) {
+        auto* pLabel = new QLabel(strText, pDialog);
+        pLabel->setAlignment(AlignmentOf(control, Qt::AlignCenter));
+        return pLabel;
+    }
+    if (strKind == QStringLiteral("picture")) {
+        return new QLabel(pDialog);
+    }
+    if (strKind == QStringLiteral("link")) {
+        // The whole text is one link; the dialog decides what a click does.
+        auto* pLink = new QLabel(
+            QStringLiteral("<a href=\"#\">%1</a>").arg(strText.toHtmlEscaped()), pDialog);
+        pLink->setTextFormat(Qt::RichText);
+        pLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        pLink->setAccessibleName(strText);
+        pLink->setAlignment(AlignmentOf(control, Qt::AlignLeft | Qt::AlignVCenter));
+        return pLink;
+    }
+    if (strKind == QStringLiteral("edit")) {
+        auto* pEdit = new QLineEdit(pDialog);
+        if (control.value(QStringLiteral("digits")).toBool()) {
+            pEdit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
+        }
+        pEdit->setAlignment(AlignmentOf(control, Qt::AlignLeft | Qt::AlignVCenter));
+        return pEdit;
+    }
+    if (strKind == QStringLiteral("spin")) {
+        // Its buddy is the control made just before it, as with an automatic buddy.
+        auto* pSpin = new CSpinButton(pDialog);
+        pSpin->SetBuddy(qobject_cast<QLineEdit*>(pPrevious));
+        pSpin->SetRange(control.value(QStringLiteral("lower")).toInt(0),
+                        control.value(QStringLiteral("upper")).toInt(100));
+        return pSpin;
+    }
+    if (strKind == QStringLiteral("check")) {
+        return new QCheckBox(strText, pDialog);
+    }
+    if (strKind == QStringLiteral("radio")) {
+        return new QRadioButton(strText, pDialog);
+    }
+    if (strKind == QStringLiteral("group")) {
+        return new QGroupBox(strText, pDialog);
+    }
+    if (strKind == QStringLiteral("list")) {
+        return new QListWidget(pDialog);
+    }
+    if (strKind == QStringLiteral("time")) {
+        auto* pTime = new QDateTimeEdit(QDateTime::currentDateTime(), pDialog);
+        pTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        pTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return pTime;
+    }
+    // A push button. Picture buttons keep their text as their accessible name only.
+    auto* pButton = new QPushButton(pDialog);
+    if (control.value(QStringLiteral("showText")).toBool()) {
+        pButton->setText(strText);
+    } else {
+        pButton->setAccessibleName(strText);
+    }
+    if (control.value(QStringLiteral("default")).toBool()) {
+        pButton->setDefault(true);
+    }
+    return pButton;
+}
+
+}  // namespace
+
 std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
     const QJsonObject layout = ReadJson(QStringLiteral("dialog/%1.json").arg(nDialogId));
     pDialog->setWindowTitle(layout.value(QStringLiteral("caption")).toString());
+    // Layouts in dialog units take their font's measure; the others are in pixels.
+    DialogUnits units;
+    if (layout.value(QStringLiteral("units")).toString() == QStringLiteral("dlu")) {
+        const QJsonObject font = layout.value(QStringLiteral("font")).toObject();
+        QFont dialogFont(font.value(QStringLiteral("face")).toString());
+        // Points at the 96 dots per inch the layouts were drawn for.
+        dialogFont.setPixelSize((font.value(QStringLiteral("points")).toInt(9) * 96 + 36) / 72);
+        pDialog->setFont(dialogFont);
+        units = UnitsOf(dialogFont);
+        pDialog->resize(units.X(layout.value(QStringLiteral("width")).toDouble()),
+                        units.Y(layout.value(QStringLiteral("height")).toDouble()));
+    }
     std::map<int, QWidget*> mapControls;
+    QWidget* pPrevious = nullptr;
     for (const QJsonValue& value : layout.value(QStringLiteral("controls")).toArray()) {
         const QJsonObject control = value.toObject();
-        const QString strKind = control.value(QStringLiteral("kind")).toString();
-        const QString strText = control.value(QStringLiteral("text")).toString();
-        QWidget* pControl = nullptr;
-        if (strKind == QStringLiteral("label")) {
-            auto* pLabel = new QLabel(strText, pDialog);
-            pLabel->setAlignment(Qt::AlignCenter);
-            pControl = pLabel;
-        } else {
-            auto* pButton = new QPushButton(pDialog);
-            pButton->setAccessibleName(strText);
-            pControl = pButton;
+        QWidget* pControl = MakeControl(control, pDialog, pPrevious);
+        const int nId = control.value(QStringLiteral("id")).toInt(-1);
+        if (nId >= 0) {
+            pControl->setObjectName(QString::number(nId));
+            mapControls[nId] = pControl;
         }
-        const int nId = control.value(QStringLiteral("id")).toInt();
-        pControl->setObjectName(QString::number(nId));
-        pControl->setGeometry(control.value(QStringLiteral("x")).toInt(),
-                              control.value(QStringLiteral("y")).toInt(),
-                              control.value(QStringLiteral("width")).toInt(),
-                              control.value(QStringLiteral("height")).toInt());
+        pControl->setGeometry(units.X(control.value(QStringLiteral("x")).toDouble()),
+                              units.Y(control.value(QStringLiteral("y")).toDouble()),
+                              units.X(control.value(QStringLiteral("width")).toDouble()),
+                              units.Y(control.value(QStringLiteral("height")).toDouble()));
         pControl->setVisible(control.value(QStringLiteral("visible")).toBool(true));
-        mapControls[nId] = pControl;
+        if (qobject_cast<QGroupBox*>(pControl) != nullptr) {
+            // A frame drawn around controls that are not its children stays behind them.
+            pControl->lower();
+        }
+        pPrevious = pControl;
     }
     return mapControls;
 }

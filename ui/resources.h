@@ -20,5 +20,9 @@ QIcon LoadIcon(unsigned nIconId);
 QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent);
 
 // Lays out a dialog from its layout in the active module: caption, size and controls, each
-// control named by its id. Returns the controls by id.
+// control with an id named by it. A layout whose "units" is "dlu" gives places in dialog units
+// of its font, which the dialog takes on; others give pixels. Kinds: label, picture, link,
+// button (a picture button unless "showText"), edit ("digits" only), spin (the up/down control
+// of the edit made just before it, "lower" to "upper"), check, radio, group, list and time.
+// Returns the controls by id.
 std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
