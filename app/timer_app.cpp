@@ -1,5 +1,6 @@
 #include "app/timer_app.h"
 
+#include "app/timer_dialogs.h"
 #include "countdown/timer_dlg.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -47,7 +48,9 @@ bool CTimerApp::InitInstance() {
         return false;
     }
     MapWindowsFontFaces();
-    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, &MakeGstMusicPlayer});
+    CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
+    CTimerDlg dlg(
+        TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeGstMusicPlayer});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/timer_dialogs.h"
 #include "countdown/timer_dlg.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
@@ -20,13 +21,14 @@ class CSilentMessageBox final : public IMessageBox {
 class CBenchServices {
   public:
     TimerServices Services() {
-        return TimerServices{m_messageBox, m_registry, m_launcher, &MakeGstMusicPlayer};
+        return TimerServices{m_messageBox, m_registry, m_launcher, m_dialogs, &MakeGstMusicPlayer};
     }
 
     QTemporaryDir m_storeDir;
     CSilentMessageBox m_messageBox;
     CRegistryStore m_registry{m_storeDir.filePath(QStringLiteral("registry.reg"))};
     CXdgLauncher m_launcher;
+    CTimerDialogs m_dialogs{m_messageBox, m_launcher, &MakeGstMusicPlayer};
 };
 
 inline void StoreDuration(CTimerDlg& dlg, const QString& strDuration) {

@@ -13,6 +13,8 @@
 #include <QTimerEvent>
 
 #include "countdown/popup_slides.h"
+#include "countdown/time_text.h"
+#include "countdown/timer_dialogs.h"
 #include "display/progress_ring.h"
 #include "platform/message_box.h"
 #include "platform/window_message.h"
@@ -97,6 +99,11 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     connect(m_btnStart, &QPushButton::clicked, this, pfnStartStop);
     connect(m_btnExit, &QPushButton::clicked, this, &CTimerDlg::OnExit);
     connect(m_btnMore, &QPushButton::clicked, this, &CTimerDlg::OnMore);
+    connect(m_btnReset, &QPushButton::clicked, this, &CTimerDlg::OnReset);
+    connect(m_btnSettings, &QPushButton::clicked, this, &CTimerDlg::OnSettings);
+    connect(m_btnDonate, &QPushButton::clicked, this, &CTimerDlg::OnDonate);
+    connect(MenuCommand(ID_MENU_SETTINGS), &QAction::triggered, this, &CTimerDlg::OnSettings);
+    connect(MenuCommand(ID_MENU_ABOUT), &QAction::triggered, this, &CTimerDlg::OnAbout);
     connect(MenuCommand(ID_MENU_EXIT), &QAction::triggered, this, &CTimerDlg::OnExit);
     connect(MenuCommand(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CTimerDlg::OnHomePage);
     connect(MenuCommand(ID_MENU_CHINESE), &QAction::triggered, this, &CTimerDlg::OnLanguageChinese);
@@ -105,12 +112,6 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     for (int nId : {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT, ID_MENU_EXIT}) {
         MenuCommand(nId)->setCheckable(false);
     }
-    // The dialogs these commands open are not built yet.
-    for (QWidget* pButton : {static_cast<QWidget*>(m_btnReset), static_cast<QWidget*>(m_btnDonate),
-                             static_cast<QWidget*>(m_btnSettings)}) {
-        pButton->setProperty("unavailable", true);
-    }
-    MenuCommand(ID_MENU_ABOUT)->setEnabled(false);
 }
 
 void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
@@ -248,6 +249,56 @@ void CTimerDlg::OnExit() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
+bool CTimerDlg::Confirmed(int nResult) {
+    if (nResult == -1) {
+        ShowMessage(MessageBox(), TextId::MsgCreateWindowFailed, TextId::CaptionError,
+                    MB_ICONINFORMATION);
+    }
+    return nResult == IDOK;
+}
+
+void CTimerDlg::OnReset() {
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    ParseTimeText(Settings().m_strLastTimer, nHour, nMinute, nSecond);
+    QString strName = Settings().m_strAlertName;
+    if (Confirmed(m_services.rDialogs.RunNewTimer(this, strName, nHour, nMinute, nSecond))) {
+        ApplyNewCountdown(strName, nHour, nMinute, nSecond);
+    }
+}
+
+void CTimerDlg::OnSettings() {
+    QString strSoundPath = Settings().m_strSoundPath;
+    QString strRepAlert = QString::number(Settings().m_nRepAlert);
+    int nAlertType = Settings().m_nAlertType;
+    if (Confirmed(m_services.rDialogs.RunSetTimer(this, strSoundPath, strRepAlert, nAlertType))) {
+        // Kept in memory; the settings file gets them on a confirmed close.
+        CTimerSettings settings = Settings();
+        settings.m_strSoundPath = strSoundPath;
+        settings.m_nRepAlert = StringToLong(strRepAlert);
+        settings.m_nAlertType = nAlertType;
+        SetSettings(settings);
+    }
+}
+
+void CTimerDlg::OnDonate() {
+    Confirmed(m_services.rDialogs.RunPay(this));
+}
+
+void CTimerDlg::OnAbout() {
+    Confirmed(m_services.rDialogs.RunAbout(this));
+}
+
+void CTimerDlg::EndSideDialogs() {
+    // Only the side dialogs: a question or error box keeps its own answer.
+    static const QStringList kSideDialogs = {QStringLiteral("130"), QStringLiteral("5"),
+                                             QStringLiteral("132"), QStringLiteral("183")};
+    for (auto* pDialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (pDialog->isVisible() && kSideDialogs.contains(pDialog->objectName())) {
+            pDialog->reject();
+        }
+    }
+}
+
 void CTimerDlg::OnHomePage() {
     OpenWebAddress(MessageBox(), m_services.rLauncher, LoadText(TextId::HomePage), 0);
 }
@@ -382,12 +433,12 @@ void CTimerDlg::DrawRing(float fAngle) {
 void CTimerDlg::ShowIdleLook() {
     m_bRunningLook = false;
     for (QPushButton* pButton : {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate}) {
-        pButton->setEnabled(!pButton->property("unavailable").toBool());
+        pButton->setEnabled(true);
         ShowButtonPicture(pButton, pButton->underMouse());
     }
-    MenuCommand(ID_MENU_SETTINGS)->setEnabled(!m_btnSettings->property("unavailable").toBool());
-    MenuCommand(ID_MENU_CHINESE)->setEnabled(true);
-    MenuCommand(ID_MENU_ENGLISH)->setEnabled(true);
+    for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
+        MenuCommand(nId)->setEnabled(true);
+    }
 }
 
 void CTimerDlg::ShowRunningLook() {
@@ -427,6 +478,7 @@ bool CTimerDlg::KillWindowTimer(int nHandle) {
 }
 
 void CTimerDlg::OpenSound(const QString& strPath) {
+    EndSideDialogs();
     if (m_pPlayer) {
         m_pPlayer->Open(strPath);
     }
@@ -453,6 +505,7 @@ bool CTimerDlg::IsSoundPlaying() const {
 }
 
 CSlideWorker* CTimerDlg::BeginSlideIn() {
+    EndSideDialogs();
     return m_pSlides ? m_pSlides->BeginSlideIn() : nullptr;
 }
 

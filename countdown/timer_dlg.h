@@ -59,6 +59,10 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
 
     void OnMore();
     void OnExit();
+    void OnReset();
+    void OnSettings();
+    void OnDonate();
+    void OnAbout();
     void OnHomePage();
     void OnLanguageChinese();
     void OnLanguageEnglish();
@@ -113,6 +117,10 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void LoadButtonPictures(const std::map<int, QWidget*>& mapControls);
     void ShowButtonPicture(QPushButton* pButton, bool bHover);
     void SetMenuChecks(int nLanguage);
+    // Message 17 for a dialog that could not be built; true when the user confirmed it.
+    bool Confirmed(int nResult);
+    // An alert must be seen and stopped: a side dialog open on top of the window gives way.
+    void EndSideDialogs();
     void ChooseLanguage(int nLanguage);
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);

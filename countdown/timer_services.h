@@ -5,6 +5,7 @@
 class CRegistryStore;
 class IDesktopLauncher;
 class IMessageBox;
+class ITimerDialogs;
 
 // What the main window needs from outside itself. The program hands it the real services;
 // tests hand it stand-ins for the answers a person or the desktop would give.
@@ -13,5 +14,6 @@ struct TimerServices {
     // Where a language chosen from the menu is stored for the next start.
     CRegistryStore& rRegistry;
     IDesktopLauncher& rLauncher;
+    ITimerDialogs& rDialogs;
     MusicPlayerFactory pfnMakePlayer;
 };

@@ -176,6 +176,7 @@ QWidget* MakeControl(const QJsonObject& control, QWidget* pDialog, QWidget* pPre
 
 std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
     const QJsonObject layout = ReadJson(QStringLiteral("dialog/%1.json").arg(nDialogId));
+    pDialog->setObjectName(QString::number(nDialogId));
     pDialog->setWindowTitle(layout.value(QStringLiteral("caption")).toString());
     // Layouts in dialog units take their font's measure; the others are in pixels.
     DialogUnits units;

@@ -21,6 +21,7 @@ constexpr unsigned NotifyFont = 14;
 // Messages.
 constexpr unsigned MsgFileDenied = 15;
 constexpr unsigned MsgUnknownError = 16;
+constexpr unsigned MsgCreateWindowFailed = 17;
 constexpr unsigned MsgCountdownRunning = 18;
 constexpr unsigned MsgSoundPlaying = 19;
 constexpr unsigned ReallyExit = 20;

@@ -112,11 +112,11 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
     hover(StartButton(), false);
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(144)));
-    // A button that cannot be pressed does not light up.
     EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
     hover(pReset, true);
-    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
+    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(162)));
     hover(pReset, false);
+    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
 
     StartButton()->click();
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(145)));
@@ -128,17 +128,24 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
     EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(155)));
     EXPECT_EQ(Picture(pSettings->icon()), Picture(LoadIcon(154)));
     EXPECT_FALSE(pReset->isEnabled());
+    // A button that cannot be pressed does not light up.
+    hover(pReset, true);
+    EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(155)));
+    hover(pReset, false);
     QMenu* pMenu = m_dlg.MoreMenu();
     auto command = [&](int nId) { return pMenu->findChild<QAction*>(QString::number(nId)); };
     for (int nId : {32775, 32784, 32785}) {
         EXPECT_FALSE(command(nId)->isEnabled()) << nId;
     }
-    for (int nId : {32776, 32778}) {
+    for (int nId : {32776, 32777, 32778}) {
         EXPECT_TRUE(command(nId)->isEnabled()) << nId;
     }
     StartButton()->click();
-    for (int nId : {32784, 32785}) {
+    for (int nId : {32775, 32777, 32784, 32785}) {
         EXPECT_TRUE(command(nId)->isEnabled()) << nId;
+    }
+    for (auto* pButton : {StartButton(), pReset, pSettings}) {
+        EXPECT_TRUE(pButton->isEnabled());
     }
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(144)));
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
@@ -185,7 +192,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     CWindowServices services;
     TimerServices withBlockedStore = services.Services();
     CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
-                                withBlockedStore.pfnMakePlayer});
+                                services.m_dialogs, withBlockedStore.pfnMakePlayer});
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.OnLanguageChinese();
     EXPECT_EQ(services.m_messages.Texts(),
@@ -318,6 +325,86 @@ TEST_F(TimerDlg, EscapeClosesAtOnceWithoutAsking) {
     QApplication::sendEvent(&m_dlg, &escape);
     EXPECT_FALSE(m_dlg.isVisible());
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+}
+
+TEST_F(TimerDlg, ResetHandsTheCountdownInAndStartsWhatComesBack) {
+    Store("00:01:00");
+    m_services.m_dialogs.m_arrResults = {0, IDOK};
+    m_services.m_dialogs.m_strName = QStringLiteral("午休");
+    m_services.m_dialogs.m_nSecond = 5;
+    m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->click();
+    // Cancelled: nothing changes and nothing starts.
+    EXPECT_FALSE(m_dlg.IsRunning());
+    EXPECT_EQ(Label(1020)->text(), "秒杀了");
+    m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->click();
+    EXPECT_EQ(m_services.m_dialogs.m_arrRuns,
+              (std::vector<QString>{"new 秒杀了 0:1:0", "new 秒杀了 0:1:0"}));
+    EXPECT_TRUE(m_dlg.IsRunning());
+    EXPECT_EQ(Label(1020)->text(), "午休");
+    EXPECT_EQ(Label(1006)->text(), "00:00:05");
+    EXPECT_EQ(m_dlg.Settings().m_strLastTimer, "00:00:05");
+    EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+}
+
+TEST_F(TimerDlg, SettingsComeBackIntoMemoryAndReachTheFileOnlyOnClose) {
+    Store("00:01:00");
+    const QByteArray before = m_folder.Read(QStringLiteral("timer.ini"));
+    m_services.m_dialogs.m_arrResults = {0, IDOK};
+    m_services.m_dialogs.m_strSoundPath = QStringLiteral("/s/Ring_02.mp3");
+    m_services.m_dialogs.m_strRepAlert = QStringLiteral("1");
+    m_services.m_dialogs.m_nAlertType = AlertNotify;
+    m_dlg.OnSettings();
+    EXPECT_EQ(m_dlg.Settings().m_nAlertType, AlertSound);
+    m_dlg.MoreMenu()->findChild<QAction*>("32775")->trigger();
+    EXPECT_EQ(m_services.m_dialogs.m_arrRuns,
+              (std::vector<QString>{"set /tmp/sound/Ding.mp3 0 1", "set /tmp/sound/Ding.mp3 0 1"}));
+    EXPECT_EQ(m_dlg.Settings().m_strSoundPath, "/s/Ring_02.mp3");
+    EXPECT_EQ(m_dlg.Settings().m_nRepAlert, 1);
+    EXPECT_EQ(m_dlg.Settings().m_nAlertType, AlertNotify);
+    EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), before);
+    EXPECT_TRUE(m_dlg.close());
+    const QByteArray after = m_folder.Read(QStringLiteral("timer.ini"));
+    EXPECT_TRUE(after.contains("SoundPath=/s/Ring_02.mp3\n") && after.contains("RepAlert=1\n") &&
+                after.contains("AlertType=2\n"))
+        << after.constData();
+}
+
+TEST_F(TimerDlg, ADialogThatCannotBeBuiltSaysSo) {
+    struct Case {
+        const char* szCommand;
+        void (CTimerDlg::*pfnCommand)();
+    };
+    const Case cases[] = {{"reset", &CTimerDlg::OnReset},
+                          {"settings", &CTimerDlg::OnSettings},
+                          {"donate", &CTimerDlg::OnDonate},
+                          {"about", &CTimerDlg::OnAbout}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szCommand);
+        m_services.m_messages.Clear();
+        m_services.m_dialogs.m_arrResults = {-1};
+        const CTimerSettings before = m_dlg.Settings();
+        (m_dlg.*c.pfnCommand)();
+        EXPECT_TRUE(m_services.m_messages.ShowedOnly("创建窗口失败。", "错误", 0x40));
+        EXPECT_EQ(m_dlg.Settings().m_strLastTimer, before.m_strLastTimer);
+        EXPECT_EQ(m_dlg.Settings().m_nAlertType, before.m_nAlertType);
+        EXPECT_FALSE(m_dlg.IsRunning());
+    }
+}
+
+TEST_F(TimerDlg, AnAlertBehindASideDialogIsSeenAndCanBeStopped) {
+    for (int nAlertType : {int{AlertSound}, int{AlertNotify}}) {
+        SCOPED_TRACE(nAlertType);
+        Store("00:00:01", nAlertType);
+        StartButton()->click();
+        m_services.m_dialogs.m_bStayOpen = true;
+        // The About box runs its own loop until the alert ends it.
+        m_dlg.OnAbout();
+        EXPECT_TRUE(m_dlg.IsRunning());
+        EXPECT_EQ(m_dlg.CountdownTimer(), 0) << "the alert is on";
+        StartButton()->click();
+        EXPECT_FALSE(m_dlg.IsRunning());
+        m_services.m_dialogs.m_bStayOpen = false;
+    }
 }
 
 TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {

@@ -8,6 +8,7 @@
 #include "platform/registry_store.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
+#include "scripted_dialogs.h"
 
 // Everything the main window takes from outside, as stand-ins a test can read and steer: the
 // message boxes' answers, a language store in a temporary folder, the launcher, and the player
@@ -20,7 +21,8 @@ class CWindowServices {
     CWindowServices& operator=(const CWindowServices&) = delete;
 
     TimerServices Services() {
-        return TimerServices{m_messages, m_registry, m_launcher, [this](QObject* pNotifyWnd) {
+        return TimerServices{m_messages, m_registry, m_launcher, m_dialogs,
+                             [this](QObject* pNotifyWnd) {
                                  return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
                              }};
     }
@@ -30,5 +32,6 @@ class CWindowServices {
     CRecordingMessageBox m_messages;
     CRegistryStore m_registry{StoreFile()};
     CRecordingLauncher m_launcher;
+    CScriptedDialogs m_dialogs;
     CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window; null once it is gone
 };

@@ -1,0 +1,3 @@
+#include "countdown/timer_dialogs.h"
+
+ITimerDialogs::~ITimerDialogs() = default;

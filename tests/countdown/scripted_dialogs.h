@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "countdown/timer_dialogs.h"
+
+// Answers for the side dialogs as a user would: each run is recorded with what was handed in,
+// and ends with the next queued result (cancelled when none is queued). On IDOK the values
+// set here come back. With m_bStayOpen the About and donation dialogs stay open, as empty
+// dialogs of their ids, until something closes them.
+class CScriptedDialogs final : public ITimerDialogs {
+  public:
+    int RunNewTimer(QWidget*, QString& strName, int& nHour, int& nMinute, int& nSecond) override {
+        m_arrRuns.push_back(
+            QStringLiteral("new %1 %2:%3:%4").arg(strName).arg(nHour).arg(nMinute).arg(nSecond));
+        const int nResult = NextResult();
+        if (nResult == 1) {
+            strName = m_strName;
+            nHour = m_nHour;
+            nMinute = m_nMinute;
+            nSecond = m_nSecond;
+        }
+        return nResult;
+    }
+    int RunSetTimer(QWidget*, QString& strSoundPath, QString& strRepAlert,
+                    int& nAlertType) override {
+        m_arrRuns.push_back(
+            QStringLiteral("set %1 %2 %3").arg(strSoundPath, strRepAlert).arg(nAlertType));
+        const int nResult = NextResult();
+        if (nResult == 1) {
+            strSoundPath = m_strSoundPath;
+            strRepAlert = m_strRepAlert;
+            nAlertType = m_nAlertType;
+        }
+        return nResult;
+    }
+    int RunPay(QWidget* pParent) override { return RunPlain(pParent, "183"); }
+    int RunAbout(QWidget* pParent) override { return RunPlain(pParent, "132"); }
+
+    std::vector<QString> m_arrRuns;
+    std::deque<int> m_arrResults;
+    bool m_bStayOpen = false;
+    QString m_strName;
+    int m_nHour = 0, m_nMinute = 0, m_nSecond = 0;
+    QString m_strSoundPath;
+    QString m_strRepAlert;
+    int m_nAlertType = 0;
+
+  private:
+    int NextResult() {
+        if (m_arrResults.empty()) {
+            return 0;
+        }
+        const int nResult = m_arrResults.front();
+        m_arrResults.pop_front();
+        return nResult;
+    }
+    int RunPlain(QWidget* pParent, const char* szId) {
+        m_arrRuns.push_back(QString::fromLatin1(szId));
+        if (!m_bStayOpen) {
+            return NextResult();
+        }
+        QDialog dialog(pParent);
+        dialog.setObjectName(QString::fromLatin1(szId));
+        return dialog.exec();
+    }
+};
