@@ -21,6 +21,12 @@ void CSpinButton::SetRange(int nLower, int nUpper) {
     m_nUpper = std::max(nLower, nUpper);
 }
 
+void CSpinButton::SetPos(int nPos) {
+    if (m_pBuddy != nullptr) {
+        m_pBuddy->setText(QString::number(std::clamp(nPos, m_nLower, m_nUpper)));
+    }
+}
+
 void CSpinButton::Step(int nDelta) {
     if (m_pBuddy == nullptr) {
         return;

@@ -19,6 +19,8 @@ class CSpinButton : public QWidget {
     void SetRange(int nLower, int nUpper);
     int Lower() const { return m_nLower; }
     int Upper() const { return m_nUpper; }
+    // Writes the position, kept within the range, into the box.
+    void SetPos(int nPos);
     // +1 up, -1 down.
     void Step(int nDelta);
 

@@ -17,6 +17,13 @@ constexpr unsigned CaptionNotice = 10;
 constexpr unsigned CaptionExit = 11;
 constexpr unsigned LabelFont = 12;
 constexpr unsigned NotifyFont = 14;
+constexpr unsigned NameTip = 44;
+constexpr unsigned HoursTip = 45;
+constexpr unsigned MinutesTip = 46;
+constexpr unsigned SecondsTip = 47;
+constexpr unsigned CalculateTip = 48;
+constexpr unsigned TimePickerTip = 49;
+constexpr unsigned CaptionNewTimer = 67;
 
 // Messages.
 constexpr unsigned MsgFileDenied = 15;
@@ -33,6 +40,13 @@ constexpr unsigned MsgStopWatchFailed = 25;
 constexpr unsigned MsgFolderDenied = 26;
 constexpr unsigned MsgFolderMissing = 27;
 constexpr unsigned MsgFolderDamaged = 28;
+constexpr unsigned MsgNameEmpty = 38;
+constexpr unsigned MsgNameTooLong = 39;
+constexpr unsigned MsgHoursWrong = 40;
+constexpr unsigned MsgMinutesWrong = 41;
+constexpr unsigned MsgSecondsWrong = 42;
+constexpr unsigned MsgTimeAllZero = 43;
+constexpr unsigned MsgTargetPassed = 50;
 constexpr unsigned MsgAccessDenied = 51;
 constexpr unsigned MsgNoBrowser = 52;
 constexpr unsigned MsgOutOfMemory = 53;

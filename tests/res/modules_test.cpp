@@ -123,12 +123,15 @@ void ExpectSameNames(const std::map<QString, QJsonObject>& chinese,
     }
 }
 
-// The controls of a layout by id; an id given twice is a failure of its own.
+// The controls of a layout by id; an id given twice is a failure of its own. Labels and frames
+// carry no id and are matched by their place in the layout instead, as -1, -2 and so on.
 std::map<int, QJsonObject> ControlsById(const QJsonObject& layout, const std::string& strWhere) {
     std::map<int, QJsonObject> mapControls;
+    int nPlace = 0;
     for (const QJsonValue& value : layout.value(QStringLiteral("controls")).toArray()) {
         const QJsonObject control = value.toObject();
-        const int nId = control.value(QStringLiteral("id")).toInt();
+        --nPlace;
+        const int nId = control.value(QStringLiteral("id")).toInt(nPlace);
         EXPECT_TRUE(mapControls.emplace(nId, control).second)
             << strWhere << ": control " << nId << " given twice";
     }
