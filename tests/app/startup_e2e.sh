@@ -53,7 +53,7 @@ registry="$e2e_work/first/config/vorlane/registry.reg"
 start_timer "$e2e_work/prog" "$registry"
 main=$(e2e_wait_window Vorlane 10) || fail "no main window on first start"
 grep -qx '"Language"=dword:00000002' "$registry" || fail "store not created with 2: $(cat "$registry")"
-expected_ini=$(printf '[Setup]\nSoundPath=%s/sound/Fresh Morning.mp3\nAlertName=秒杀了\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1' "$cwd")
+expected_ini=$(printf '[Setup]\nSoundPath=%s/sound/Fresh Morning.mp3\nAlertName=Countdown\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1' "$cwd")
 [ "$(cat "$cwd/timer.ini")" = "$expected_ini" ] || fail "unexpected timer.ini: $(cat "$cwd/timer.ini")"
 [ "$(grep -c = "$cwd/en2cn.ini")" = 12 ] || fail "en2cn.ini lacks entries: $(cat "$cwd/en2cn.ini")"
 grep -qx 'Ring_02=类似木鱼的声音' "$cwd/en2cn.ini" || fail "en2cn.ini lost its Chinese"

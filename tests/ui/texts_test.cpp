@@ -16,7 +16,7 @@ TEST(LoadText, ComesFromTheActiveModuleOnly) {
         ASSERT_TRUE(english.IsLoaded());
         EXPECT_EQ(LoadText(9), "Error");
         EXPECT_EQ(LoadText(1), "Start countdown");
-        EXPECT_EQ(LoadText(30), "秒杀了");
+        EXPECT_EQ(LoadText(30), "Countdown");
     }
     EXPECT_EQ(LoadText(1), "开始倒计时");
 }
