@@ -190,3 +190,30 @@ e2e_bursts() {
         { v = $1 < 0 ? -$1 : $1; if (v > peak) peak = v }
         NR % 800 == 0 { block() }'
 }
+
+# Succeeds once two captures in a row of window $1 show the same picture of more than one
+# colour: a window that is mapped but not painted yet is all of one colour.
+e2e_painted() {
+    local now
+    import -silent -window "$1" "$e2e_work/painting.png" 2>/dev/null || return 1
+    now=$(identify -format '%k %#' "$e2e_work/painting.png") || return 1
+    [ "$now" = "${e2e_last_paint:-}" ] && [ "${now%% *}" -gt 1 ] && return 0
+    e2e_last_paint=$now
+    return 1
+}
+
+# Starts the program from a copy of its folder $1 in a folder of our own named $2, with the
+# settings file $3 (its text; %s stands for that folder) and the language store $4, and waits
+# for its main window to be painted. Sets $cwd, $pid and $main.
+e2e_start_program() {
+    cwd="$e2e_work/$2"
+    mkdir -p "$cwd"
+    cp -r "$1"/timer "$1"/english.rcc "$1"/sound "$1"/img "$cwd/"
+    # shellcheck disable=SC2059
+    printf "$3" "$cwd" >"$cwd/timer.ini"
+    (cd "$cwd" && exec env VORLANE_REGISTRY="$4" ./timer) >>"$e2e_work/timer.log" 2>&1 &
+    pid=$!
+    main=$(e2e_wait_window Vorlane 10) || fail "no main window"
+    e2e_last_paint=""
+    e2e_poll 20 e2e_painted "$main" || fail "the main window was not painted"
+}

@@ -14,33 +14,15 @@ printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"
 # The program's folder with a settings file for this run; starts the program, sets $pid, $main.
 start_with() {
     local duration=$1 alert_type=$2 sound=$3 repeat=${4:-0}
-    cwd="$e2e_work/run-$alert_type-$repeat"
-    mkdir -p "$cwd"
-    cp -r "$program_dir"/timer "$program_dir"/english.rcc "$program_dir"/sound "$program_dir"/img "$cwd/"
-    printf '[Setup]\nSoundPath=%s/sound/%s\nAlertName=喝水\nLastTimer=%s\nRepAlert=%s\nAlertType=%s\n' \
-        "$cwd" "$sound" "$duration" "$repeat" "$alert_type" >"$cwd/timer.ini"
-    (cd "$cwd" && exec env VORLANE_REGISTRY="$store" ./timer) >>"$e2e_work/timer.log" 2>&1 &
-    pid=$!
-    main=$(e2e_wait_window Vorlane 10) || fail "no main window"
-    last_picture=""
-    e2e_poll 20 settled || fail "the main window was not painted"
+    e2e_start_program "$program_dir" "run-$alert_type-$repeat" \
+        "[Setup]\nSoundPath=%s/sound/$sound\nAlertName=喝水\nLastTimer=$duration\nRepAlert=$repeat\nAlertType=$alert_type\n" \
+        "$store"
 }
 
 # A digest of the main window's pixels; fails when the window could not be captured. Raw pixels
 # are quicker to capture than a picture file, which matters when watching labels blink.
 picture() {
     import -silent -window "$main" rgb:- 2>/dev/null | md5sum
-}
-
-# Succeeds once two captures in a row show the same picture of more than one colour: a window
-# that is mapped but not painted yet is all of one colour.
-settled() {
-    local now
-    import -silent -window "$main" "$e2e_work/settling.png" 2>/dev/null || return 1
-    now=$(identify -format '%k %#' "$e2e_work/settling.png") || return 1
-    [ "$now" = "$last_picture" ] && [ "${now%% *}" -gt 1 ] && return 0
-    last_picture=$now
-    return 1
 }
 
 # Succeeds once the main window has shown a picture, then another, then the first again, as

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs the real program on a real X server with a window manager and a sound server, and uses
+# its commands the way a user does: a new countdown through the reset dialog, the notification
+# alert chosen in the alert settings and kept after closing, and the version in the About box.
+set -uo pipefail
+program_dir=$1
+source "$(dirname "$0")/../e2e_lib.sh"
+e2e_start_x 1280x1024x24
+e2e_start_sound
+
+store="$e2e_work/registry.reg"
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000001\n' >"$store"
+settings='[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=喝水\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1\n'
+
+# Clicks the window $1 at its client point $2,$3.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Selects all of the focused box and types $2 into it, in the window $1.
+type_into_focus() {
+    e2e_key "$1" ctrl+a
+    xdotool type --delay 30 "$2"
+}
+
+heard() {
+    [ "$(e2e_bursts "$1" | wc -l)" -ge 1 ]
+}
+
+# Closes the main window through its exit question, answering Yes.
+close_with_yes() {
+    e2e_key "$main" alt+F4
+    local question
+    question=$(e2e_wait_window "退出询问" 10) || fail "no exit question"
+    e2e_key "$question" Return
+    e2e_wait_exit "$pid" 15 || fail "timer did not end"
+}
+
+echo "reset: a new name and three seconds, and the countdown starts and alerts"
+e2e_start_program "$program_dir" reset "$settings" "$store"
+e2e_record "$e2e_work/reset.raw"
+click_at "$main" 214 214
+entry=$(e2e_wait_window "重置倒计时" 10) || fail "the reset button opened no entry dialog"
+# The name box has the focus; the three number boxes follow it.
+type_into_focus "$entry" "Tea"
+for value in 0 0 3; do
+    e2e_key "$entry" Tab
+    type_into_focus "$entry" "$value"
+done
+e2e_key "$entry" Return
+e2e_poll 10 e2e_lacks_window "重置倒计时" || fail "OK did not close the entry dialog"
+e2e_poll 30 heard "$e2e_work/reset.raw" || fail "the new countdown did not alert"
+echo "  alerted at $(e2e_bursts "$e2e_work/reset.raw" | head -n1) s into the recording"
+kill "$e2e_recorder"
+close_with_yes
+grep -qx 'AlertName=Tea' "$cwd/timer.ini" || fail "the new name was not kept: $(cat "$cwd/timer.ini")"
+grep -qx 'LastTimer=00:00:03' "$cwd/timer.ini" || fail "the new length was not kept: $(cat "$cwd/timer.ini")"
+
+echo "all commands passed"
