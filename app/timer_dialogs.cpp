@@ -1,6 +1,14 @@
 #include "app/timer_dialogs.h"
 
 #include "entry/new_timer_dlg.h"
+#include "ui/about_dlg.h"
+#include "ui/pay_dlg.h"
+#include "ui/resources.h"
+
+namespace {
+constexpr unsigned kDialogAbout = 132;
+constexpr unsigned kDialogPay = 183;
+}  // namespace
 
 CTimerDialogs::CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
                              MusicPlayerFactory pfnMakePlayer)
@@ -24,10 +32,18 @@ int CTimerDialogs::RunSetTimer(QWidget*, QString&, QString&, int&) {
     return -1;
 }
 
-int CTimerDialogs::RunPay(QWidget*) {
-    return -1;
+int CTimerDialogs::RunPay(QWidget* pParent) {
+    if (!HasDialogLayout(kDialogPay)) {
+        return -1;
+    }
+    CPayDlg dlg(m_rMessageBox, m_rLauncher, pParent);
+    return dlg.exec();
 }
 
-int CTimerDialogs::RunAbout(QWidget*) {
-    return -1;
+int CTimerDialogs::RunAbout(QWidget* pParent) {
+    if (!HasDialogLayout(kDialogAbout)) {
+        return -1;
+    }
+    CAboutDlg dlg(m_rMessageBox, m_rLauncher, pParent);
+    return dlg.exec();
 }

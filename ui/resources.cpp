@@ -109,6 +109,8 @@ QWidget* MakeControl(const QJsonObject& control, QWidget* pDialog, QWidget* pPre
     if (strKind == QStringLiteral("label")) {
         auto* pLabel = new QLabel(strText, pDialog);
         pLabel->setAlignment(AlignmentOf(control, Qt::AlignCenter));
+        // A label as tall as several lines breaks its text between them.
+        pLabel->setWordWrap(control.value(QStringLiteral("wrap")).toBool());
         return pLabel;
     }
     if (strKind == QStringLiteral("picture")) {
@@ -187,6 +189,12 @@ std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
         dialogFont.setPixelSize((font.value(QStringLiteral("points")).toInt(9) * 96 + 36) / 72);
         pDialog->setFont(dialogFont);
         units = UnitsOf(dialogFont);
+        // The substitute for a Windows face has other line spacing; a layout that names the
+        // base units it was drawn for keeps its proportions whatever font stands in.
+        const QJsonArray base = layout.value(QStringLiteral("base")).toArray();
+        if (base.size() == 2) {
+            units = DialogUnits{base.at(0).toDouble() / 4.0, base.at(1).toDouble() / 8.0};
+        }
         pDialog->resize(units.X(layout.value(QStringLiteral("width")).toDouble()),
                         units.Y(layout.value(QStringLiteral("height")).toDouble()));
     }
@@ -212,4 +220,11 @@ std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
         pPrevious = pControl;
     }
     return mapControls;
+}
+
+bool HasDialogLayout(unsigned nDialogId) {
+    return !ReadJson(QStringLiteral("dialog/%1.json").arg(nDialogId))
+                .value(QStringLiteral("controls"))
+                .toArray()
+                .isEmpty();
 }

@@ -21,8 +21,12 @@ QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent);
 
 // Lays out a dialog from its layout in the active module: caption, size and controls, each
 // control with an id named by it. A layout whose "units" is "dlu" gives places in dialog units
-// of its font, which the dialog takes on; others give pixels. Kinds: label, picture, link,
-// button (a picture button unless "showText"), edit ("digits" only), spin (the up/down control
-// of the edit made just before it, "lower" to "upper"), check, radio, group, list and time.
-// Returns the controls by id.
+// of its font, which the dialog takes on, or of the "base" units [x, y] it names; others give
+// pixels. Kinds: label ("wrap" to break lines), picture, link, button (a picture button unless
+// "showText"), edit ("digits" only), spin (the up/down control of the edit made just before it,
+// "lower" to "upper"), check, radio, group, list and time. Returns the controls by id.
 std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
+
+// Whether the active module has a layout with controls for the dialog: a dialog without one
+// cannot be built.
+bool HasDialogLayout(unsigned nDialogId);

@@ -16,6 +16,7 @@ constexpr unsigned CaptionError = 9;
 constexpr unsigned CaptionNotice = 10;
 constexpr unsigned CaptionExit = 11;
 constexpr unsigned LabelFont = 12;
+constexpr unsigned HeadingFont = 13;
 constexpr unsigned NotifyFont = 14;
 constexpr unsigned NameTip = 44;
 constexpr unsigned HoursTip = 45;
@@ -24,6 +25,7 @@ constexpr unsigned SecondsTip = 47;
 constexpr unsigned CalculateTip = 48;
 constexpr unsigned TimePickerTip = 49;
 constexpr unsigned CaptionNewTimer = 67;
+constexpr unsigned AboutCaption = 66;
 
 // Messages.
 constexpr unsigned MsgFileDenied = 15;
@@ -51,6 +53,10 @@ constexpr unsigned MsgAccessDenied = 51;
 constexpr unsigned MsgNoBrowser = 52;
 constexpr unsigned MsgOutOfMemory = 53;
 constexpr unsigned MsgSharingViolation = 54;
+constexpr unsigned MsgNoMailClient = 55;
+constexpr unsigned MsgCopied = 57;
+constexpr unsigned CaptionCopied = 58;
+constexpr unsigned MsgCopyFailed = 59;
 constexpr unsigned MsgRegistryWriteFailed = 87;
 constexpr unsigned MsgRegistryReadFailed = 89;
 constexpr unsigned MsgLanguageSet = 90;

@@ -6,8 +6,9 @@
 
 namespace {
 
-// 0 when the outcome is not worth a message.
-unsigned MessageForWebLaunch(int nResult) {
+// 0 when the outcome is not worth a message. Only the missing handler differs between a web
+// address and a mail link.
+unsigned MessageForLaunch(int nResult, unsigned nNoHandlerTextId) {
     switch (nResult) {
         case LAUNCH_ACCESS_DENIED:
             return TextId::MsgAccessDenied;
@@ -16,9 +17,16 @@ unsigned MessageForWebLaunch(int nResult) {
         case LAUNCH_SHARING_VIOLATION:
             return TextId::MsgSharingViolation;
         case LAUNCH_NO_ASSOCIATION:
-            return TextId::MsgNoBrowser;
+            return nNoHandlerTextId;
         default:
             return 0;
+    }
+}
+
+void ReportLaunch(IMessageBox& messageBox, int nResult, unsigned nNoHandlerTextId) {
+    const unsigned nTextId = MessageForLaunch(nResult, nNoHandlerTextId);
+    if (nTextId != 0) {
+        ShowPlainError(messageBox, nTextId);
     }
 }
 
@@ -31,8 +39,9 @@ void OpenWebAddress(IMessageBox& messageBox, IDesktopLauncher& launcher, const Q
     }
     const int nResult = bViaBrowser != 0 ? launcher.OpenInWebBrowser(strAddress)
                                          : launcher.OpenWithDefaultHandler(strAddress);
-    const unsigned nTextId = MessageForWebLaunch(nResult);
-    if (nTextId != 0) {
-        ShowPlainError(messageBox, nTextId);
-    }
+    ReportLaunch(messageBox, nResult, TextId::MsgNoBrowser);
+}
+
+void OpenMailLink(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strLink) {
+    ReportLaunch(messageBox, launcher.OpenWithDefaultHandler(strLink), TextId::MsgNoMailClient);
 }

@@ -10,3 +10,8 @@ class IMessageBox;
 // on are shown as messages 51 to 54; anything else, a missing program included, stays silent.
 void OpenWebAddress(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strAddress,
                     int bViaBrowser);
+
+// Opens a mailto link with the desktop's mail handler. The link goes to the launcher as it is,
+// empty or not. The failures are those of OpenWebAddress, except that having no handler is
+// message 55.
+void OpenMailLink(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strLink);

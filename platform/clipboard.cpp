@@ -1,0 +1,3 @@
+#include "platform/clipboard.h"
+
+IClipboard::~IClipboard() = default;

@@ -1,0 +1,36 @@
+#include "ui/dialog_placement.h"
+
+#include <QWidget>
+
+#include "platform/window_system.h"
+
+QSize FrameSize(const QWidget* pWindow) {
+    return pWindow->isVisible() ? pWindow->frameGeometry().size() - pWindow->geometry().size()
+                                : QSize(0, 0);
+}
+
+void SizeToOuter(QWidget* pWindow, QSize outerSize) {
+    pWindow->setFixedSize(outerSize - FrameSize(pWindow));
+}
+
+QSize CentreOnScreen(QWidget* pWindow, QSize outerSize) {
+    const QSize frame = FrameSize(pWindow);
+    pWindow->setFixedSize(outerSize - frame);
+    const QRect rcScreen = PrimaryScreenRect();
+    // A window's position is that of its frame.
+    pWindow->move(rcScreen.x() + (rcScreen.width() - outerSize.width()) / 2,
+                  rcScreen.y() + (rcScreen.height() - outerSize.height()) / 2);
+    return frame;
+}
+
+void PlaceControls(QWidget* pDialog, std::span<const ControlPlace> places) {
+    for (const ControlPlace& place : places) {
+        auto* pControl =
+            pDialog->findChild<QWidget*>(QString::number(place.nId), Qt::FindDirectChildrenOnly);
+        if (pControl != nullptr) {
+            pControl->setGeometry(place.rc);
+            pControl->raise();
+            pControl->show();
+        }
+    }
+}
