@@ -63,6 +63,11 @@ CAboutDlg::CAboutDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidge
     auto label = [&](int nId) { return qobject_cast<QLabel*>(control(nId)); };
     m_btnOK = qobject_cast<QPushButton*>(control(IDOK));
     m_stcVersion = label(IDC_ABOUT_VERSION);
+    if (m_stcVersion != nullptr) {
+        // A version is something people copy into a message to the team.
+        m_stcVersion->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                              Qt::TextSelectableByKeyboard);
+    }
     m_stcName = label(IDC_ABOUT_NAME);
     m_stcVersionLabel = label(IDC_ABOUT_VERSION_LABEL);
     m_stcUpdated = label(IDC_ABOUT_UPDATED);

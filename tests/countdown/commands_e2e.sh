@@ -23,6 +23,15 @@ type_into_focus() {
     xdotool type --delay 30 "$2"
 }
 
+# How many windows of process $1 are visible.
+windows_of() {
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
+
+more_windows_than() {
+    [ "$(windows_of "$1")" -gt "$2" ]
+}
+
 heard() {
     [ "$(e2e_bursts "$1" | wc -l)" -ge 1 ]
 }
@@ -55,5 +64,25 @@ kill "$e2e_recorder"
 close_with_yes
 grep -qx 'AlertName=Tea' "$cwd/timer.ini" || fail "the new name was not kept: $(cat "$cwd/timer.ini")"
 grep -qx 'LastTimer=00:00:03' "$cwd/timer.ini" || fail "the new length was not kept: $(cat "$cwd/timer.ini")"
+
+echo "About: the version of the program file"
+e2e_start_program "$program_dir" about "$settings" "$store"
+windows_before=$(windows_of "$pid")
+click_at "$main" 216 264
+e2e_poll 10 more_windows_than "$pid" "$windows_before" || fail "the more button opened no menu"
+for key in Down Down Down Down Return; do xdotool key --clearmodifiers "$key"; done
+about=$(e2e_wait_window "关于 Vorlane" 10) || fail "the menu opened no About box"
+e2e_poll 20 e2e_painted "$about" || fail "the About box was not painted"
+printf '' | xclip -selection clipboard
+click_at "$about" 180 83
+e2e_key "$about" ctrl+a
+e2e_key "$about" ctrl+c
+e2e_poll 10 e2e_clipboard_filled || fail "the version could not be copied"
+version=$(xclip -o -selection clipboard)
+[ "$version" = 1.4.1.0 ] || fail "the About box shows the version '$version'"
+e2e_key "$about" Escape
+e2e_poll 10 e2e_lacks_window "关于 Vorlane" || fail "Escape did not close the About box"
+e2e_key "$main" Escape
+e2e_wait_exit "$pid" 15 || fail "timer did not end"
 
 echo "all commands passed"
