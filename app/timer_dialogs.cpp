@@ -1,6 +1,7 @@
 #include "app/timer_dialogs.h"
 
 #include "entry/new_timer_dlg.h"
+#include "sound/set_timer_dlg.h"
 #include "ui/about_dlg.h"
 #include "ui/pay_dlg.h"
 #include "ui/resources.h"
@@ -28,8 +29,19 @@ int CTimerDialogs::RunNewTimer(QWidget* pParent, QString& strName, int& nHour, i
     return nResult;
 }
 
-int CTimerDialogs::RunSetTimer(QWidget*, QString&, QString&, int&) {
-    return -1;
+int CTimerDialogs::RunSetTimer(QWidget* pParent, QString& strSoundPath, QString& strRepAlert,
+                               int& nAlertType) {
+    CSetTimerDlg dlg(m_rMessageBox, m_pfnMakePlayer, pParent);
+    dlg.m_strSoundPath = strSoundPath;
+    dlg.m_strRepAlert = strRepAlert;
+    dlg.m_nAlertType = nAlertType;
+    const int nResult = dlg.DoModal();
+    if (nResult == QDialog::Accepted) {
+        strSoundPath = dlg.m_strSoundPath;
+        strRepAlert = dlg.m_strRepAlert;
+        nAlertType = dlg.m_nAlertType;
+    }
+    return nResult;
 }
 
 int CTimerDialogs::RunPay(QWidget* pParent) {

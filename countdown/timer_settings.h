@@ -3,13 +3,9 @@
 #include <QString>
 
 #include "countdown/time_text.h"
+#include "sound/alert_type.h"
 
 class IMessageBox;
-
-enum AlertType : int {
-    AlertSound = 1,
-    AlertNotify = 2,
-};
 
 // The settings file in the current directory.
 inline constexpr char kSettingsFile[] = "./timer.ini";

@@ -26,6 +26,10 @@ constexpr unsigned CalculateTip = 48;
 constexpr unsigned TimePickerTip = 49;
 constexpr unsigned CaptionNewTimer = 67;
 constexpr unsigned AboutCaption = 66;
+constexpr unsigned PreviewTip = 60;
+constexpr unsigned PreviewStopTip = 61;
+constexpr unsigned SelectTip = 62;
+constexpr unsigned CancelTip = 63;
 
 // Messages.
 constexpr unsigned MsgFileDenied = 15;
@@ -57,6 +61,7 @@ constexpr unsigned MsgNoMailClient = 55;
 constexpr unsigned MsgCopied = 57;
 constexpr unsigned CaptionCopied = 58;
 constexpr unsigned MsgCopyFailed = 59;
+constexpr unsigned MsgWindowInitFailed = 64;
 constexpr unsigned MsgRegistryWriteFailed = 87;
 constexpr unsigned MsgRegistryReadFailed = 89;
 constexpr unsigned MsgLanguageSet = 90;
