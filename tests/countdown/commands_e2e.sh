@@ -65,6 +65,25 @@ close_with_yes
 grep -qx 'AlertName=Tea' "$cwd/timer.ini" || fail "the new name was not kept: $(cat "$cwd/timer.ini")"
 grep -qx 'LastTimer=00:00:03' "$cwd/timer.ini" || fail "the new length was not kept: $(cat "$cwd/timer.ini")"
 
+echo "settings: the notification alert, chosen and kept after closing"
+e2e_start_program "$program_dir" settings "$settings" "$store"
+windows_before=$(windows_of "$pid")
+click_at "$main" 216 264
+e2e_poll 10 more_windows_than "$pid" "$windows_before" || fail "the more button opened no menu"
+for key in Down Return; do xdotool key --clearmodifiers "$key"; done
+dialog=$(e2e_wait_window "设置" 10) || fail "the menu opened no alert settings"
+e2e_poll 20 e2e_painted "$dialog" || fail "the alert settings were not painted"
+# The layout is in dialog units, 155 x 201 of them; the notification radio button sits at
+# 72,25 (68 x 10) and Select at 62,158 (25 x 22).
+read -r width height < <(xdotool getwindowgeometry "$dialog" |
+    sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+click_at "$dialog" $((width * 80 / 155)) $((height * 30 / 201))
+e2e_poll 10 e2e_painted "$dialog"
+click_at "$dialog" $((width * 745 / 1550)) $((height * 169 / 201))
+e2e_poll 10 e2e_lacks_window "设置" || fail "Select did not close the alert settings"
+close_with_yes
+grep -qx 'AlertType=2' "$cwd/timer.ini" || fail "the notification alert was not kept: $(cat "$cwd/timer.ini")"
+
 echo "About: the version of the program file"
 e2e_start_program "$program_dir" about "$settings" "$store"
 windows_before=$(windows_of "$pid")
