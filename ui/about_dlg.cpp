@@ -19,11 +19,8 @@
 namespace {
 
 constexpr unsigned kDialogAbout = 132;
-constexpr unsigned kIconOK = 139;
-constexpr unsigned kIconOKHover = 159;
 constexpr int kNamePixelSize = 20;
 const QSize kButtonSize(38, 38);
-const QSize kIconSize(32, 32);
 const QPoint kLogoAt(10, 20);
 const QPoint kLineAt(85, 65);
 const QPoint kNameAt(82, 32);
@@ -52,11 +49,7 @@ void DrawPicture(QPainter& painter, const QPoint& ptAt, const QString& strPath) 
 }  // namespace
 
 CAboutDlg::CAboutDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* pParent)
-    : QDialog(pParent),
-      m_rMessageBox(messageBox),
-      m_rLauncher(launcher),
-      m_hIconOK(LoadIcon(kIconOK)),
-      m_hIconOKHover(LoadIcon(kIconOKHover)) {
+    : CSideDialog(pParent), m_rMessageBox(messageBox), m_rLauncher(launcher) {
     setObjectName(QString::number(kDialogAbout));
     const auto mapControls = LoadDialogLayout(kDialogAbout, this);
     auto control = [&](int nId) { return mapControls.count(nId) ? mapControls.at(nId) : nullptr; };
@@ -79,10 +72,7 @@ CAboutDlg::CAboutDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidge
     m_stcTranslator = label(IDC_ABOUT_TRANSLATOR);
     m_lnkTranslatorMail = label(IDC_ABOUT_TRANSLATOR_MAIL);
 
-    m_btnOK->setIconSize(kIconSize);
-    m_btnOK->setAttribute(Qt::WA_Hover);
-    m_btnOK->installEventFilter(this);
-    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    SetOKButton(m_btnOK);
     connect(m_lnkContact, &QLabel::linkActivated, this, &CAboutDlg::OnContactClicked);
     connect(m_lnkHomePage, &QLabel::linkActivated, this, &CAboutDlg::OnHomePageClicked);
     // The translator's address is shown, not opened.
@@ -107,31 +97,6 @@ QSize CAboutDlg::OuterSize() const {
     }
 }
 
-void CAboutDlg::showEvent(QShowEvent* pEvent) {
-    QDialog::showEvent(pEvent);
-    OnShowWindow();
-}
-
-void CAboutDlg::moveEvent(QMoveEvent* pEvent) {
-    QDialog::moveEvent(pEvent);
-    KeepCentred();
-}
-
-void CAboutDlg::changeEvent(QEvent* pEvent) {
-    QDialog::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::ActivationChange) {
-        KeepCentred();
-    }
-}
-
-void CAboutDlg::KeepCentred() {
-    // The window manager frames the window only after it is shown, and the outer size and the
-    // centre count the frame in: place it again once, when the frame is known.
-    if (isVisible() && FrameSize(this) != m_frameReckoned) {
-        m_frameReckoned = CentreOnScreen(this, OuterSize());
-    }
-}
-
 void CAboutDlg::OnShowWindow() {
     GetFileVersionText(QStringLiteral("timer"), m_strVersion);
     setWindowTitle(LoadText(TextId::AboutCaption) + QLatin1Char(' ') +
@@ -141,22 +106,10 @@ void CAboutDlg::OnShowWindow() {
     } else if (g_nLanguage == LanguageEnglish) {
         m_btnOK->setGeometry(QRect(QPoint(300, 200), kButtonSize));
     }
-    m_frameReckoned = CentreOnScreen(this, OuterSize());
-    m_btnOK->setIcon(m_hIconOK);
+    CentreNow();
     m_stcVersion->setText(m_strVersion);
     PlaceControls(this, kPlaces);
     m_btnOK->setFocus();
-}
-
-bool CAboutDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_btnOK) {
-        if (pEvent->type() == QEvent::Enter) {
-            m_btnOK->setIcon(m_hIconOKHover);
-        } else if (pEvent->type() == QEvent::Leave) {
-            m_btnOK->setIcon(m_hIconOK);
-        }
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CAboutDlg::paintEvent(QPaintEvent* pEvent) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-#include <QIcon>
 #include <QString>
+
+#include "ui/side_dialog.h"
 
 class IDesktopLauncher;
 class IMessageBox;
@@ -25,7 +25,7 @@ constexpr int IDC_ABOUT_TRANSLATOR = 1042;
 // The About box: the product name painted beside the logo, the version read from the program
 // file, the team, a mail link and the home page. It lays itself out for the language each time it
 // is shown.
-class CAboutDlg : public QDialog {
+class CAboutDlg : public CSideDialog {
     Q_OBJECT
 
   public:
@@ -35,20 +35,14 @@ class CAboutDlg : public QDialog {
     void OnHomePageClicked();
 
   protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-    void showEvent(QShowEvent* pEvent) override;
-    void moveEvent(QMoveEvent* pEvent) override;
-    void changeEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 
   private:
-    void OnShowWindow();
-    void KeepCentred();
-    QSize OuterSize() const;
+    void OnShowWindow() override;
+    QSize OuterSize() const override;
 
     IMessageBox& m_rMessageBox;
     IDesktopLauncher& m_rLauncher;
-    QSize m_frameReckoned;  // the frame the window was last placed for
 
     QLabel* m_stcName = nullptr;
     QLabel* m_stcVersion = nullptr;
@@ -61,10 +55,6 @@ class CAboutDlg : public QDialog {
     QLabel* m_lnkContact = nullptr;
     QLabel* m_lnkHomePage = nullptr;
     QLabel* m_lnkTranslatorMail = nullptr;
-    QPushButton* m_btnOK = nullptr;
-
-    QIcon m_hIconOK;
-    QIcon m_hIconOKHover;
 
     QString m_strVersion;
 };

@@ -21,10 +21,7 @@
 namespace {
 
 constexpr unsigned kDialogPay = 183;
-constexpr unsigned kIconOK = 139;
-constexpr unsigned kIconOKHover = 159;
 const QSize kOuterSize(500, 345);
-const QSize kIconSize(32, 32);
 const QPoint kLineAt(25, 42);
 
 // The Alipay group, the same in both languages. The places first drawn for it were measured for
@@ -66,11 +63,7 @@ constexpr int kHeadingHeightEnglish = 18;
 }  // namespace
 
 CPayDlg::CPayDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* pParent)
-    : QDialog(pParent),
-      m_rMessageBox(messageBox),
-      m_rLauncher(launcher),
-      m_hIconOK(LoadIcon(kIconOK)),
-      m_hIconOKHover(LoadIcon(kIconOKHover)) {
+    : CSideDialog(pParent), m_rMessageBox(messageBox), m_rLauncher(launcher) {
     setObjectName(QString::number(kDialogPay));
     LoadDialogLayout(kDialogPay, this);
     m_btnOK = qobject_cast<QPushButton*>(Control(IDOK));
@@ -78,10 +71,7 @@ CPayDlg::CPayDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* p
     m_btnAlipay = qobject_cast<QRadioButton*>(Control(IDC_PAY_ALIPAY));
     m_btnPayPal = qobject_cast<QRadioButton*>(Control(IDC_PAY_PAYPAL));
 
-    m_btnOK->setIconSize(kIconSize);
-    m_btnOK->setAttribute(Qt::WA_Hover);
-    m_btnOK->installEventFilter(this);
-    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    SetOKButton(m_btnOK);
     auto link = [this](int nId) { return qobject_cast<QLabel*>(Control(nId)); };
     connect(link(IDC_PAY_ALIPAY_OPEN), &QLabel::linkActivated, this, &CPayDlg::OnAlipayOpenClicked);
     connect(link(IDC_PAY_ALIPAY_COPY), &QLabel::linkActivated, this, &CPayDlg::OnAlipayCopyClicked);
@@ -111,35 +101,13 @@ void CPayDlg::OnPayPalCopyClicked() {
     CopyToClipboard(m_rMessageBox, QString::fromLatin1(DonationPageAddress));
 }
 
-void CPayDlg::showEvent(QShowEvent* pEvent) {
-    QDialog::showEvent(pEvent);
-    OnShowWindow();
-}
-
-void CPayDlg::moveEvent(QMoveEvent* pEvent) {
-    QDialog::moveEvent(pEvent);
-    KeepCentred();
-}
-
-void CPayDlg::changeEvent(QEvent* pEvent) {
-    QDialog::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::ActivationChange) {
-        KeepCentred();
-    }
-}
-
-void CPayDlg::KeepCentred() {
-    // The window manager frames the window only after it is shown, and the outer size and the
-    // centre count the frame in: place it again once, when the frame is known.
-    if (isVisible() && FrameSize(this) != m_frameReckoned) {
-        m_frameReckoned = CentreOnScreen(this, kOuterSize);
-    }
+QSize CPayDlg::OuterSize() const {
+    return kOuterSize;
 }
 
 void CPayDlg::OnShowWindow() {
     setWindowTitle(LoadText(TextId::DonateTip));
-    m_frameReckoned = CentreOnScreen(this, kOuterSize);
-    m_btnOK->setIcon(m_hIconOK);
+    CentreNow();
     const QString strFace = LoadText(TextId::HeadingFont);
     if (g_nLanguage == LanguageChinese) {
         SetControlFont(m_stcHeading, kHeadingHeightChinese, strFace, 1, false);
@@ -170,17 +138,6 @@ void CPayDlg::OnPayPal() {
     } else if (g_nLanguage == LanguageEnglish) {
         PlaceControls(this, kPayPalPlacesEnglish);
     }
-}
-
-bool CPayDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_btnOK) {
-        if (pEvent->type() == QEvent::Enter) {
-            m_btnOK->setIcon(m_hIconOKHover);
-        } else if (pEvent->type() == QEvent::Leave) {
-            m_btnOK->setIcon(m_hIconOK);
-        }
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CPayDlg::paintEvent(QPaintEvent* pEvent) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <QIcon>
+#include "ui/side_dialog.h"
 
 class IDesktopLauncher;
 class IMessageBox;
@@ -29,7 +28,7 @@ constexpr int IDC_PAY_ALIPAY_PASTE = 1050;
 // The donation dialog: the way to pay of the interface's language (Alipay in Chinese, PayPal in
 // English), with a link that opens the payment page in the web browser and one that copies its
 // address.
-class CPayDlg : public QDialog {
+class CPayDlg : public CSideDialog {
     Q_OBJECT
 
   public:
@@ -43,25 +42,17 @@ class CPayDlg : public QDialog {
     void OnPayPal();
 
   protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-    void showEvent(QShowEvent* pEvent) override;
-    void moveEvent(QMoveEvent* pEvent) override;
-    void changeEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 
   private:
-    void OnShowWindow();
-    void KeepCentred();
+    void OnShowWindow() override;
+    QSize OuterSize() const override;
     QWidget* Control(int nId) const;
 
     IMessageBox& m_rMessageBox;
     IDesktopLauncher& m_rLauncher;
-    QSize m_frameReckoned;  // the frame the window was last placed for
 
-    QPushButton* m_btnOK = nullptr;
     QLabel* m_stcHeading = nullptr;
-    QIcon m_hIconOK;
-    QIcon m_hIconOKHover;
     QRadioButton* m_btnAlipay = nullptr;
     QRadioButton* m_btnPayPal = nullptr;
 };

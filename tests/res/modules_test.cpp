@@ -29,8 +29,8 @@ std::set<unsigned> IdsLoadedByTheProgram() {
 const std::set<unsigned> kUnloaded = {32, 33, 34, 35, 36, 37, 65, 69, 70, 71,
                                       72, 73, 74, 75, 76, 77, 78, 79, 80, 81};
 // Text 30, the first countdown's name, is no key of stored data: each language names it.
-const unsigned kStoredNames[] = {31, 68, 82, 83, 84, 85,  86,  88,  91,  92,  93,
-                                 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105};
+const unsigned kStoredNames[] = {31, 68, 82, 83, 84, 85,  86,  88,  91,  92,  93, 94,
+                                 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105};
 
 std::map<unsigned, QString> AllTexts() {
     std::map<unsigned, QString> mapTexts;
@@ -73,8 +73,8 @@ TEST(ResourceModules, StoredNamesAreTheSameInBothLanguages) {
 
 TEST(ResourceModules, EnglishTextsAreEnglish) {
     CEnglishModuleGuard english;
-    const std::set<unsigned> kChineseByDesign = {12, 13, 14, 71,  73,  75,  77,
-                                                 79, 81, 98, 99, 100, 101, 102, 103};
+    const std::set<unsigned> kChineseByDesign = {12, 13, 14, 71,  73,  75,  77, 79,
+                                                 81, 98, 99, 100, 101, 102, 103};
     static const QRegularExpression kHan(QStringLiteral("\\p{Han}"));
     for (const auto& [nId, strText] : AllTexts()) {
         if (kChineseByDesign.count(nId) == 0) {

@@ -16,13 +16,13 @@
 #include <functional>
 #include <memory>
 
+#include "fake_music_player.h"
 #include "message_ids.h"
 #include "module_guard.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "sound/alert_type.h"
 #include "sound/gst_music_player.h"
-#include "sound/scripted_music_player.h"
 #include "ui/language.h"
 #include "ui/resources.h"
 #include "wait_for.h"
@@ -413,9 +413,9 @@ TEST_F(SetTimerDlg, ASoundThatCannotBeDecodedIsNotPreviewed) {
 
 // What a working sound system does not do on demand: refuse to play, or break off a playback.
 TEST_F(SetTimerDlg, APreviewThatFailsLeavesTheButtonReadyToPlay) {
-    CScriptedMusicPlayer* pPlayer = nullptr;
+    CFakeMusicPlayer* pPlayer = nullptr;
     m_pDlg = std::make_unique<CSetTimerDlg>(m_messages, [&](QObject* pOwner) {
-        return std::make_unique<CScriptedMusicPlayer>(pOwner, &pPlayer);
+        return std::make_unique<CFakeMusicPlayer>(pOwner, &pPlayer);
     });
     Set(Sound("Ding.mp3"), QStringLiteral("0"), AlertSound);
     m_pDlg->show();

@@ -11,7 +11,9 @@
 #include "sound/music_player.h"
 
 // A player whose sound lasts until the test ends it, so that window tests decide when a sound
-// is over without waiting for one to play. It reports to its owner as the real one does.
+// is over without waiting for one to play, and which can give the answers a working sound
+// system never gives on demand: a refused play, or a playback that breaks off with an error.
+// It reports to its owner as the real one does.
 class CFakeMusicPlayer final : public IMusicPlayer {
   public:
     // ppSelf is set to this player for as long as it lives, so that a test never reaches a
@@ -30,8 +32,9 @@ class CFakeMusicPlayer final : public IMusicPlayer {
     }
     bool Play() override {
         m_arrCalls.push_back(QStringLiteral("play"));
+        ++m_nPlays;
         m_bPlaying = true;
-        return true;
+        return m_bPlayAccepted;
     }
     int Stop() override {
         m_arrCalls.push_back(QStringLiteral("stop"));
@@ -48,13 +51,17 @@ class CFakeMusicPlayer final : public IMusicPlayer {
     }
     bool IsPlaying() const override { return m_bPlaying; }
 
-    // The sound has played to its end: queued first, then the owner is told.
-    void EndSound() {
-        m_arrEvents.push_back(EC_COMPLETE);
+    // The back end reports lEventCode: queued first, then the owner is told.
+    void Report(long lEventCode) {
+        m_arrEvents.push_back(lEventCode);
         QCoreApplication::postEvent(m_pNotifyWnd, new QEvent(WM_PLAYER_EVENT));
     }
+    // The sound has played to its end.
+    void EndSound() { Report(EC_COMPLETE); }
 
     std::vector<QString> m_arrCalls;
+    bool m_bPlayAccepted = true;
+    int m_nPlays = 0;
 
   private:
     QObject* m_pNotifyWnd;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QSize>
+
+class QPushButton;
+
+// What the About and donation dialogs have in common: they lay themselves out each time they
+// are shown, stay centred at their outer size once the window manager has framed them, and
+// light up their OK picture button under the pointer.
+class CSideDialog : public QDialog {
+    Q_OBJECT
+
+  protected:
+    explicit CSideDialog(QWidget* pParent);
+
+    // The set-up of every showing.
+    virtual void OnShowWindow() = 0;
+    // The window's size, frame included.
+    virtual QSize OuterSize() const = 0;
+
+    // The OK button: it accepts the dialog and shows the tick, brighter under the pointer.
+    void SetOKButton(QPushButton* pButton);
+    // Centres the window at its outer size with the frame known so far.
+    void CentreNow();
+
+    void showEvent(QShowEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+    QPushButton* m_btnOK = nullptr;
+
+  private:
+    void KeepCentred();
+
+    QIcon m_hIconOK;
+    QIcon m_hIconOKHover;
+    QSize m_frameReckoned;  // the frame the window was last placed for
+};
