@@ -13,6 +13,7 @@
 namespace {
 
 const QString kAddress = QStringLiteral("https://vorlane.example.org/?a=1&b=2");
+const QString kMailLink = QStringLiteral("mailto:team@vorlane.example.org");
 
 TEST(OpenWebAddress, OpensTheAddressWithTheDesktopsHandlerAndSaysNothing) {
     CPathPrograms programs;
@@ -25,37 +26,61 @@ TEST(OpenWebAddress, OpensTheAddressWithTheDesktopsHandlerAndSaysNothing) {
     EXPECT_TRUE(messages.m_arrShown.empty());
 }
 
-TEST(OpenWebAddress, ShowsTheMessageForEachFailedLaunch) {
+TEST(WebAndMailLinks, EachFailedLaunchShowsItsMessage) {
     struct Case {
         int nResult;
-        const char* szMessage;  // nullptr: nothing shown
+        const char* szWebMessage;   // nullptr: nothing shown
+        const char* szMailMessage;  // nullptr: nothing shown
     };
     const Case cases[] = {
-        {LAUNCH_ACCESS_DENIED, "访问拒绝！"},
-        {LAUNCH_OUT_OF_MEMORY, "没有足够的内存！"},
-        {LAUNCH_SHARING_VIOLATION, "共享冲突。"},
-        {LAUNCH_NO_ASSOCIATION, "没有默认的浏览器打开。"},
-        {LAUNCH_FILE_NOT_FOUND, nullptr},
-        {0, nullptr},
-        {3, nullptr},
-        {32, nullptr},
+        {LAUNCH_ACCESS_DENIED, "访问拒绝！", "访问拒绝！"},
+        {LAUNCH_OUT_OF_MEMORY, "没有足够的内存！", "没有足够的内存！"},
+        {LAUNCH_SHARING_VIOLATION, "共享冲突。", "共享冲突。"},
+        {LAUNCH_NO_ASSOCIATION, "没有默认的浏览器打开。", "没有默认的客户端邮件系统打开。"},
+        {LAUNCH_FILE_NOT_FOUND, nullptr, nullptr},
+        {0, nullptr, nullptr},
+        {3, nullptr, nullptr},
+        {32, nullptr, nullptr},
+    };
+    // A web address by the desktop's handler or the browser, and a mail link (which, unlike a
+    // web address, is handed on even when empty).
+    struct Way {
+        const char* szWhat;
+        QString strCall;
+        bool bMail;
+        void (*pfnOpen)(IMessageBox&, IDesktopLauncher&);
+    };
+    const Way ways[] = {
+        {"web", "default " + kAddress, false,
+         [](IMessageBox& box, IDesktopLauncher& launcher) {
+             OpenWebAddress(box, launcher, kAddress, 0);
+         }},
+        {"web via browser", "browser " + kAddress, false,
+         [](IMessageBox& box, IDesktopLauncher& launcher) {
+             OpenWebAddress(box, launcher, kAddress, 1);
+         }},
+        {"mail", "default " + kMailLink, true,
+         [](IMessageBox& box, IDesktopLauncher& launcher) {
+             OpenMailLink(box, launcher, kMailLink);
+         }},
+        {"empty mail link", QStringLiteral("default "), true,
+         [](IMessageBox& box, IDesktopLauncher& launcher) {
+             OpenMailLink(box, launcher, QString());
+         }},
     };
     for (const Case& c : cases) {
-        for (int bViaBrowser : {0, 1}) {
-            SCOPED_TRACE(testing::Message()
-                         << "result " << c.nResult << ", via browser " << bViaBrowser);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(testing::Message() << "result " << c.nResult << ", " << way.szWhat);
             CRecordingLauncher launcher;
             launcher.m_arrResults.push_back(c.nResult);
             CRecordingMessageBox messages;
-            OpenWebAddress(messages, launcher, kAddress, bViaBrowser);
-
-            EXPECT_EQ(
-                launcher.m_arrCalls,
-                std::vector<QString>{(bViaBrowser != 0 ? "browser " : "default ") + kAddress});
-            if (c.szMessage == nullptr) {
+            way.pfnOpen(messages, launcher);
+            EXPECT_EQ(launcher.m_arrCalls, std::vector<QString>{way.strCall});
+            const char* szMessage = way.bMail ? c.szMailMessage : c.szWebMessage;
+            if (szMessage == nullptr) {
                 EXPECT_TRUE(messages.m_arrShown.empty());
             } else {
-                EXPECT_TRUE(messages.ShowedOnly(QString::fromUtf8(c.szMessage), "错误", 0));
+                EXPECT_TRUE(messages.ShowedOnly(QString::fromUtf8(szMessage), "错误", 0));
             }
         }
     }
@@ -71,7 +96,6 @@ TEST(OpenWebAddress, AnEmptyAddressLaunchesNothing) {
     }
 }
 
-const QString kMailLink = QStringLiteral("mailto:team@vorlane.example.org");
 
 TEST(OpenMailLink, HandsTheLinkToTheMailHandlerAsOneArgument) {
     CPathPrograms programs;
@@ -97,38 +121,6 @@ TEST(OpenMailLink, WithNoHandlerRegisteredSaysThatThereIsNoMailProgram) {
     OpenWebAddress(messages, launcher, kAddress, 0);
     EXPECT_TRUE(messages.ShowedOnly("没有默认的浏览器打开。", "错误", 0));
     EXPECT_FALSE(programs.Exists("launched"));
-}
-
-TEST(OpenMailLink, ShowsTheMessageForEachFailedLaunch) {
-    struct Case {
-        int nResult;
-        const char* szMessage;  // nullptr: nothing shown
-    };
-    const Case cases[] = {
-        {LAUNCH_ACCESS_DENIED, "访问拒绝！"},
-        {LAUNCH_OUT_OF_MEMORY, "没有足够的内存！"},
-        {LAUNCH_SHARING_VIOLATION, "共享冲突。"},
-        {LAUNCH_NO_ASSOCIATION, "没有默认的客户端邮件系统打开。"},
-        {LAUNCH_FILE_NOT_FOUND, nullptr},
-        {LAUNCH_STARTED, nullptr},
-    };
-    for (const Case& c : cases) {
-        // Unlike a web address, an empty link is handed on too.
-        for (const QString& strLink : {kMailLink, QString()}) {
-            SCOPED_TRACE(testing::Message()
-                         << "result " << c.nResult << ", link \"" << strLink.toStdString() << "\"");
-            CRecordingLauncher launcher;
-            launcher.m_arrResults.push_back(c.nResult);
-            CRecordingMessageBox messages;
-            OpenMailLink(messages, launcher, strLink);
-            EXPECT_EQ(launcher.m_arrCalls, std::vector<QString>{"default " + strLink});
-            if (c.szMessage == nullptr) {
-                EXPECT_TRUE(messages.m_arrShown.empty());
-            } else {
-                EXPECT_TRUE(messages.ShowedOnly(QString::fromUtf8(c.szMessage), "错误", 0));
-            }
-        }
-    }
 }
 
 }  // namespace
