@@ -4,12 +4,6 @@
 #include "sound/set_timer_dlg.h"
 #include "ui/about_dlg.h"
 #include "ui/pay_dlg.h"
-#include "ui/resources.h"
-
-namespace {
-constexpr unsigned kDialogAbout = 132;
-constexpr unsigned kDialogPay = 183;
-}  // namespace
 
 CTimerDialogs::CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
                              MusicPlayerFactory pfnMakePlayer)
@@ -45,17 +39,11 @@ int CTimerDialogs::RunSetTimer(QWidget* pParent, QString& strSoundPath, QString&
 }
 
 int CTimerDialogs::RunPay(QWidget* pParent) {
-    if (!HasDialogLayout(kDialogPay)) {
-        return -1;
-    }
     CPayDlg dlg(m_rMessageBox, m_rLauncher, pParent);
-    return dlg.exec();
+    return dlg.IsBuilt() ? dlg.exec() : -1;
 }
 
 int CTimerDialogs::RunAbout(QWidget* pParent) {
-    if (!HasDialogLayout(kDialogAbout)) {
-        return -1;
-    }
     CAboutDlg dlg(m_rMessageBox, m_rLauncher, pParent);
-    return dlg.exec();
+    return dlg.IsBuilt() ? dlg.exec() : -1;
 }

@@ -89,6 +89,7 @@ void CCountdownEngine::CountdownTick() {
         DrawRing(0.0f);
         KillCountdownTimer();
         SetLabelText(Label::Time, kZeroTime);
+        MakeWayForAlert();
         StartAlert();
         return;
     }

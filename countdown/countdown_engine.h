@@ -74,6 +74,8 @@ class CCountdownEngine {
     virtual void SetLabelVisible(Label label, bool bVisible) = 0;
     virtual bool IsLabelVisible(Label label) const = 0;
     virtual void DrawRing(float fAngle) = 0;
+    // The countdown has run out: whatever stands between the user and the alert gives way.
+    virtual void MakeWayForAlert() = 0;
     virtual void ShowIdleLook() = 0;
     virtual void ShowRunningLook() = 0;
     // A timer set again under the same id replaces the earlier one. Returns the handle, 0 on

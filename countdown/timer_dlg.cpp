@@ -288,10 +288,10 @@ void CTimerDlg::OnAbout() {
     Confirmed(m_services.rDialogs.RunAbout(this));
 }
 
-void CTimerDlg::EndSideDialogs() {
+void CTimerDlg::MakeWayForAlert() {
     // Only the side dialogs: a question or error box keeps its own answer.
-    static const QStringList kSideDialogs = {QStringLiteral("130"), QStringLiteral("5"),
-                                             QStringLiteral("132"), QStringLiteral("183")};
+    // The entry and alert settings cannot be open here: their commands wait for idle.
+    static const QStringList kSideDialogs = {QStringLiteral("132"), QStringLiteral("183")};
     for (auto* pDialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (pDialog->isVisible() && kSideDialogs.contains(pDialog->objectName())) {
             pDialog->reject();
@@ -478,7 +478,6 @@ bool CTimerDlg::KillWindowTimer(int nHandle) {
 }
 
 void CTimerDlg::OpenSound(const QString& strPath) {
-    EndSideDialogs();
     if (m_pPlayer) {
         m_pPlayer->Open(strPath);
     }
@@ -505,7 +504,6 @@ bool CTimerDlg::IsSoundPlaying() const {
 }
 
 CSlideWorker* CTimerDlg::BeginSlideIn() {
-    EndSideDialogs();
     return m_pSlides ? m_pSlides->BeginSlideIn() : nullptr;
 }
 

@@ -86,6 +86,9 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void SetLabelVisible(Label label, bool bVisible) override;
     bool IsLabelVisible(Label label) const override;
     void DrawRing(float fAngle) override;
+    // A side dialog open on top of the window is closed, so that the alert is seen and can be
+    // stopped.
+    void MakeWayForAlert() override;
     void ShowIdleLook() override;
     void ShowRunningLook() override;
     int SetWindowTimer(int nIDEvent, int nElapseMs) override;
@@ -119,8 +122,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void SetMenuChecks(int nLanguage);
     // Message 17 for a dialog that could not be built; true when the user confirmed it.
     bool Confirmed(int nResult);
-    // An alert must be seen and stopped: a side dialog open on top of the window gives way.
-    void EndSideDialogs();
     void ChooseLanguage(int nLanguage);
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);

@@ -127,7 +127,7 @@ std::optional<SectionTable> ReadSectionTable(const CElfImage& image) {
             nCount = first->nSize;
         }
         if (*nNames == kExtendedIndex) {
-            nNames = image.Unsigned(table.nTable + (b64 ? 0x2c : 0x1c), 4);
+            nNames = image.Unsigned(table.nTable + (b64 ? 0x28 : 0x18), 4);
         }
     }
     if (!nNames || *nNames == kNoSection || *nNames >= *nCount ||

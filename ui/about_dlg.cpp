@@ -71,6 +71,13 @@ CAboutDlg::CAboutDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidge
     m_lnkHomePage = label(IDC_ABOUT_HOME_PAGE);
     m_stcTranslator = label(IDC_ABOUT_TRANSLATOR);
     m_lnkTranslatorMail = label(IDC_ABOUT_TRANSLATOR_MAIL);
+    CheckControls({IDOK, IDC_ABOUT_CONTACT, IDC_ABOUT_TRANSLATOR_MAIL, IDC_ABOUT_HOME_PAGE,
+                   IDC_ABOUT_VERSION, IDC_ABOUT_NAME, IDC_ABOUT_VERSION_LABEL,
+                   IDC_ABOUT_SUGGESTIONS, IDC_ABOUT_HOME_LABEL, IDC_ABOUT_UPDATED, IDC_ABOUT_AUTHOR,
+                   IDC_ABOUT_TRANSLATOR});
+    if (!IsBuilt()) {
+        return;
+    }
 
     SetOKButton(m_btnOK);
     connect(m_lnkContact, &QLabel::linkActivated, this, &CAboutDlg::OnContactClicked);

@@ -70,6 +70,14 @@ CPayDlg::CPayDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* p
     m_stcHeading = qobject_cast<QLabel*>(Control(IDC_PAY_HEADING));
     m_btnAlipay = qobject_cast<QRadioButton*>(Control(IDC_PAY_ALIPAY));
     m_btnPayPal = qobject_cast<QRadioButton*>(Control(IDC_PAY_PAYPAL));
+    CheckControls({IDOK, IDC_PAY_HEADING, IDC_PAY_ALIPAY_OPEN, IDC_PAY_PAYPAL_OPEN,
+                   IDC_PAY_ALIPAY_COPY, IDC_PAY_PAYPAL_COPY, IDC_PAY_ALIPAY, IDC_PAY_PAYPAL,
+                   IDC_PAY_PAYPAL_INTRO, IDC_PAY_PAYPAL_CANNOT_OPEN, IDC_PAY_PAYPAL_PASTE,
+                   IDC_PAY_ALIPAY_INTRO, IDC_PAY_ALIPAY_WAY_1, IDC_PAY_ALIPAY_NOTE,
+                   IDC_PAY_ALIPAY_WAY_2, IDC_PAY_ALIPAY_PASTE});
+    if (!IsBuilt()) {
+        return;
+    }
 
     SetOKButton(m_btnOK);
     auto link = [this](int nId) { return qobject_cast<QLabel*>(Control(nId)); };

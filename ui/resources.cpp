@@ -221,10 +221,3 @@ std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
     }
     return mapControls;
 }
-
-bool HasDialogLayout(unsigned nDialogId) {
-    return !ReadJson(QStringLiteral("dialog/%1.json").arg(nDialogId))
-                .value(QStringLiteral("controls"))
-                .toArray()
-                .isEmpty();
-}

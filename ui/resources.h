@@ -26,7 +26,3 @@ QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent);
 // "showText"), edit ("digits" only), spin (the up/down control of the edit made just before it,
 // "lower" to "upper"), check, radio, group, list and time. Returns the controls by id.
 std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
-
-// Whether the active module has a layout with controls for the dialog: a dialog without one
-// cannot be built.
-bool HasDialogLayout(unsigned nDialogId);

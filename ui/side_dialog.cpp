@@ -16,6 +16,15 @@ const QSize kIconSize(32, 32);
 CSideDialog::CSideDialog(QWidget* pParent)
     : QDialog(pParent), m_hIconOK(LoadIcon(kIconOK)), m_hIconOKHover(LoadIcon(kIconOKHover)) {}
 
+void CSideDialog::CheckControls(std::initializer_list<int> ids) {
+    m_bBuilt = true;
+    for (int nId : ids) {
+        if (findChild<QWidget*>(QString::number(nId), Qt::FindDirectChildrenOnly) == nullptr) {
+            m_bBuilt = false;
+        }
+    }
+}
+
 void CSideDialog::SetOKButton(QPushButton* pButton) {
     m_btnOK = pButton;
     m_btnOK->setIconSize(kIconSize);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QSize>
+#include <initializer_list>
 
 class QPushButton;
 
@@ -12,8 +13,15 @@ class QPushButton;
 class CSideDialog : public QDialog {
     Q_OBJECT
 
+  public:
+    // False when the layout lacks a control the dialog needs: such a dialog is not to be run.
+    bool IsBuilt() const { return m_bBuilt; }
+
   protected:
     explicit CSideDialog(QWidget* pParent);
+
+    // Notes whether every control with these ids was laid out.
+    void CheckControls(std::initializer_list<int> ids);
 
     // The set-up of every showing.
     virtual void OnShowWindow() = 0;
@@ -31,6 +39,7 @@ class CSideDialog : public QDialog {
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
     QPushButton* m_btnOK = nullptr;
+    bool m_bBuilt = false;
 
   private:
     void KeepCentred();

@@ -78,9 +78,10 @@ e2e_poll 20 e2e_painted "$dialog" || fail "the alert settings were not painted"
 read -r width height < <(xdotool getwindowgeometry "$dialog" |
     sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 click_at "$dialog" $((width * 80 / 155)) $((height * 30 / 201))
-e2e_poll 10 e2e_painted "$dialog"
+e2e_poll 10 e2e_painted "$dialog" || fail "the alert settings did not settle after the click"
 click_at "$dialog" $((width * 745 / 1550)) $((height * 169 / 201))
 e2e_poll 10 e2e_lacks_window "设置" || fail "Select did not close the alert settings"
+grep -qx 'AlertType=1' "$cwd/timer.ini" || fail "the choice reached timer.ini before the close"
 close_with_yes
 grep -qx 'AlertType=2' "$cwd/timer.ini" || fail "the notification alert was not kept: $(cat "$cwd/timer.ini")"
 

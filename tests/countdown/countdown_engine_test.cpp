@@ -146,6 +146,8 @@ TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
         EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH) && m_engine.IsTimerOn(TIMER_SOUND_WATCH));
         EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
     }
+    // Only the alert's start makes way for it: a dialog opened while it rings stays.
+    EXPECT_EQ(m_engine.m_nWaysMade, 1);
     m_engine.OnStartStop();
     ExpectIdle("00:00:01");
 }

@@ -60,6 +60,7 @@ class CEngineProbe final : public CCountdownEngine {
     int m_nForeground = 0;
     QPoint m_ptPlaced;
     int m_nSettingsWrites = 0;
+    int m_nWaysMade = 0;
 
   protected:
     void SetLabelText(Label label, const QString& strText) override {
@@ -72,6 +73,7 @@ class CEngineProbe final : public CCountdownEngine {
         return label == Label::Name ? m_bNameVisible : m_bTimeVisible;
     }
     void DrawRing(float fAngle) override { m_arrAngles.push_back(fAngle); }
+    void MakeWayForAlert() override { ++m_nWaysMade; }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
     int SetWindowTimer(int nIDEvent, int) override {
