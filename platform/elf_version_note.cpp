@@ -22,17 +22,21 @@ constexpr std::uint32_t kSectionTypeNote = 7;
 constexpr std::uint16_t kNoSection = 0;
 constexpr std::uint16_t kExtendedIndex = 0xffff;
 
-// Readers of an ELF file held whole in memory; each read fails instead of leaving the file.
+// Readers of an ELF file, read piece by piece from the open file rather than mapped: a file
+// another program cuts short while it is read then gives a failed read, not a crash. Each read
+// fails instead of leaving the file.
 class CElfImage {
   public:
-    explicit CElfImage(QByteArray data) : m_data(std::move(data)) {}
+    explicit CElfImage(QFile& file)
+        : m_rFile(file), m_nSize(static_cast<std::uint64_t>(file.size())) {}
 
     bool ReadIdent() {
-        if (m_data.size() < kIdentSize || std::memcmp(m_data.constData(), kElfMagic, 4) != 0) {
+        const QByteArray ident = Bytes(0, kIdentSize);
+        if (ident.size() < kIdentSize || std::memcmp(ident.constData(), kElfMagic, 4) != 0) {
             return false;
         }
-        const auto cClass = static_cast<unsigned char>(m_data.at(kClassIndex));
-        const auto cData = static_cast<unsigned char>(m_data.at(kDataIndex));
+        const auto cClass = static_cast<unsigned char>(ident.at(kClassIndex));
+        const auto cData = static_cast<unsigned char>(ident.at(kDataIndex));
         if ((cClass != kClass32 && cClass != kClass64) ||
             (cData != kLittleEndian && cData != kBigEndian)) {
             return false;
@@ -44,15 +48,14 @@ class CElfImage {
     bool Is64() const { return m_b64; }
 
     std::optional<std::uint64_t> Unsigned(std::uint64_t nOffset, int nBytes) const {
-        if (nOffset > static_cast<std::uint64_t>(m_data.size()) ||
-            static_cast<std::uint64_t>(m_data.size()) - nOffset < static_cast<unsigned>(nBytes)) {
+        const QByteArray bytes = Bytes(nOffset, static_cast<std::uint64_t>(nBytes));
+        if (bytes.size() != nBytes) {
             return std::nullopt;
         }
         std::uint64_t nValue = 0;
         for (int i = 0; i < nBytes; ++i) {
             const int nByte = m_bBigEndian ? i : nBytes - 1 - i;
-            nValue = (nValue << 8) |
-                     static_cast<unsigned char>(m_data.at(static_cast<qsizetype>(nOffset) + nByte));
+            nValue = (nValue << 8) | static_cast<unsigned char>(bytes.at(nByte));
         }
         return nValue;
     }
@@ -61,17 +64,20 @@ class CElfImage {
         return Unsigned(nOffset, m_b64 ? 8 : 4);
     }
     bool Holds(std::uint64_t nOffset, std::uint64_t nSize) const {
-        const auto nFileSize = static_cast<std::uint64_t>(m_data.size());
-        return nOffset <= nFileSize && nSize <= nFileSize - nOffset;
+        return nOffset <= m_nSize && nSize <= m_nSize - nOffset;
     }
+    // Empty when the range lies outside the file or cannot be read whole.
     QByteArray Bytes(std::uint64_t nOffset, std::uint64_t nSize) const {
-        return Holds(nOffset, nSize)
-                   ? m_data.mid(static_cast<qsizetype>(nOffset), static_cast<qsizetype>(nSize))
-                   : QByteArray();
+        if (!Holds(nOffset, nSize) || !m_rFile.seek(static_cast<qint64>(nOffset))) {
+            return QByteArray();
+        }
+        QByteArray bytes = m_rFile.read(static_cast<qint64>(nSize));
+        return static_cast<std::uint64_t>(bytes.size()) == nSize ? bytes : QByteArray();
     }
 
   private:
-    QByteArray m_data;
+    QFile& m_rFile;
+    std::uint64_t m_nSize;
     bool m_b64 = false;
     bool m_bBigEndian = false;
 };
@@ -199,13 +205,7 @@ bool ReadElfVersionNote(const QString& strPath, FileVersion& version) {
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
         return false;
     }
-    // Mapped rather than read: a program with its debugging information is many megabytes.
-    const uchar* pData = file.map(0, file.size());
-    if (pData == nullptr) {
-        return false;
-    }
-    CElfImage image(QByteArray::fromRawData(reinterpret_cast<const char*>(pData),
-                                            static_cast<qsizetype>(file.size())));
+    CElfImage image(file);
     if (!image.ReadIdent()) {
         return false;
     }
