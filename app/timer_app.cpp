@@ -3,6 +3,7 @@
 #include "app/timer_dialogs.h"
 #include "countdown/timer_dlg.h"
 #include "platform/fonts.h"
+#include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
 #include "sound/gst_music_player.h"
 #include "ui/language.h"
@@ -49,8 +50,9 @@ bool CTimerApp::InitInstance() {
     }
     MapWindowsFontFaces();
     CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
-    CTimerDlg dlg(
-        TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeGstMusicPlayer});
+    const CKernelBootClock clock;
+    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs,
+                                &MakeGstMusicPlayer, clock});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

@@ -6,6 +6,7 @@
 
 #include "app/timer_dialogs.h"
 #include "countdown/timer_dlg.h"
+#include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 #include "platform/xdg_launcher.h"
@@ -21,7 +22,8 @@ class CSilentMessageBox final : public IMessageBox {
 class CBenchServices {
   public:
     TimerServices Services() {
-        return TimerServices{m_messageBox, m_registry, m_launcher, m_dialogs, &MakeGstMusicPlayer};
+        return TimerServices{m_messageBox, m_registry,          m_launcher,
+                             m_dialogs,    &MakeGstMusicPlayer, m_clock};
     }
 
     QTemporaryDir m_storeDir;
@@ -29,6 +31,7 @@ class CBenchServices {
     CRegistryStore m_registry{m_storeDir.filePath(QStringLiteral("registry.reg"))};
     CXdgLauncher m_launcher;
     CTimerDialogs m_dialogs{m_messageBox, m_launcher, &MakeGstMusicPlayer};
+    CKernelBootClock m_clock;
 };
 
 inline void StoreDuration(CTimerDlg& dlg, const QString& strDuration) {

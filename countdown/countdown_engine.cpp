@@ -1,7 +1,9 @@
 #include "countdown/countdown_engine.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/boot_clock.h"
 #include "platform/message_box.h"
 #include "sound/music_player.h"
 #include "ui/message.h"
@@ -11,7 +13,8 @@ namespace {
 const QString kZeroTime = QStringLiteral("00:00:00");
 }  // namespace
 
-CCountdownEngine::CCountdownEngine(IMessageBox& messageBox) : m_rMessageBox(messageBox) {}
+CCountdownEngine::CCountdownEngine(IMessageBox& messageBox, const IBootClock& clock)
+    : m_rMessageBox(messageBox), m_rClock(clock) {}
 
 CCountdownEngine::~CCountdownEngine() = default;
 
@@ -36,11 +39,15 @@ void CCountdownEngine::StartCountdown() {
     int nHour = 0, nMinute = 0, nSecond = 0;
     ParseTimeText(m_settings.m_strLastTimer, nHour, nMinute, nSecond);
     m_nRemainMs = static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000);
+    m_nTotalMs = m_nRemainMs;
+    m_nTickShown = 0;
 
     SetLabelText(Label::Name, m_settings.m_strAlertName);
     SetLabelText(Label::Time, m_settings.m_strLastTimer);
     ShowRunningLook();
 
+    // Read before the timer starts, so that no tick can come before its second on this clock.
+    m_nStartMs = m_rClock.NowMs();
     m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
     if (m_nCountdownTimer == 0) {
         ReportError(TextId::MsgStartCountdownFailed);
@@ -85,6 +92,14 @@ void CCountdownEngine::CountdownTick() {
     if (!IsCounting()) {
         return;
     }
+    // Qt drops the ticks it could not deliver while the program stalled or the machine slept,
+    // so which second is due comes from the boot clock, not from the ticks seen. Ticks come a
+    // little late, never early, so rounding down keeps the usual schedule; a second already
+    // shown is never taken back, whatever the clock says.
+    const std::int64_t nElapsedMs = m_rClock.NowMs() - m_nStartMs;
+    m_nTickShown = std::max({m_nTickShown, std::int64_t{1}, nElapsedMs / kCountdownIntervalMs});
+    m_nRemainMs = static_cast<std::uint32_t>(
+        std::max(std::int64_t{0}, m_nTotalMs - (m_nTickShown - 1) * kCountdownIntervalMs));
     if (m_nRemainMs == 0) {
         DrawRing(0.0f);
         KillCountdownTimer();

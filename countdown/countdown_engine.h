@@ -7,6 +7,7 @@
 #include "countdown/timer_settings.h"
 
 class CSlideWorker;
+class IBootClock;
 class IMessageBox;
 
 // Timers the engine runs, by id, with their intervals.
@@ -25,7 +26,8 @@ class CCountdownEngine {
     // The two texts the engine shows: the countdown's name and its time.
     enum class Label { Name, Time };
 
-    explicit CCountdownEngine(IMessageBox& messageBox);
+    // The clock must outlive the engine.
+    CCountdownEngine(IMessageBox& messageBox, const IBootClock& clock);
     virtual ~CCountdownEngine();
     CCountdownEngine(const CCountdownEngine&) = delete;
     CCountdownEngine& operator=(const CCountdownEngine&) = delete;
@@ -113,6 +115,11 @@ class CCountdownEngine {
     CTimerSettings m_settings;
 
     std::uint32_t m_nRemainMs = 0;
+    // The countdown's length and when it started, on the boot clock, and the last tick of its
+    // one-a-second schedule that was shown.
+    std::int64_t m_nTotalMs = 0;
+    std::int64_t m_nStartMs = 0;
+    std::int64_t m_nTickShown = 0;
     float m_fDegPerMs = 360.0f;
     int m_bRunning = 0;
     int m_bInactive = 0;
@@ -123,4 +130,5 @@ class CCountdownEngine {
     QRect m_rcSaved;
 
     IMessageBox& m_rMessageBox;
+    const IBootClock& m_rClock;
 };

@@ -61,7 +61,7 @@ QIcon IconOrNone(unsigned nIconId) {
 CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      CCountdownEngine(services.rMessageBox),
+      CCountdownEngine(services.rMessageBox, services.rClock),
       m_services(std::move(services)),
       m_hIconApp(LoadIcon(kIconApp)) {
     setObjectName(QString::number(kDialogMain));

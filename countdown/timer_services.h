@@ -3,6 +3,7 @@
 #include "sound/music_player.h"
 
 class CRegistryStore;
+class IBootClock;
 class IDesktopLauncher;
 class IMessageBox;
 class ITimerDialogs;
@@ -16,4 +17,6 @@ struct TimerServices {
     IDesktopLauncher& rLauncher;
     ITimerDialogs& rDialogs;
     MusicPlayerFactory pfnMakePlayer;
+    // What the countdown is timed by; tests make it jump as a suspend would.
+    const IBootClock& rClock;
 };

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "engine_probe.h"
 #include "message_ids.h"
@@ -19,7 +22,7 @@ const QString kSound = QStringLiteral("/tmp/sound/Ding.mp3");
 
 class CountdownEngine : public ::testing::Test {
   protected:
-    CountdownEngine() : m_engine(m_messages) {}
+    CountdownEngine() : m_engine(m_messages, m_clock) {}
 
     void Idle(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
         m_engine.Store(duration, nAlertType, nRepAlert);
@@ -47,6 +50,7 @@ class CountdownEngine : public ::testing::Test {
         EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
     }
     CRecordingMessageBox m_messages;
+    CFakeBootClock m_clock;
     CEngineProbe m_engine;
 };
 
@@ -297,6 +301,154 @@ TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
     EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
+// The time label in seconds.
+int ShownSeconds(const CEngineProbe& engine) {
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    ParseTimeText(engine.m_strTimeLabel, nHour, nMinute, nSecond);
+    return (nHour * 60 + nMinute) * 60 + nSecond;
+}
+
+// The usual schedule puts 00:00:00 and the alert one second after the countdown's length, so
+// the time shown is the time left until the alert, rounded up to the second.
+std::int64_t MsUntilAlert(const CFakeBootClock& clock, std::int64_t nStartMs, int nSeconds) {
+    return nStartMs + (nSeconds + 1) * 1000LL - clock.NowMs();
+}
+
+void ExpectAlertStarted(const CEngineProbe& engine) {
+    EXPECT_EQ(engine.m_strTimeLabel, "00:00:00");
+    ASSERT_FALSE(engine.m_arrAngles.empty());
+    EXPECT_EQ(engine.m_arrAngles.back(), 0.0f);
+    EXPECT_FALSE(engine.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_TRUE(engine.IsTimerOn(TIMER_FLASH));
+    EXPECT_EQ(engine.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_EQ(engine.m_nWaysMade, 1);
+}
+
+TEST_F(CountdownEngine, TicksThatComeAFewMillisecondsLateKeepTheUsualSchedule) {
+    Idle("00:01:00");
+    m_engine.OnStartStop();
+    const std::int64_t nStartMs = m_clock.NowMs();
+    const int arrLateMs[] = {0, 1, 3, 7, 15, 40, 120};
+    for (int k = 1; k <= 60; ++k) {
+        m_clock.m_nNowMs = nStartMs + 1000LL * k + arrLateMs[k % std::size(arrLateMs)];
+        m_engine.m_arrAngles.clear();
+        m_engine.Fire(TIMER_COUNTDOWN);
+        const int nShown = 61 - k;
+        EXPECT_EQ(m_engine.m_strTimeLabel, FormatTimeText(0, nShown / 60, nShown % 60)) << k;
+        ASSERT_EQ(m_engine.m_arrAngles.size(), 1u);
+        EXPECT_NEAR(m_engine.m_arrAngles[0], 360.0 * nShown / 60, 1e-3) << k;
+        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * (nShown - 1) / 60, 1e-3) << k;
+        EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty()) << k;
+    }
+    m_clock.m_nNowMs = nStartMs + 61'000 + 40;
+    m_engine.Fire(TIMER_COUNTDOWN);
+    ExpectAlertStarted(m_engine);
+}
+
+TEST_F(CountdownEngine, SuspendMidCountdownShowsTheTrueTimeOnTheNextTick) {
+    Idle("00:20:00");
+    m_engine.OnStartStop();
+    const std::int64_t nStartMs = m_clock.NowMs();
+    for (int k = 1; k <= 300; ++k) {
+        m_engine.Tick(TIMER_COUNTDOWN);
+    }
+    EXPECT_EQ(m_engine.m_strTimeLabel, "00:15:01");
+
+    // Qt's timer does not count the sleep, so its next tick comes a whole interval after the
+    // last one in waking time, at an odd place in the second.
+    m_clock.Advance(10 * 60 * 1000 + 437);
+    m_engine.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_engine.m_strTimeLabel, "00:05:00");
+    EXPECT_NEAR(m_engine.m_arrAngles.back(), 90.0, 1e-3);
+    const std::int64_t nDriftMs =
+        ShownSeconds(m_engine) * 1000LL - MsUntilAlert(m_clock, nStartMs, 20 * 60);
+    RecordProperty("drift_ms", static_cast<int>(nDriftMs));
+    EXPECT_GE(nDriftMs, 0);
+    EXPECT_LT(nDriftMs, 1000);
+
+    // From there each tick shows one second less, and the alert comes on the first tick past
+    // its time.
+    int nLastShown = ShownSeconds(m_engine);
+    while (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
+        m_engine.Tick(TIMER_COUNTDOWN);
+        if (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
+            EXPECT_EQ(ShownSeconds(m_engine), --nLastShown);
+        }
+    }
+    EXPECT_EQ(nLastShown, 1);
+    EXPECT_LE(MsUntilAlert(m_clock, nStartMs, 20 * 60), 0);
+    EXPECT_GT(MsUntilAlert(m_clock, nStartMs, 20 * 60), -1000);
+    ExpectAlertStarted(m_engine);
+}
+
+TEST_F(CountdownEngine, StallSkipsToTheTrueSecondAndNeverShowsAnEarlierOne) {
+    Idle("00:00:10");
+    m_engine.OnStartStop();
+    const std::int64_t nStartMs = m_clock.NowMs();
+    std::vector<int> arrShown;
+    for (int k = 1; k <= 3; ++k) {
+        m_engine.Tick(TIMER_COUNTDOWN);
+        arrShown.push_back(ShownSeconds(m_engine));
+    }
+    // The busy thread lets the ticks of seconds 4 to 6 go by; Qt delivers one when it is free
+    // and goes on a whole interval after it.
+    m_clock.m_nNowMs = nStartMs + 6'250;
+    m_engine.Fire(TIMER_COUNTDOWN);
+    arrShown.push_back(ShownSeconds(m_engine));
+    EXPECT_EQ(ShownSeconds(m_engine) * 1000LL - MsUntilAlert(m_clock, nStartMs, 10), 250);
+    // A second tick in the same second shows that second again, not one already gone by.
+    m_clock.Advance(300);
+    m_engine.Fire(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_engine.m_strTimeLabel, "00:00:05");
+    for (int j = 1; m_engine.IsTimerOn(TIMER_COUNTDOWN); ++j) {
+        m_clock.m_nNowMs = nStartMs + 6'250 + 1000LL * j;
+        m_engine.Fire(TIMER_COUNTDOWN);
+        if (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
+            arrShown.push_back(ShownSeconds(m_engine));
+        }
+    }
+    EXPECT_EQ(arrShown, (std::vector<int>{10, 9, 8, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(m_clock.NowMs() - nStartMs, 11'250);
+    ExpectAlertStarted(m_engine);
+}
+
+TEST_F(CountdownEngine, SuspendPastTheAlertTimeAlertsOnTheNextTick) {
+    Idle("00:00:30");
+    m_engine.OnStartStop();
+    for (int k = 1; k <= 10; ++k) {
+        m_engine.Tick(TIMER_COUNTDOWN);
+    }
+    EXPECT_EQ(m_engine.m_strTimeLabel, "00:00:21");
+    m_clock.Advance(5 * 60 * 1000);
+    m_engine.Tick(TIMER_COUNTDOWN);
+    ExpectAlertStarted(m_engine);
+    EXPECT_EQ(m_engine.RemainMs(), 0u);
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(CountdownEngine, StallInTheLastSecondsAlertsOnceOnTheNextTick) {
+    // Before 00:00:01 was shown, and while it was.
+    for (int nTicksBefore : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "ticks before the stall " << nTicksBefore);
+        Idle("00:00:03");
+        m_engine.m_arrPlayerCalls.clear();
+        m_engine.m_nWaysMade = 0;
+        m_engine.OnStartStop();
+        const std::int64_t nStartMs = m_clock.NowMs();
+        for (int k = 1; k <= nTicksBefore; ++k) {
+            m_engine.Tick(TIMER_COUNTDOWN);
+        }
+        EXPECT_EQ(ShownSeconds(m_engine), 4 - nTicksBefore);
+        m_clock.m_nNowMs = nStartMs + 4'700 + 1000LL * (nTicksBefore - 2);
+        m_engine.Fire(TIMER_COUNTDOWN);
+        ExpectAlertStarted(m_engine);
+        m_engine.Tick(TIMER_COUNTDOWN);
+        EXPECT_EQ(m_engine.m_nWaysMade, 1);
+        m_engine.OnStartStop();
+        ExpectIdle("00:00:03");
+    }
+}
+
 // Each timer fault with the message it shows and the state the engine goes on to, each on a
 // fresh engine.
 TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
@@ -380,7 +532,8 @@ TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CRecordingMessageBox messages;
-        CEngineProbe engine(messages);
+        CFakeBootClock clock;
+        CEngineProbe engine(messages, clock);
         engine.Store(c.duration);
         engine.EnterIdle();
         engine.m_setFailSet = c.setFailSet;

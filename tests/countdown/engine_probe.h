@@ -9,14 +9,17 @@
 
 #include "countdown/countdown_engine.h"
 #include "display/slide_worker.h"
+#include "fake_boot_clock.h"
 #include "sound/music_player.h"
 #include "store_countdown.h"
 
 // The engine with every output recorded in plain fields, so a test reads the window, ring,
-// player and popup as the user would see them. Timers fire only when a test ticks them.
+// player and popup as the user would see them. Timers fire only when a test ticks them, and
+// time passes only on the clock the test hands it.
 class CEngineProbe final : public CCountdownEngine {
   public:
-    using CCountdownEngine::CCountdownEngine;
+    CEngineProbe(IMessageBox& messageBox, CFakeBootClock& clock)
+        : CCountdownEngine(messageBox, clock), m_rClock(clock) {}
     using CCountdownEngine::EnterIdle;
     using CCountdownEngine::StartAlert;
 
@@ -32,8 +35,17 @@ class CEngineProbe final : public CCountdownEngine {
         }
         return false;
     }
-    // Fires the timer as the platform would: only while it is set.
+    // Fires the timer as the platform would: only while it is set, one interval after the
+    // previous tick.
     void Tick(int nIDEvent) {
+        if (IsTimerOn(nIDEvent)) {
+            m_rClock.Advance(m_mapIntervals[nIDEvent]);
+            OnTimer(nIDEvent);
+        }
+    }
+    // Fires the timer at the time the test has put the clock at, as the platform does with a
+    // tick it delivers late.
+    void Fire(int nIDEvent) {
         if (IsTimerOn(nIDEvent)) {
             OnTimer(nIDEvent);
         }
@@ -45,7 +57,8 @@ class CEngineProbe final : public CCountdownEngine {
     bool m_bTimeVisible = true;
     std::vector<float> m_arrAngles;
     QString m_strLook;
-    std::map<int, int> m_mapTimers;  // live handle -> id
+    std::map<int, int> m_mapTimers;     // live handle -> id
+    std::map<int, int> m_mapIntervals;  // id -> interval it was last set with, in ms
     int m_nTimersSet = 0;
     std::set<int> m_setFailSet;   // ids that cannot be set
     std::set<int> m_setFailKill;  // ids that cannot be killed
@@ -76,10 +89,11 @@ class CEngineProbe final : public CCountdownEngine {
     void MakeWayForAlert() override { ++m_nWaysMade; }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
-    int SetWindowTimer(int nIDEvent, int) override {
+    int SetWindowTimer(int nIDEvent, int nElapseMs) override {
         if (m_setFailSet.count(nIDEvent) != 0) {
             return 0;
         }
+        m_mapIntervals[nIDEvent] = nElapseMs;
         std::erase_if(m_mapTimers, [&](const auto& entry) { return entry.second == nIDEvent; });
         const int nHandle = 100 + ++m_nTimersSet;
         m_mapTimers[nHandle] = nIDEvent;
@@ -126,4 +140,7 @@ class CEngineProbe final : public CCountdownEngine {
     void BringToForeground() override { ++m_nForeground; }
     void PlaceWindow(int nLeft, int nTop) override { m_ptPlaced = QPoint(nLeft, nTop); }
     void WriteSettings() override { ++m_nSettingsWrites; }
+
+  private:
+    CFakeBootClock& m_rClock;
 };

@@ -192,7 +192,8 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     CWindowServices services;
     TimerServices withBlockedStore = services.Services();
     CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
-                                services.m_dialogs, withBlockedStore.pfnMakePlayer});
+                                services.m_dialogs, withBlockedStore.pfnMakePlayer,
+                                services.m_clock});
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.OnLanguageChinese();
     EXPECT_EQ(services.m_messages.Texts(),

@@ -5,6 +5,7 @@
 
 #include "countdown/timer_services.h"
 #include "fake_music_player.h"
+#include "platform/kernel_boot_clock.h"
 #include "platform/registry_store.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
@@ -12,7 +13,7 @@
 
 // Everything the main window takes from outside, as stand-ins a test can read and steer: the
 // message boxes' answers, a language store in a temporary folder, the launcher, and the player
-// the window made.
+// the window made. Its clock is the system's, since these tests wait for real ticks.
 class CWindowServices {
   public:
     CWindowServices() = default;
@@ -21,10 +22,14 @@ class CWindowServices {
     CWindowServices& operator=(const CWindowServices&) = delete;
 
     TimerServices Services() {
-        return TimerServices{m_messages, m_registry, m_launcher, m_dialogs,
+        return TimerServices{m_messages,
+                             m_registry,
+                             m_launcher,
+                             m_dialogs,
                              [this](QObject* pNotifyWnd) {
                                  return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
-                             }};
+                             },
+                             m_clock};
     }
     QString StoreFile() const { return m_storeDir.filePath(QStringLiteral("registry.reg")); }
 
@@ -34,4 +39,5 @@ class CWindowServices {
     CRecordingLauncher m_launcher;
     CScriptedDialogs m_dialogs;
     CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window; null once it is gone
+    CKernelBootClock m_clock;
 };

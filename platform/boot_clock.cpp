@@ -1,0 +1,3 @@
+#include "platform/boot_clock.h"
+
+IBootClock::~IBootClock() = default;
