@@ -72,6 +72,10 @@ void CPopupSlides::MovePopup(int nLeft, int nTop) {
     m_pNotifyDlg->repaint();
 }
 
+void CPopupSlides::HidePopup() {
+    m_pNotifyDlg->hide();
+}
+
 int CPopupSlides::PopupTop() const {
     return m_pNotifyDlg->geometry().top();
 }

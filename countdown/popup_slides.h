@@ -36,6 +36,7 @@ class CPopupSlides final : public INotifyHost {
     void PrepareSlideIn() override;
     void MakeTopmost() override;
     void MovePopup(int nLeft, int nTop) override;
+    void HidePopup() override;
     int PopupTop() const override;
     void Report(QEvent::Type type) override;
     std::mutex& SlideLock() override { return m_slideMutex; }

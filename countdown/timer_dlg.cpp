@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimerEvent>
 
@@ -127,6 +126,12 @@ void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
 }
 
 CTimerDlg::~CTimerDlg() {
+    // Serving the slides below runs the event loop; a tick then would run the engine in a
+    // window that is going.
+    for (const auto& [nHandle, nIDEvent] : m_mapTimerIds) {
+        killTimer(nHandle);
+    }
+    m_mapTimerIds.clear();
     // The slides call into this window until they have stopped.
     m_pSlides.reset();
     // Waits for a sound still playing, while the window it reports to is whole.
@@ -146,10 +151,10 @@ bool CTimerDlg::OnInitDialog() {
     SetSettings(settings);
     setWindowTitle(LoadText(TextId::ProductName));
     SizeToOuter(kMainWindowWidth, kMainWindowHeight);
-    if (const QScreen* pScreen = screen()) {
-        const QRect rcScreen = pScreen->geometry();
-        move((rcScreen.width() - kMainWindowWidth) / 2,
-             (rcScreen.height() - kMainWindowHeight) / 2);
+    // The primary screen may lie anywhere on the desktop, not only at its origin.
+    if (const QRect rcScreen = PrimaryScreenRect(); !rcScreen.isEmpty()) {
+        move(rcScreen.x() + (rcScreen.width() - kMainWindowWidth) / 2,
+             rcScreen.y() + (rcScreen.height() - kMainWindowHeight) / 2);
     }
     m_btnSettings->hide();
     m_btnExit->hide();

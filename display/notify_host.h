@@ -22,6 +22,7 @@ class INotifyHost {
     // Keeps the main window above others, at its saved place, while the popup is out.
     virtual void MakeTopmost() = 0;
     virtual void MovePopup(int nLeft, int nTop) = 0;
+    virtual void HidePopup() = 0;
     virtual int PopupTop() const = 0;
     virtual void Report(QEvent::Type type) = 0;
     // Held by a slide for its whole run, so that a slide-out waits for a slide-in still moving.

@@ -37,13 +37,18 @@ bool Slide(INotifyHost& host, const CSlideWorker& worker, int nLeft, int nFrom, 
     return !worker.IsCancelled();
 }
 
+// The primary screen need not start at the desktop's origin.
+int PopupLeft(const QRect& rcScreen) {
+    return rcScreen.right() + 1 - CNotifyDlg::kWidth;
+}
+
 }  // namespace
 
 int NotifyBottomEdge(const QRect& rcScreen, const QRect& rcAvailable) {
-    const bool bBottomPanel =
-        rcAvailable.left() == rcScreen.left() && rcAvailable.width() == rcScreen.width() &&
-        rcAvailable.bottom() < rcScreen.bottom() && rcAvailable.top() == rcScreen.top();
-    return bBottomPanel ? rcAvailable.bottom() + 1 : rcScreen.height();
+    // Whatever else docks at the top or the sides, a raised bottom means a panel at the bottom
+    // that the popup must not cover.
+    const bool bBottomPanel = !rcAvailable.isEmpty() && rcAvailable.bottom() < rcScreen.bottom();
+    return bBottomPanel ? rcAvailable.bottom() + 1 : rcScreen.bottom() + 1;
 }
 
 int NotifySlideInProc(INotifyHost& host, const CSlideWorker& worker) {
@@ -56,7 +61,7 @@ int NotifySlideInProc(INotifyHost& host, const CSlideWorker& worker) {
         host.MakeTopmost();
     });
     const int nBottom = NotifyBottomEdge(rcScreen, rcAvailable);
-    if (Slide(host, worker, rcScreen.width() - CNotifyDlg::kWidth, nBottom, -1, 120)) {
+    if (Slide(host, worker, PopupLeft(rcScreen), nBottom, -1, 120)) {
         RunOnHost(host, [&host] { host.Report(WM_NOTIFY_SHOWN); });
     }
     return 1;
@@ -70,9 +75,13 @@ int NotifySlideOutProc(INotifyHost& host, const CSlideWorker& worker) {
         rcScreen = host.ScreenRect();
         nTop = host.PopupTop();
     });
-    const int nSteps = std::max(rcScreen.height() - nTop, 0);
-    if (Slide(host, worker, rcScreen.width() - CNotifyDlg::kWidth, nTop, 1, nSteps)) {
-        RunOnHost(host, [&host] { host.Report(WM_NOTIFY_HIDDEN); });
+    const int nSteps = std::max(rcScreen.bottom() + 1 - nTop, 0);
+    if (Slide(host, worker, PopupLeft(rcScreen), nTop, 1, nSteps)) {
+        // The last step leaves its top row on screen, always on top of everything.
+        RunOnHost(host, [&host] {
+            host.HidePopup();
+            host.Report(WM_NOTIFY_HIDDEN);
+        });
     }
     return 1;
 }

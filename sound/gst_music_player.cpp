@@ -63,14 +63,28 @@ int CMusicPlayer::InitNow() {
     {
         std::lock_guard lock(m_mutex);
         m_bNotifying = m_hNotifyWnd != nullptr;
+        m_bDetached = false;
     }
     gst_bus_set_sync_handler(m_pEvent, reinterpret_cast<GstBusSyncHandler>(&OnBusMessage), this,
                              nullptr);
     return 1;
 }
 
-int CMusicPlayer::OnBusMessage(GstBus*, GstMessage* pMessage, void* pPlayer) {
+int CMusicPlayer::OnBusMessage(GstBus* pBus, GstMessage* pMessage, void* pPlayer) {
     auto* pThis = static_cast<CMusicPlayer*>(pPlayer);
+    std::function<void(GstBus*)> fnProbe;
+    {
+        std::lock_guard lock(pThis->m_mutex);
+        if (pThis->m_bDetached) {
+            gst_message_unref(pMessage);
+            return GST_BUS_DROP;
+        }
+        ++pThis->m_nInHandler;
+        fnProbe = pThis->m_fnBusProbe;
+    }
+    if (fnProbe) {
+        fnProbe(pBus);
+    }
     switch (GST_MESSAGE_TYPE(pMessage)) {
         case GST_MESSAGE_EOS:
             if (GST_MESSAGE_SRC(pMessage) == GST_OBJECT(pThis->m_pGraph)) {
@@ -84,7 +98,22 @@ int CMusicPlayer::OnBusMessage(GstBus*, GstMessage* pMessage, void* pPlayer) {
             break;
     }
     gst_message_unref(pMessage);
+    // Told under the lock: once Release sees zero it may free the player, cv and all.
+    std::lock_guard lock(pThis->m_mutex);
+    if (--pThis->m_nInHandler == 0) {
+        pThis->m_cvHandler.notify_all();
+    }
     return GST_BUS_DROP;
+}
+
+void CMusicPlayer::SetBusProbe(std::function<void(GstBus*)> fnProbe) {
+    std::lock_guard lock(m_mutex);
+    m_fnBusProbe = std::move(fnProbe);
+}
+
+bool CMusicPlayer::IsWaitingForBusHandler() {
+    std::lock_guard lock(m_mutex);
+    return m_bWaitingForHandler;
 }
 
 void CMusicPlayer::Queue(long lEventCode) {
@@ -111,6 +140,9 @@ int CMusicPlayer::Open(const QString& strPath) {
         return 0;
     }
     gst_element_set_state(m_pGraph, GST_STATE_NULL);
+    // The file before stays set in the player element; a refused open must not let Play
+    // sound it.
+    m_bOpened = false;
     const QFileInfo info(strPath);
     if (!info.isFile()) {
         return 0;
@@ -148,13 +180,14 @@ int CMusicPlayer::Open(const QString& strPath) {
         gst_element_set_state(m_pGraph, GST_STATE_NULL);
         return 0;
     }
+    m_bOpened = true;
     return 1;
 }
 
 bool CMusicPlayer::Play() {
     WaitForInit();
     m_bPlaying = 1;
-    if (m_pGraph == nullptr) {
+    if (m_pGraph == nullptr || !m_bOpened) {
         return false;
     }
     return gst_element_set_state(m_pGraph, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
@@ -230,8 +263,12 @@ void CMusicPlayer::Release() {
         WaitUntilEnded(std::chrono::nanoseconds(nWaitNs));
     }
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_bNotifying = false;
+        m_bDetached = true;
+        m_bWaitingForHandler = m_nInHandler > 0;
+        m_cvHandler.wait(lock, [this] { return m_nInHandler == 0; });
+        m_bWaitingForHandler = false;
     }
     if (m_pEvent != nullptr) {
         gst_bus_set_sync_handler(m_pEvent, nullptr, nullptr, nullptr);
@@ -241,6 +278,7 @@ void CMusicPlayer::Release() {
     gst_element_set_state(m_pGraph, GST_STATE_NULL);
     gst_object_unref(m_pGraph);
     m_pGraph = nullptr;
+    m_bOpened = false;
     m_bPlaying = 0;
     m_hNotifyWnd = nullptr;
     std::lock_guard lock(m_mutex);

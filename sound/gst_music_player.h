@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,12 @@ class CMusicPlayer final : public IMusicPlayer {
     // How far the current playback has got, in milliseconds; -1 when that is not known.
     qint64 PositionMs();
 
+    // Called on GStreamer's thread inside the bus handler, for every message, so that a test
+    // can hold a handler inside while Release runs: no real thread stays there long enough.
+    void SetBusProbe(std::function<void(GstBus*)> fnProbe);
+    // Release has found a bus handler inside and waits for it to leave.
+    bool IsWaitingForBusHandler();
+
   private:
     int InitNow();
     void WaitForInit();
@@ -47,6 +54,7 @@ class CMusicPlayer final : public IMusicPlayer {
     void Queue(long lEventCode);
 
     int m_bPlaying = 0;
+    bool m_bOpened = false;  // the last Open was accepted
     GstElement* m_pGraph = nullptr;
     GstBus* m_pEvent = nullptr;
     QObject* m_hNotifyWnd = nullptr;
@@ -58,6 +66,13 @@ class CMusicPlayer final : public IMusicPlayer {
     bool m_bEnded = false;        // the current playback reached its end or failed
     bool m_bErrorQueued = false;  // one error report per playback is enough
     bool m_bNotifying = false;    // an owner is there to be told
+    // Removing the handler from the bus does not wait for a call already inside it, so Release
+    // waits for the count to fall to zero itself; a detached player's handler touches nothing.
+    std::condition_variable m_cvHandler;
+    int m_nInHandler = 0;
+    bool m_bDetached = true;
+    bool m_bWaitingForHandler = false;
+    std::function<void(GstBus*)> m_fnBusProbe;
 
     // Last, so that everything it touches exists before it starts.
     std::thread m_initThread;

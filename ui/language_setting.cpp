@@ -17,8 +17,11 @@ int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
         return LanguageEnglish;
     }
     std::uint32_t nValue = 0;
+    // 0 is what the caller takes for an unreadable value, so it must not end the program
+    // silently.
     if (store.QueryDword(strKey, LoadText(TextId::LanguageValue), nValue) !=
-        CRegistryStore::Query::Value) {
+            CRegistryStore::Query::Value ||
+        nValue == 0) {
         ShowPlainError(messageBox, TextId::MsgRegistryReadFailed);
         return 0;
     }

@@ -101,4 +101,10 @@ TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {
     EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
 }
 
+TEST_F(TimerApp, AStoredLanguageOfZeroEndsWithTheUnreadableMessage) {
+    StoreLanguage("\"Language\"=dword:00000000");
+    EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "");
+    EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
+}
+
 }  // namespace

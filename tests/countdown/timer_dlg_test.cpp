@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "countdown/timer_dlg.h"
+#include "display/notify_dlg.h"
+#include "platform/window_system.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "store_countdown.h"
@@ -72,6 +74,14 @@ TEST_F(TimerDlg, ComesUpIdleWithTheStoredCountdown) {
 
 QImage Picture(const QIcon& icon) {
     return icon.pixmap(QSize(38, 38)).toImage();
+}
+
+// Also run on a desktop whose primary screen lies away from the origin.
+TEST_F(TimerDlg, ComesUpCentredOnThePrimaryScreen) {
+    const QRect rcScreen = PrimaryScreenRect();
+    EXPECT_EQ(
+        m_dlg.frameGeometry().topLeft(),
+        rcScreen.topLeft() + QPoint((rcScreen.width() - 390) / 2, (rcScreen.height() - 410) / 2));
 }
 
 TEST_F(TimerDlg, ShowsItsControlsWhereTheLayoutPutsThem) {
@@ -429,6 +439,53 @@ TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
     // end rather than wait for it.
     pDlg.reset();
     EXPECT_FALSE(popupShown());
+}
+
+// Also run on a desktop whose primary screen lies away from the origin.
+TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut) {
+    Store("00:00:01", AlertNotify);
+    auto* pPopup = m_dlg.findChild<CNotifyDlg*>();
+    ASSERT_NE(pPopup, nullptr);
+    const QRect rcScreen = PrimaryScreenRect();
+    // Panels or none, the popup stands on the bottom of the area they leave free.
+    const int nBottom = PrimaryAvailableRect().bottom() + 1;
+    // The first of the 120 one-pixel steps puts the popup's top on the bottom edge itself.
+    const QRect rcRisen(rcScreen.right() + 1 - 240, nBottom - 119, 240, 120);
+    StartButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return pPopup->isVisible() && m_dlg.SlideInThread() == nullptr; }));
+    EXPECT_EQ(pPopup->geometry(), rcRisen);
+    // Stops the alert, which slides the popup out.
+    StartButton()->click();
+    EXPECT_TRUE(WaitFor([&] { return !pPopup->isVisible(); }));
+}
+
+// Counts the timer ticks that reach a window.
+class CTickCounter : public QObject {
+  public:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Timer) {
+            ++m_nTicks;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+    int m_nTicks = 0;
+};
+
+TEST_F(TimerDlg, NoTickReachesTheWindowWhileItIsGoing) {
+    CTickCounter counter;
+    CWindowServices services;
+    auto pDlg = std::make_unique<CTestTimerDlg>(services.Services());
+    ASSERT_TRUE(pDlg->OnInitDialog());
+    pDlg->show();
+    StoreCountdown(*pDlg, "00:00:01", AlertNotify);
+    pDlg->OnStartStop();
+    ASSERT_TRUE(WaitFor([&] { return pDlg->SlideInThread() != nullptr; }));
+    // Due at every turn of the loop that serves the slide while the window goes.
+    pDlg->SetWindowTimer(TIMER_FLASH, 0);
+    ASSERT_NE(pDlg->SlideInThread(), nullptr) << "the slide ended before the window went";
+    pDlg->installEventFilter(&counter);
+    pDlg.reset();
+    EXPECT_EQ(counter.m_nTicks, 0);
 }
 
 }  // namespace

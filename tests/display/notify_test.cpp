@@ -21,16 +21,28 @@ TEST(NotifyBottomEdge, IsThePanelTopOnlyForAPanelAtTheBottom) {
     EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 40, 1920, 1040)), 1080);  // at the top
     EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(60, 0, 1860, 1080)), 1080);  // on the left
     EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 0, 1860, 1080)), 1080);   // on the right
+    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 40, 1920, 1000)), 1040);  // top and bottom
+    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(60, 0, 1860, 1040)), 1040);  // left and bottom
 }
 
-// A 1920 x 1080 screen with a panel of 40 pixels at the bottom; the host records each step.
+TEST(NotifyBottomEdge, CountsFromTheTopOfAScreenAwayFromTheOrigin) {
+    const QRect rcScreen(1920, 200, 1280, 1024);
+    EXPECT_EQ(NotifyBottomEdge(rcScreen, rcScreen), 1224);
+    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(1920, 200, 1280, 984)), 1184);
+    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(1920, 230, 1280, 994)), 1224);  // at the top
+    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(1920, 230, 1280, 954)), 1184);  // top and bottom
+}
+
+// A 1920 x 1080 screen with a panel of 40 pixels at the bottom unless a test sets another;
+// the host records each step.
 class CRecordingHost : public QObject, public INotifyHost {
   public:
     QObject* HostObject() override { return this; }
-    QRect ScreenRect() const override { return QRect(0, 0, 1920, 1080); }
-    QRect AvailableRect() const override { return QRect(0, 0, 1920, 1040); }
+    QRect ScreenRect() const override { return m_rcScreen; }
+    QRect AvailableRect() const override { return m_rcAvailable; }
     void PrepareSlideIn() override { m_arrCalls.push_back("prepare"); }
     void MakeTopmost() override { m_arrCalls.push_back("topmost"); }
+    void HidePopup() override { m_arrCalls.push_back("hide"); }
     void MovePopup(int nLeft, int nTop) override {
         m_arrLefts.push_back(nLeft);
         m_arrTops.push_back(nTop);
@@ -53,6 +65,8 @@ class CRecordingHost : public QObject, public INotifyHost {
     std::vector<QEvent::Type> m_arrReports;
     int m_nTop = 0;
     std::mutex m_mutex;
+    QRect m_rcScreen{0, 0, 1920, 1080};
+    QRect m_rcAvailable{0, 0, 1920, 1040};
 };
 
 std::vector<int> Range(int nFrom, int nTo, int nStep) {
@@ -85,6 +99,28 @@ TEST(NotifySlide, SlidesInAbovetheBottomPanelAndOutToTheScreenBottom) {
     }
     EXPECT_EQ(host.m_arrTops, Range(921, 1079, 1));
     EXPECT_EQ(host.m_arrReports, (std::vector<QEvent::Type>{WM_NOTIFY_SHOWN, WM_NOTIFY_HIDDEN}));
+    EXPECT_EQ(host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
+}
+
+TEST(NotifySlide, RisesInTheCornerOfAScreenAwayFromTheOriginAbovePanelsTopAndBottom) {
+    CRecordingHost host;
+    host.m_rcScreen = QRect(1920, 200, 1280, 1024);
+    host.m_rcAvailable = QRect(1920, 230, 1280, 954);
+    {
+        CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
+        host.Serve({&slideIn});
+    }
+    EXPECT_EQ(host.m_arrTops, Range(1184, 1065, -1));
+    EXPECT_EQ(host.m_arrLefts, std::vector<int>(120, 2960));
+    host.m_arrTops.clear();
+    host.m_arrLefts.clear();
+    {
+        CSlideWorker slideOut([&](const CSlideWorker& w) { NotifySlideOutProc(host, w); });
+        host.Serve({&slideOut});
+    }
+    EXPECT_EQ(host.m_arrTops, Range(1065, 1223, 1));
+    EXPECT_EQ(host.m_arrLefts, std::vector<int>(159, 2960));
+    EXPECT_EQ(host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
 }
 
 TEST(NotifySlide, ASlideOutWaitsForASlideInStillMoving) {

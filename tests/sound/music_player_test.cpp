@@ -1,3 +1,4 @@
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -5,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/window_message.h"
@@ -136,6 +139,56 @@ TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     ASSERT_EQ(m_player.Open(kShort), 1);
     m_player.Play();
     EXPECT_TRUE(m_owner.WaitForEvents(1));
+}
+
+TEST_F(MusicPlayer, ARefusedFileLeavesNothingToPlay) {
+    QTemporaryDir dir;
+    ASSERT_EQ(m_player.Open(kLong), 1);
+    EXPECT_EQ(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))), 0);
+    EXPECT_FALSE(m_player.Play());
+    EXPECT_EQ(m_player.PositionMs(), -1);
+    ASSERT_EQ(m_player.Open(kShort), 1);
+    EXPECT_TRUE(m_player.Play());
+    EXPECT_TRUE(m_owner.WaitForEvents(1));
+}
+
+TEST_F(MusicPlayer, ReleaseWaitsForABusMessageStillBeingHandled) {
+    std::atomic<GstBus*> pSeenBus = nullptr;
+    std::atomic<bool> bArmed = false, bInside = false, bReleased = false;
+    std::atomic<bool> bReleasedWhileInside = false;
+    m_player.SetBusProbe([&](GstBus* pMessageBus) {
+        GstBus* pNone = nullptr;
+        if (pSeenBus.compare_exchange_strong(pNone, pMessageBus)) {
+            gst_object_ref(pMessageBus);
+        }
+        if (!bArmed.exchange(false)) {
+            return;
+        }
+        bInside = true;
+        while (!m_player.IsWaitingForBusHandler() && !bReleased) {
+            std::this_thread::yield();
+        }
+        bReleasedWhileInside = bReleased.load();
+    });
+    // Prerolled but not playing, so that Release has no sound to wait for.
+    ASSERT_EQ(m_player.Open(kShort), 1);
+    GstBus* pBus = pSeenBus.load();
+    ASSERT_NE(pBus, nullptr);
+    bArmed = true;
+    // Posted from a thread that holds none of GStreamer's locks, so that nothing but the
+    // player itself can make Release wait for it.
+    std::thread poster([pBus] {
+        gst_bus_post(pBus, gst_message_new_application(nullptr, gst_structure_new_empty("x")));
+    });
+    ASSERT_TRUE(WaitFor([&] { return bInside.load(); }));
+    std::thread releaser([&] {
+        m_player.Release();
+        bReleased = true;
+    });
+    poster.join();
+    releaser.join();
+    gst_object_unref(pBus);
+    EXPECT_FALSE(bReleasedWhileInside);
 }
 
 TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {

@@ -48,9 +48,10 @@ TEST_F(LanguageSetting, StoredNumbersComeBackUnchanged) {
 
 TEST_F(LanguageSetting, UnreadableValueShowsMessage89AndIsNotRepaired) {
     CRegistryStore store(File());
-    for (const QByteArray& value : {QByteArray("\"Language\"=\"2\""),
-                                    QByteArray("\"Language\"=hex(b):02,00,00,00,00,00,00,00"),
-                                    QByteArray("\"Other\"=dword:00000002")}) {
+    for (const QByteArray& value :
+         {QByteArray("\"Language\"=\"2\""),
+          QByteArray("\"Language\"=hex(b):02,00,00,00,00,00,00,00"),
+          QByteArray("\"Other\"=dword:00000002"), QByteArray("\"Language\"=dword:00000000")}) {
         Store(value);
         const QByteArray before = Stored();
         m_messages.Clear();
