@@ -96,7 +96,6 @@ TEST(OpenWebAddress, AnEmptyAddressLaunchesNothing) {
     }
 }
 
-
 TEST(OpenMailLink, HandsTheLinkToTheMailHandlerAsOneArgument) {
     CPathPrograms programs;
     ASSERT_TRUE(programs.Program("xdg-mime", "echo thunderbird.desktop"));
