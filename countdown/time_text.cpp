@@ -1,7 +1,5 @@
 #include "countdown/time_text.h"
 
-#include <cstdlib>
-
 void ParseTimeText(const QString& strText, int& nHour, int& nMinute, int& nSecond) {
     if (strText.isEmpty()) {
         return;
@@ -33,9 +31,4 @@ bool IsValidDurationText(const QString& strText) {
     int nHour = 0, nMinute = 0, nSecond = 0;
     ParseTimeText(strText, nHour, nMinute, nSecond);
     return nHour <= 23 && nMinute <= 59 && nSecond <= 59 && (nHour + nMinute + nSecond) > 0;
-}
-
-int StringToLong(const QString& strText) {
-    const QByteArray bytes = strText.toLatin1();
-    return static_cast<int>(std::strtol(bytes.constData(), nullptr, 10));
 }

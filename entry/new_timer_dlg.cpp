@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "ui/language.h"
 #include "ui/message.h"
+#include "ui/number_text.h"
 #include "ui/resources.h"
 #include "ui/spin_button.h"
 #include "ui/text_ids.h"
@@ -36,30 +37,6 @@ constexpr int kNameLimitEnglish = 12;
 constexpr int kHourUpper = 23;
 constexpr int kMinuteUpper = 59;
 constexpr int kSecondUpper = 59;
-
-// Reads a decimal number the way wcstol does with a 32-bit long: blanks first, an optional
-// sign, then digits up to the first other character; no digits give 0, and a value beyond the
-// 32-bit range gives the nearest end of it. Linux's long is wider, so the range is held here.
-std::int32_t ReadDecimal(const QString& strText) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    qsizetype i = 0;
-    while (i < strText.size() && strText.at(i).isSpace()) {
-        ++i;
-    }
-    bool bNegative = false;
-    if (i < strText.size() && (strText.at(i) == u'+' || strText.at(i) == u'-')) {
-        bNegative = strText.at(i) == u'-';
-        ++i;
-    }
-    // Accumulated as a magnitude that stops growing once it is past either end.
-    std::int64_t nMagnitude = 0;
-    for (; i < strText.size() && strText.at(i) >= u'0' && strText.at(i) <= u'9'; ++i) {
-        nMagnitude = std::min(nMagnitude * 10 + (strText.at(i).unicode() - u'0'), kMax + 1);
-    }
-    const std::int64_t nValue = bNegative ? -nMagnitude : nMagnitude;
-    return static_cast<std::int32_t>(std::clamp(nValue, kMin, kMax));
-}
 
 }  // namespace
 
@@ -210,9 +187,9 @@ void CNewTimerDlg::OnOK() {
         return;
     }
 
-    const std::int32_t nHour = ReadDecimal(m_editHour->text());
-    const std::int32_t nMinute = ReadDecimal(m_editMinute->text());
-    const std::int32_t nSecond = ReadDecimal(m_editSecond->text());
+    const std::int32_t nHour = StringToLong(m_editHour->text());
+    const std::int32_t nMinute = StringToLong(m_editMinute->text());
+    const std::int32_t nSecond = StringToLong(m_editSecond->text());
     switch (ValidateTime(static_cast<std::uint32_t>(nHour), static_cast<std::uint32_t>(nMinute),
                          static_cast<std::uint32_t>(nSecond))) {
         case TimeValid:
