@@ -8,10 +8,11 @@
 
 // Stands in for the desktop's launcher where a test needs an outcome the desktop gives only when
 // it is broken or full: records what was to be opened and how, and answers with queued results.
-// It never starts anything, so with nothing queued it answers that nothing was found.
+// It never starts anything, so with nothing queued it answers that nothing was found, and no
+// outcome ever comes later: those come from real stand-ins for xdg-open.
 class CRecordingLauncher final : public IDesktopLauncher {
   public:
-    int OpenWithDefaultHandler(const QString& strTarget) override {
+    int OpenWithDefaultHandler(const QString& strTarget, LaunchOutcome /*fnOutcome*/) override {
         return Record(QStringLiteral("default ") + strTarget);
     }
     int OpenInWebBrowser(const QString& strAddress) override {

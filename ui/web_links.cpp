@@ -30,6 +30,17 @@ void ReportLaunch(IMessageBox& messageBox, int nResult, unsigned nNoHandlerTextI
     }
 }
 
+// The handler's verdict may come long after the click has returned; it goes to the same message
+// box, which outlives the launcher.
+void OpenWithHandler(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strTarget,
+                     unsigned nNoHandlerTextId) {
+    const int nResult = launcher.OpenWithDefaultHandler(
+        strTarget, [&messageBox, nNoHandlerTextId](int nLateResult) {
+            ReportLaunch(messageBox, nLateResult, nNoHandlerTextId);
+        });
+    ReportLaunch(messageBox, nResult, nNoHandlerTextId);
+}
+
 }  // namespace
 
 void OpenWebAddress(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strAddress,
@@ -37,11 +48,13 @@ void OpenWebAddress(IMessageBox& messageBox, IDesktopLauncher& launcher, const Q
     if (strAddress.isEmpty()) {
         return;
     }
-    const int nResult = bViaBrowser != 0 ? launcher.OpenInWebBrowser(strAddress)
-                                         : launcher.OpenWithDefaultHandler(strAddress);
-    ReportLaunch(messageBox, nResult, TextId::MsgNoBrowser);
+    if (bViaBrowser != 0) {
+        ReportLaunch(messageBox, launcher.OpenInWebBrowser(strAddress), TextId::MsgNoBrowser);
+    } else {
+        OpenWithHandler(messageBox, launcher, strAddress, TextId::MsgNoBrowser);
+    }
 }
 
 void OpenMailLink(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strLink) {
-    ReportLaunch(messageBox, launcher.OpenWithDefaultHandler(strLink), TextId::MsgNoMailClient);
+    OpenWithHandler(messageBox, launcher, strLink, TextId::MsgNoMailClient);
 }

@@ -9,21 +9,79 @@
 #include "recording_launcher.h"
 #include "recording_message_box.h"
 #include "ui/web_links.h"
+#include "wait_for.h"
 
 namespace {
 
 const QString kAddress = QStringLiteral("https://vorlane.example.org/?a=1&b=2");
 const QString kMailLink = QStringLiteral("mailto:team@vorlane.example.org");
 
-TEST(OpenWebAddress, OpensTheAddressWithTheDesktopsHandlerAndSaysNothing) {
-    CPathPrograms programs;
-    ASSERT_TRUE(programs.Program("xdg-mime", "echo firefox.desktop"));
-    ASSERT_TRUE(programs.Program("xdg-open", CPathPrograms::kRecordLaunch));
-    CXdgLauncher launcher;
-    CRecordingMessageBox messages;
-    OpenWebAddress(messages, launcher, kAddress, 0);
-    EXPECT_EQ(programs.Launched(), kAddress.toUtf8() + "|");
-    EXPECT_TRUE(messages.m_arrShown.empty());
+// The real launcher, watched: counts the late outcomes it hands on, so that a test knows when
+// one has been dealt with, whether that showed a message or not.
+class CWatchedLauncher final : public IDesktopLauncher {
+  public:
+    int OpenWithDefaultHandler(const QString& strTarget, LaunchOutcome fnOutcome) override {
+        return m_launcher.OpenWithDefaultHandler(strTarget, [this, fnOutcome](int nResult) {
+            fnOutcome(nResult);
+            ++m_nOutcomes;
+        });
+    }
+    int OpenInWebBrowser(const QString& strAddress) override {
+        return m_launcher.OpenInWebBrowser(strAddress);
+    }
+
+    CXdgLauncher m_launcher;
+    int m_nOutcomes = 0;
+};
+
+TEST(WebAndMailLinks, XdgOpenFindingNoHandlerSaysSoOnceItHasFinished) {
+    struct Case {
+        int nExit;
+        const char* szWebMessage;   // nullptr: nothing shown
+        const char* szMailMessage;  // nullptr: nothing shown
+    };
+    const Case cases[] = {
+        {0, nullptr, nullptr},
+        {1, nullptr, nullptr},
+        {3, "没有默认的浏览器打开。", "没有默认的客户端邮件系统打开。"},
+        {4, "没有默认的浏览器打开。", "没有默认的客户端邮件系统打开。"},
+    };
+    struct Way {
+        const char* szWhat;
+        QString strTarget;  // reaches xdg-open exactly so
+        bool bMail;
+    };
+    const Way ways[] = {
+        {"web", kAddress, false},
+        {"mail", kMailLink + QStringLiteral("?subject=a b;c 'd' \"e\""), true},
+    };
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(testing::Message() << "exit " << c.nExit << ", " << way.szWhat);
+            CPathPrograms programs;
+            ASSERT_TRUE(programs.Program("xdg-open", QByteArray(CPathPrograms::kRecordLaunch) +
+                                                         "\nexit " + QByteArray::number(c.nExit)));
+            CRecordingMessageBox messages;
+            CWatchedLauncher launcher;
+            if (way.bMail) {
+                OpenMailLink(messages, launcher, way.strTarget);
+            } else {
+                OpenWebAddress(messages, launcher, way.strTarget, 0);
+            }
+            // Back before xdg-open has had its say.
+            EXPECT_EQ(launcher.m_nOutcomes, 0);
+            EXPECT_TRUE(messages.m_arrShown.empty());
+            EXPECT_EQ(programs.Launched(), way.strTarget.toUtf8() + "|");
+
+            ASSERT_TRUE(WaitFor([&] { return launcher.m_nOutcomes == 1; }));
+            const char* szMessage = way.bMail ? c.szMailMessage : c.szWebMessage;
+            if (szMessage == nullptr) {
+                EXPECT_TRUE(messages.m_arrShown.empty());
+            } else {
+                EXPECT_TRUE(messages.ShowedOnly(QString::fromUtf8(szMessage), "错误", 0));
+            }
+        }
+    }
 }
 
 TEST(WebAndMailLinks, EachFailedLaunchShowsItsMessage) {
@@ -38,6 +96,8 @@ TEST(WebAndMailLinks, EachFailedLaunchShowsItsMessage) {
         {LAUNCH_SHARING_VIOLATION, "共享冲突。", "共享冲突。"},
         {LAUNCH_NO_ASSOCIATION, "没有默认的浏览器打开。", "没有默认的客户端邮件系统打开。"},
         {LAUNCH_FILE_NOT_FOUND, nullptr, nullptr},
+        {LAUNCH_HANDLER_FAILED, nullptr, nullptr},
+        {LAUNCH_STARTED, nullptr, nullptr},
         {0, nullptr, nullptr},
         {3, nullptr, nullptr},
         {32, nullptr, nullptr},
@@ -94,32 +154,6 @@ TEST(OpenWebAddress, AnEmptyAddressLaunchesNothing) {
         EXPECT_TRUE(launcher.m_arrCalls.empty()) << "via browser " << bViaBrowser;
         EXPECT_TRUE(messages.m_arrShown.empty()) << "via browser " << bViaBrowser;
     }
-}
-
-TEST(OpenMailLink, HandsTheLinkToTheMailHandlerAsOneArgument) {
-    CPathPrograms programs;
-    ASSERT_TRUE(programs.Program("xdg-mime", "echo thunderbird.desktop"));
-    ASSERT_TRUE(programs.Program("xdg-open", CPathPrograms::kRecordLaunch));
-    CXdgLauncher launcher;
-    CRecordingMessageBox messages;
-    OpenMailLink(messages, launcher, kMailLink + QStringLiteral("?subject=a b;c"));
-    EXPECT_EQ(programs.Launched(), kMailLink.toUtf8() + "?subject=a b;c|");
-    EXPECT_TRUE(messages.m_arrShown.empty());
-}
-
-TEST(OpenMailLink, WithNoHandlerRegisteredSaysThatThereIsNoMailProgram) {
-    // Real stand-ins: the desktop knows no handler for the scheme.
-    CPathPrograms programs;
-    ASSERT_TRUE(programs.Program("xdg-mime", "exit 0"));
-    ASSERT_TRUE(programs.Program("xdg-open", CPathPrograms::kRecordLaunch));
-    CXdgLauncher launcher;
-    CRecordingMessageBox messages;
-    OpenMailLink(messages, launcher, kMailLink);
-    EXPECT_TRUE(messages.ShowedOnly("没有默认的客户端邮件系统打开。", "错误", 0));
-    messages.Clear();
-    OpenWebAddress(messages, launcher, kAddress, 0);
-    EXPECT_TRUE(messages.ShowedOnly("没有默认的浏览器打开。", "错误", 0));
-    EXPECT_FALSE(programs.Exists("launched"));
 }
 
 }  // namespace
