@@ -5,7 +5,9 @@
 #include "platform/fonts.h"
 #include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
+#include "sound/alert_player.h"
 #include "sound/gst_music_player.h"
+#include "sound/sound_check.h"
 #include "ui/language.h"
 #include "ui/language_setting.h"
 #include "ui/text_ids.h"
@@ -51,8 +53,8 @@ bool CTimerApp::InitInstance() {
     MapWindowsFontFaces();
     CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
     const CKernelBootClock clock;
-    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs,
-                                &MakeGstMusicPlayer, clock});
+    CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
+                                &CheckSoundWillPlay, clock});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

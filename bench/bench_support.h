@@ -10,7 +10,9 @@
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 #include "platform/xdg_launcher.h"
+#include "sound/alert_player.h"
 #include "sound/gst_music_player.h"
+#include "sound/sound_check.h"
 
 // Nobody answers message boxes during a benchmark.
 class CSilentMessageBox final : public IMessageBox {
@@ -22,8 +24,8 @@ class CSilentMessageBox final : public IMessageBox {
 class CBenchServices {
   public:
     TimerServices Services() {
-        return TimerServices{m_messageBox, m_registry,          m_launcher,
-                             m_dialogs,    &MakeGstMusicPlayer, m_clock};
+        return TimerServices{m_messageBox,     m_registry,          m_launcher, m_dialogs,
+                             &MakeAlertPlayer, &CheckSoundWillPlay, m_clock};
     }
 
     QTemporaryDir m_storeDir;

@@ -59,3 +59,7 @@ rm -f timer.ini en2cn.ini
 
 # 5. Tick accuracy.
 echo "tick accuracy: $("$build/bench/tick_accuracy" "${TICK_SECONDS:-600}" 2>/dev/null)"
+
+# 6. The GUI thread while countdowns and sound alerts run, with the sound server of e2e_lib.
+e2e_start_sound
+echo "$("$build/bench/gui_stall" "$program" 2>/dev/null | tail -n1)"

@@ -6,6 +6,7 @@
 #include "platform/boot_clock.h"
 #include "platform/message_box.h"
 #include "sound/music_player.h"
+#include "sound/sound_library.h"
 #include "ui/message.h"
 #include "ui/text_ids.h"
 
@@ -55,10 +56,48 @@ void CCountdownEngine::StartCountdown() {
         EnterIdle();
         return;
     }
+    m_nCountdownIntervalMs = kCountdownIntervalMs;
     m_bRunning = 1;
     m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
     DrawRing(360.0f);
     DrawRing(AngleForRemaining());
+
+    // A sound that will not be heard is told now, while the user can still do something about
+    // it, not when the time is up.
+    m_nSoundCheck = SoundCheck::Playable;
+    m_bSoundFailed = 0;
+    m_bCheckReported = 0;
+    m_bFailureReported = 0;
+    if (!IsNotifyAlert()) {
+        CheckSoundAhead(ResolveSoundPath(m_settings.m_strSoundPath));
+    }
+}
+
+void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath) {
+    // An answer that comes after its countdown has ended belongs to no run.
+    if (m_bRunning == 0 || IsNotifyAlert()) {
+        return;
+    }
+    m_nSoundCheck = result;
+    if (result == SoundCheck::Playable || m_bCheckReported != 0) {
+        return;
+    }
+    m_bCheckReported = 1;
+    switch (result) {
+        case SoundCheck::FileUnplayable:
+            ShowSoundWarning(TextId::MsgSoundUnplayable, strPath);
+            break;
+        case SoundCheck::NoOutput:
+            ShowSoundWarning(TextId::MsgNoSoundOutput, strPath);
+            break;
+        default:
+            ShowSoundWarning(TextId::MsgSoundMuted, strPath);
+            break;
+    }
+    // Found only once the alert had started: it already plays, so the popup joins it now.
+    if (IsAlerting()) {
+        AlertBySoundFailed(strPath);
+    }
 }
 
 void CCountdownEngine::EnterIdle() {
@@ -98,6 +137,7 @@ void CCountdownEngine::CountdownTick() {
     // shown is never taken back, whatever the clock says.
     const std::int64_t nElapsedMs = m_rClock.NowMs() - m_nStartMs;
     m_nTickShown = std::max({m_nTickShown, std::int64_t{1}, nElapsedMs / kCountdownIntervalMs});
+    const std::int64_t nLateMs = nElapsedMs - m_nTickShown * kCountdownIntervalMs;
     m_nRemainMs = static_cast<std::uint32_t>(
         std::max(std::int64_t{0}, m_nTotalMs - (m_nTickShown - 1) * kCountdownIntervalMs));
     if (m_nRemainMs == 0) {
@@ -114,6 +154,27 @@ void CCountdownEngine::CountdownTick() {
     DrawRing(AngleForRemaining());
     SetLabelText(Label::Time, strTime);
     m_nRemainMs -= 1000;
+    KeepTicksInStep(nLateMs);
+}
+
+void CCountdownEngine::KeepTicksInStep(std::int64_t nLateMs) {
+    // Qt's timer runs on waking time and, once a whole interval behind, starts its beat afresh,
+    // so after a suspend or a long stall every later tick would come at that odd place in the
+    // second: the display would lag by it and the alert come that late. One shorter interval
+    // puts the beat back on the deadline's seconds; the next tick restores the usual one.
+    const int nIntervalMs = nLateMs >= kTickOutOfStepMs && nLateMs < kCountdownIntervalMs
+                                ? kCountdownIntervalMs - static_cast<int>(nLateMs)
+                                : kCountdownIntervalMs;
+    if (nIntervalMs == m_nCountdownIntervalMs) {
+        return;
+    }
+    m_nCountdownIntervalMs = nIntervalMs;
+    m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
+    if (m_nCountdownTimer == 0) {
+        // The timer set again replaces the one that ran; without one nothing would alert.
+        ReportError(TextId::MsgStartCountdownFailed);
+        EnterIdle();
+    }
 }
 
 void CCountdownEngine::FlashTick() {
@@ -157,11 +218,33 @@ void CCountdownEngine::StartAlert() {
     if (m_bInactive != 0) {
         BringToForeground();
     }
-    OpenSound(m_settings.m_strSoundPath);
+    // A stored path goes stale when the program's folder is moved or copied; the same sound is
+    // most likely still in our sound folder.
+    m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
+    const bool bOpened = OpenSound(m_strSoundPlayed);
     PlaySound();
+    if (!bOpened || m_nSoundCheck != SoundCheck::Playable) {
+        AlertBySoundFailed(m_strSoundPlayed);
+    }
     m_nSoundWatchTimer = SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
     if (m_nSoundWatchTimer == 0) {
         ReportError(TextId::MsgStartWatchFailed);
+    }
+}
+
+void CCountdownEngine::AlertBySoundFailed(const QString& strFile) {
+    // The popup is what the user is sure to see; it stays up, repetitions and all, until the
+    // alert is stopped.
+    if (m_bSoundFailed == 0) {
+        m_bSoundFailed = 1;
+        if (m_pSlideInThread == nullptr) {
+            m_pSlideInThread = BeginSlideIn();
+        }
+    }
+    // A failure the check has told already needs no second message.
+    if (m_bFailureReported == 0 && m_bCheckReported == 0) {
+        m_bFailureReported = 1;
+        ShowSoundWarning(TextId::MsgAlertSoundFailed, strFile);
     }
 }
 
@@ -173,6 +256,9 @@ void CCountdownEngine::StopAlert() {
     }
     StopSound();
     KillTimerOrReport(m_nSoundWatchTimer, TextId::MsgStopWatchFailed);
+    if (std::exchange(m_bSoundFailed, 0) != 0) {
+        BeginSlideOut();
+    }
 }
 
 void CCountdownEngine::KillCountdownTimer() {
@@ -216,11 +302,18 @@ void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int 
 void CCountdownEngine::OnPlayerEvent() {
     long lEventCode = 0;
     while (NextPlayerEvent(lEventCode)) {
-        if (lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) {
-            continue;
-        }
         // A report that arrives after the alert was stopped belongs to no alert.
         if (!IsAlerting() || IsNotifyAlert()) {
+            continue;
+        }
+        if (lEventCode == EC_ERRORABORT) {
+            // Played again, a broken sound would only fail again; the alert goes on blinking
+            // under the popup until the user stops it.
+            AlertBySoundFailed(m_strSoundPlayed);
+            continue;
+        }
+        // A sound nobody could hear has not alerted anyone: the popup stays until it is clicked.
+        if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundFailed != 0) {
             continue;
         }
         if (m_settings.m_nRepAlert == 1) {
@@ -234,7 +327,7 @@ void CCountdownEngine::OnPlayerEvent() {
 
 void CCountdownEngine::OnNotifyClicked() {
     // A click that reaches us after the alert ended must not start a new countdown.
-    if (IsAlerting() && IsNotifyAlert()) {
+    if (IsAlerting() && HasAlertPopup()) {
         OnStartStop();
     }
 }

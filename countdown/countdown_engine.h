@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "countdown/timer_settings.h"
+#include "sound/sound_check.h"
 
 class CSlideWorker;
 class IBootClock;
@@ -17,6 +18,9 @@ constexpr int TIMER_SOUND_WATCH = 3;
 constexpr int kCountdownIntervalMs = 1000;
 constexpr int kFlashIntervalMs = 600;
 constexpr int kSoundWatchIntervalMs = 60;
+// A tick this much after its second has been put off by a suspend or a stall rather than by the
+// usual scheduling delay.
+constexpr int kTickOutOfStepMs = 100;
 
 // The countdown itself: what is set, what is left, whether it runs and how it alerts. It is
 // plain logic driven by events, and it reaches the window, ring, player and popup only through
@@ -40,6 +44,8 @@ class CCountdownEngine {
     void OnNotifyShown();
     void OnNotifyHidden();
     void OnNotifyClicked();
+    // What the check of the alert sound, asked for at the countdown's start, found for strPath.
+    void OnSoundChecked(SoundCheck result, const QString& strPath);
     void StopForClose();
     // Kept by the window's activation handler; an inactive window is brought forward for a
     // sound alert and minimized for a notification.
@@ -84,7 +90,9 @@ class CCountdownEngine {
     // failure.
     virtual int SetWindowTimer(int nIDEvent, int nElapseMs) = 0;
     virtual bool KillWindowTimer(int nHandle) = 0;
-    virtual void OpenSound(const QString& strPath) = 0;
+    // False when the file was refused at once; a player that opens later reports a refusal as
+    // EC_ERRORABORT.
+    virtual bool OpenSound(const QString& strPath) = 0;
     virtual void PlaySound() = 0;
     virtual void StopSound() = 0;
     virtual bool NextPlayerEvent(long& lEventCode) = 0;
@@ -97,6 +105,12 @@ class CCountdownEngine {
     // Puts the window back at that place with its usual size, out of the topmost band.
     virtual void PlaceWindow(int nLeft, int nTop) = 0;
     virtual void WriteSettings() = 0;
+    // Checks, without making the engine wait, that the sound will be heard; the answer comes
+    // through OnSoundChecked.
+    virtual void CheckSoundAhead(const QString& strPath) = 0;
+    // Tells the user that the alert will not be heard (%1 of the text strFile), without holding
+    // up the alert.
+    virtual void ShowSoundWarning(unsigned nTextId, const QString& strFile) = 0;
 
     IMessageBox& MessageBox() const { return m_rMessageBox; }
 
@@ -104,11 +118,15 @@ class CCountdownEngine {
     bool IsCounting() const { return m_bRunning != 0 && m_nCountdownTimer != 0; }
     bool IsAlerting() const { return m_bRunning != 0 && m_nCountdownTimer == 0; }
     bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
+    // The popup is up: for a notification alert, or for a sound alert that cannot be heard.
+    bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed != 0; }
     float AngleForRemaining() const;
     void UseCountableDuration();
     void CountdownTick();
     void FlashTick();
     void SoundWatchTick();
+    void KeepTicksInStep(std::int64_t nLateMs);
+    void AlertBySoundFailed(const QString& strFile);
     void KillTimerOrReport(int& nHandle, unsigned nMessageId);
     void ReportError(unsigned nMessageId) const;
 
@@ -126,6 +144,15 @@ class CCountdownEngine {
     int m_nCountdownTimer = 0;
     int m_nFlashTimer = 0;
     int m_nSoundWatchTimer = 0;
+    int m_nCountdownIntervalMs = kCountdownIntervalMs;  // what the countdown timer was set to
+
+    // The alert sound of this run: the file played, whether it could not be heard so that the
+    // popup alerts as well, and what the user has been told about it already.
+    QString m_strSoundPlayed;
+    SoundCheck m_nSoundCheck = SoundCheck::Playable;
+    int m_bSoundFailed = 0;
+    int m_bCheckReported = 0;
+    int m_bFailureReported = 0;
     CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
     QRect m_rcSaved;
 

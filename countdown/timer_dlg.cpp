@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
@@ -18,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/window_message.h"
 #include "platform/window_system.h"
+#include "sound/sound_checker.h"
 #include "sound/sound_library.h"
 #include "ui/control_font.h"
 #include "ui/language.h"
@@ -136,6 +138,7 @@ CTimerDlg::~CTimerDlg() {
     m_pSlides.reset();
     // Waits for a sound still playing, while the window it reports to is whole.
     m_pPlayer.reset();
+    m_pSoundChecker.reset();
 }
 
 bool CTimerDlg::OnInitDialog() {
@@ -182,6 +185,9 @@ bool CTimerDlg::OnInitDialog() {
         m_pPlayer = m_services.pfnMakePlayer(this);
     }
     m_pSlides = std::make_unique<CPopupSlides>(this, *this);
+    if (m_services.pfnCheckSound) {
+        m_pSoundChecker = std::make_unique<CSoundChecker>(this, m_services.pfnCheckSound);
+    }
     return true;
 }
 
@@ -361,6 +367,12 @@ bool CTimerDlg::event(QEvent* pEvent) {
         OnNotifyShown();
     } else if (type == WM_NOTIFY_HIDDEN) {
         OnNotifyHidden();
+    } else if (type == WM_SOUND_CHECKED) {
+        SoundCheck result = SoundCheck::Playable;
+        QString strPath;
+        while (m_pSoundChecker && m_pSoundChecker->TakeResult(result, strPath)) {
+            OnSoundChecked(result, strPath);
+        }
     } else {
         return QDialog::event(pEvent);
     }
@@ -482,9 +494,35 @@ bool CTimerDlg::KillWindowTimer(int nHandle) {
     return true;
 }
 
-void CTimerDlg::OpenSound(const QString& strPath) {
-    if (m_pPlayer) {
-        m_pPlayer->Open(strPath);
+bool CTimerDlg::OpenSound(const QString& strPath) {
+    return m_pPlayer && m_pPlayer->Open(strPath) != 0;
+}
+
+void CTimerDlg::CheckSoundAhead(const QString& strPath) {
+    if (m_pSoundChecker) {
+        m_pSoundChecker->Start(strPath);
+    }
+}
+
+void CTimerDlg::ShowSoundWarning(unsigned nTextId, const QString& strFile) {
+    // A message box waits for its answer; the engine must finish starting the alert first.
+    m_arrSoundWarnings.emplace_back(nTextId, strFile);
+    if (m_arrSoundWarnings.size() == 1) {
+        QMetaObject::invokeMethod(this, &CTimerDlg::ShowSoundWarnings, Qt::QueuedConnection);
+    }
+}
+
+void CTimerDlg::ShowSoundWarnings() {
+    // Taken first: a warning that comes while a box is open waits for the next round.
+    const auto arrWarnings = std::exchange(m_arrSoundWarnings, {});
+    for (const auto& [nTextId, strFile] : arrWarnings) {
+        const unsigned nCaptionId =
+            nTextId == TextId::MsgSoundMuted ? TextId::CaptionNotice : TextId::CaptionError;
+        QString strText = LoadText(nTextId);
+        if (strText.contains(QLatin1String("%1"))) {
+            strText = strText.arg(QDir::toNativeSeparators(strFile));
+        }
+        MessageBox().Show(this, strText, LoadText(nCaptionId), MB_ICONINFORMATION);
     }
 }
 

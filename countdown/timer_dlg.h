@@ -4,11 +4,14 @@
 #include <QIcon>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "countdown/countdown_engine.h"
 #include "countdown/timer_services.h"
 
 class CPopupSlides;
+class CSoundChecker;
 class CProgressRing;
 class CSlideWorker;
 class QAction;
@@ -93,7 +96,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void ShowRunningLook() override;
     int SetWindowTimer(int nIDEvent, int nElapseMs) override;
     bool KillWindowTimer(int nHandle) override;
-    void OpenSound(const QString& strPath) override;
+    bool OpenSound(const QString& strPath) override;
     void PlaySound() override;
     void StopSound() override;
     bool NextPlayerEvent(long& lEventCode) override;
@@ -105,6 +108,8 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void BringToForeground() override;
     void PlaceWindow(int nLeft, int nTop) override;
     void WriteSettings() override;
+    void CheckSoundAhead(const QString& strPath) override;
+    void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
 
   private:
     // The pictures of one face of a picture button: normal, under the pointer, and greyed out
@@ -125,11 +130,15 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void ChooseLanguage(int nLanguage);
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);
+    void ShowSoundWarnings();
 
     TimerServices m_services;
 
     std::unique_ptr<IMusicPlayer> m_pPlayer;
     std::unique_ptr<CProgressRing> m_pRing;
+    std::unique_ptr<CSoundChecker> m_pSoundChecker;
+    // Sound warnings waiting to be shown once the engine's current step is done: text id, file.
+    std::vector<std::pair<unsigned, QString>> m_arrSoundWarnings;
 
     QIcon m_hIconApp;
     std::map<QPushButton*, CButtonPictures> m_mapPictures;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/music_player.h"
+#include "sound/sound_check.h"
 
 class CRegistryStore;
 class IBootClock;
@@ -17,6 +18,8 @@ struct TimerServices {
     IDesktopLauncher& rLauncher;
     ITimerDialogs& rDialogs;
     MusicPlayerFactory pfnMakePlayer;
+    // How the alert sound is checked at a countdown's start; it runs off the GUI thread.
+    SoundCheckFunction pfnCheckSound;
     // What the countdown is timed by; tests make it jump as a suspend would.
     const IBootClock& rClock;
 };

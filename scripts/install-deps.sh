@@ -16,7 +16,7 @@ packages=(
   fonts-wqy-microhei
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-  xvfb openbox xdotool xclip x11-utils imagemagick pulseaudio pulseaudio-utils
+  xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
 )
 
 missing=()

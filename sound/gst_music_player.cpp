@@ -28,9 +28,12 @@ CMusicPlayer::~CMusicPlayer() {
 }
 
 void CMusicPlayer::WaitForInit() {
-    if (m_initThread.joinable()) {
-        m_initThread.join();
-    }
+    // A second caller waits here until the first has joined, and then finds the start done.
+    std::call_once(m_initJoined, [this] {
+        if (m_initThread.joinable()) {
+            m_initThread.join();
+        }
+    });
 }
 
 int CMusicPlayer::Init() {
@@ -123,6 +126,11 @@ void CMusicPlayer::Queue(long lEventCode) {
             return;
         }
         m_bErrorQueued = true;
+        // A file that fails while it is being opened is refused by Open's result alone; an
+        // owner draining the queue from another thread meanwhile must not see it as well.
+        if (m_bOpening) {
+            return;
+        }
     }
     m_bEnded = true;
     m_cvEnded.notify_all();
@@ -158,6 +166,7 @@ int CMusicPlayer::Open(const QString& strPath) {
         std::lock_guard lock(m_mutex);
         m_bEnded = false;
         m_bErrorQueued = false;
+        m_bOpening = true;
     }
     GstStateChangeReturn result = gst_element_set_state(m_pGraph, GST_STATE_PAUSED);
     if (result == GST_STATE_CHANGE_ASYNC) {
@@ -166,18 +175,17 @@ int CMusicPlayer::Open(const QString& strPath) {
     bool bFailed = result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC;
     {
         std::lock_guard lock(m_mutex);
-        if (m_bErrorQueued) {
-            // A file refused here is reported by the result alone, as a refused open is.
-            std::erase(m_arrEvents, EC_ERRORABORT);
-            bFailed = true;
-        }
-        if (bFailed) {
-            m_bErrorQueued = false;
-            m_bEnded = false;
-        }
+        bFailed = bFailed || m_bErrorQueued;
+        // A file that prerolled is played from here on, and its errors are the owner's.
+        m_bOpening = bFailed;
     }
     if (bFailed) {
+        // Its streaming threads are gone once it has stopped, and with them any late error.
         gst_element_set_state(m_pGraph, GST_STATE_NULL);
+        std::lock_guard lock(m_mutex);
+        m_bOpening = false;
+        m_bErrorQueued = false;
+        m_bEnded = false;
         return 0;
     }
     m_bOpened = true;
@@ -235,7 +243,8 @@ qint64 CMusicPlayer::PositionMs() {
 }
 
 bool CMusicPlayer::GetNextEvent(long& lEventCode) {
-    WaitForInit();
+    // Only the queue is read, which needs nothing the start makes: an owner asking while the
+    // media library still starts is not kept waiting.
     std::lock_guard lock(m_mutex);
     if (m_arrEvents.empty()) {
         return false;
@@ -263,8 +272,16 @@ void CMusicPlayer::Release() {
         WaitUntilEnded(std::chrono::nanoseconds(nWaitNs));
     }
     {
-        std::unique_lock lock(m_mutex);
+        // The owner hears nothing of what stopping the player reports.
+        std::lock_guard lock(m_mutex);
         m_bNotifying = false;
+    }
+    // Stopping joins the streaming threads, so none of them can be on its way into the handler
+    // after the count below has fallen to zero: taking the handler off the bus does not wait
+    // for a thread that has already fetched it.
+    gst_element_set_state(m_pGraph, GST_STATE_NULL);
+    {
+        std::unique_lock lock(m_mutex);
         m_bDetached = true;
         m_bWaitingForHandler = m_nInHandler > 0;
         m_cvHandler.wait(lock, [this] { return m_nInHandler == 0; });
@@ -275,7 +292,6 @@ void CMusicPlayer::Release() {
         gst_object_unref(m_pEvent);
         m_pEvent = nullptr;
     }
-    gst_element_set_state(m_pGraph, GST_STATE_NULL);
     gst_object_unref(m_pGraph);
     m_pGraph = nullptr;
     m_bOpened = false;

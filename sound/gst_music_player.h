@@ -26,11 +26,13 @@ class CMusicPlayer final : public IMusicPlayer {
 
     // 1 ready; 2 the media library could not start; 3 no player element; 4 no audio output;
     // 5 no event bus. The constructor runs it on a thread of its own, so that starting the
-    // media library costs the window nothing; every other operation waits for it first.
+    // media library costs the window nothing; every other operation but GetNextEvent waits for
+    // it first.
     int Init();
     int Open(const QString& strPath) override;
     bool Play() override;
     int Stop() override;
+    // Safe on the owner's thread while another thread is inside Open, Play or Stop.
     bool GetNextEvent(long& lEventCode) override;
     bool IsPlaying() const override { return m_bPlaying != 0; }
     // Waits for a sound that is still playing, then lets go of everything.
@@ -66,6 +68,7 @@ class CMusicPlayer final : public IMusicPlayer {
     bool m_bEnded = false;        // the current playback reached its end or failed
     bool m_bErrorQueued = false;  // one error report per playback is enough
     bool m_bNotifying = false;    // an owner is there to be told
+    bool m_bOpening = false;      // Open is prerolling: an error refuses the file, unreported
     // Removing the handler from the bus does not wait for a call already inside it, so Release
     // waits for the count to fall to zero itself; a detached player's handler touches nothing.
     std::condition_variable m_cvHandler;
@@ -74,6 +77,8 @@ class CMusicPlayer final : public IMusicPlayer {
     bool m_bWaitingForHandler = false;
     std::function<void(GstBus*)> m_fnBusProbe;
 
+    // The owner's thread and a worker of its own may both be first to wait for the start.
+    std::once_flag m_initJoined;
     // Last, so that everything it touches exists before it starts.
     std::thread m_initThread;
 };

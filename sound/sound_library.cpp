@@ -1,6 +1,8 @@
 #include "sound/sound_library.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 
 #include "platform/file_access.h"
 #include "platform/message_box.h"
@@ -37,6 +39,24 @@ int Report(IMessageBox& messageBox, unsigned nMessageId, int nResult) {
 
 QString SoundFolder() {
     return QDir::currentPath() + QStringLiteral("/sound");
+}
+
+QString ResolveSoundPath(const QString& strStored) {
+    // A path written on Windows separates its folders with backslashes.
+    const QString strFileName = strStored.mid(std::max(strStored.lastIndexOf(QLatin1Char('/')),
+                                                       strStored.lastIndexOf(QLatin1Char('\\'))) +
+                                              1);
+    QStringList arrCandidates = {strStored};
+    if (!strFileName.isEmpty()) {
+        arrCandidates.append(SoundFolder() + QLatin1Char('/') + strFileName);
+    }
+    arrCandidates.append(QDir::currentPath() + LoadText(TextId::DefaultSound));
+    for (const QString& strPath : arrCandidates) {
+        if (!strPath.isEmpty() && QFileInfo(strPath).isFile()) {
+            return strPath;
+        }
+    }
+    return strStored;
 }
 
 int CheckSoundFolder(IMessageBox& messageBox) {

@@ -27,5 +27,11 @@ bool ListSounds(std::vector<QString>& arrNames, std::vector<QString>& arrPaths);
 QString SoundPathForName(const std::vector<QString>& arrNames, const std::vector<QString>& arrPaths,
                          const QString& strName);
 
+// The sound to play for the stored path strStored: that file while it is there; otherwise a file
+// of the same name in the sound folder, as after the program's folder was moved or copied; then
+// the default sound. strStored itself when none of them is there, so that a failure names the
+// sound the user chose.
+QString ResolveSoundPath(const QString& strStored);
+
 // The list line of the sound stored as strPath, compared exactly; 0 when it is not listed.
 int SoundLineForPath(const std::vector<QString>& arrPaths, const QString& strPath);

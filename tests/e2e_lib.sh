@@ -29,10 +29,14 @@ fail() {
     exit 1
 }
 
-# An X server of our own with a window manager, open to every local user of this test.
+# An X server of our own with a window manager, open to every local user of this test. The
+# optional second argument is a command that lays out the screen's monitors once the server
+# answers; the window manager starts on them after it. The server is then kept from resetting
+# when its last client leaves, which would forget them before the manager connects.
 e2e_start_x() {
     local fifo="$e2e_work/display"
-    Xvfb -displayfd 1 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -ac >"$fifo" 2>"$e2e_work/xvfb.log" &
+    Xvfb -displayfd 1 -screen 0 "${1:-1280x1024x24}" ${2:+-noreset} -nolisten tcp -ac \
+        >"$fifo" 2>"$e2e_work/xvfb.log" &
     e2e_pids+=($!)
     local i
     for i in $(seq 100); do
@@ -46,6 +50,9 @@ e2e_start_x() {
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.05
     done
+    if [ -n "${2:-}" ]; then
+        "$2" || fail "the screen's monitors could not be laid out"
+    fi
     # The window manager, tried again if it lost a race with the server's start.
     local try
     for try in 1 2 3; do

@@ -28,7 +28,7 @@ class CFakeMusicPlayer final : public IMusicPlayer {
 
     int Open(const QString& strPath) override {
         m_arrCalls.push_back("open " + strPath);
-        return 1;
+        return m_bOpenAccepted ? 1 : 0;
     }
     bool Play() override {
         m_arrCalls.push_back(QStringLiteral("play"));
@@ -61,6 +61,7 @@ class CFakeMusicPlayer final : public IMusicPlayer {
 
     std::vector<QString> m_arrCalls;
     bool m_bPlayAccepted = true;
+    bool m_bOpenAccepted = true;
     int m_nPlays = 0;
 
   private:

@@ -1,8 +1,19 @@
 #include "recording_message_box.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 int CRecordingMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
                                unsigned nStyle) {
     m_arrShown.push_back({pOwner, strText, strCaption, nStyle});
+    if (m_fnHoldUntil) {
+        QDeadlineTimer deadline(30'000);
+        while (!(m_bHeldUntilTrue = m_fnHoldUntil()) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
     if (!m_arrAnswers.empty()) {
         const int nAnswer = m_arrAnswers.front();
         m_arrAnswers.pop_front();

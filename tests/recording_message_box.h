@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -32,4 +33,8 @@ class CRecordingMessageBox final : public IMessageBox {
 
     std::vector<Shown> m_arrShown;
     std::deque<int> m_arrAnswers;
+    // When set, a box stays open, serving the event loop as a real one does, until this is
+    // true (or 30 s have passed); what it saw is in m_bHeldUntilTrue.
+    std::function<bool()> m_fnHoldUntil;
+    bool m_bHeldUntilTrue = false;
 };

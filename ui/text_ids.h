@@ -65,6 +65,12 @@ constexpr unsigned MsgWindowInitFailed = 64;
 constexpr unsigned MsgRegistryWriteFailed = 87;
 constexpr unsigned MsgRegistryReadFailed = 89;
 constexpr unsigned MsgLanguageSet = 90;
+// The alert sound: it failed at the alert (%1 the file), or a check at the countdown's start found
+// that it will not be heard (%1 the file, for one that does not play).
+constexpr unsigned MsgAlertSoundFailed = 106;
+constexpr unsigned MsgSoundUnplayable = 107;
+constexpr unsigned MsgNoSoundOutput = 108;
+constexpr unsigned MsgSoundMuted = 109;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

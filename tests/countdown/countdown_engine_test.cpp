@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine_probe.h"
@@ -158,12 +160,132 @@ TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
 
 TEST_F(CountdownEngine, PlayerEventsAreDrainedAndOnlyEndsCount) {
     RunToAlert("00:00:01");
-    m_engine.m_arrEvents = {EC_ERRORABORT, 14, EC_COMPLETE, EC_COMPLETE};
+    m_engine.m_arrEvents = {14, EC_COMPLETE, EC_COMPLETE};
     m_engine.OnPlayerEvent();
     EXPECT_TRUE(m_engine.m_arrEvents.empty());
     ExpectIdle("00:00:01");
     // The second end found the engine idle: no new countdown was started.
     EXPECT_FALSE(m_engine.IsTimerOn(TIMER_COUNTDOWN));
+}
+
+TEST_F(CountdownEngine, ASoundThatFailsAlertsByThePopupAsWellAndSaysSoOnce) {
+    const struct {
+        const char* what;
+        bool bOpenAccepted;
+        std::deque<long> arrEvents;
+    } cases[] = {
+        {"refused at once", false, {}},
+        {"refused by a player that opens later", true, {EC_ERRORABORT}},
+        {"broken off while playing", true, {14, EC_ERRORABORT}},
+    };
+    for (const auto& c : cases) {
+        for (int nRepAlert : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", repeat " << nRepAlert);
+            m_engine.m_bOpenAccepted = c.bOpenAccepted;
+            m_engine.m_arrWarnings.clear();
+            m_engine.m_nSlideIns = m_engine.m_nSlideOuts = 0;
+            RunToAlert("00:00:01", AlertSound, nRepAlert);
+            m_engine.m_arrEvents = c.arrEvents;
+            m_engine.OnPlayerEvent();
+            m_engine.OnNotifyShown();
+            EXPECT_EQ(m_engine.m_nSlideIns, 1);
+            const std::vector<std::pair<unsigned, QString>> arrSaid = {{106, kSound}};
+            EXPECT_EQ(m_engine.m_arrWarnings, arrSaid);
+
+            // Nobody heard it, so its end does not end the alert, and a second failure is
+            // neither said again nor slid in again.
+            m_engine.m_arrEvents = {EC_ERRORABORT, EC_COMPLETE};
+            m_engine.OnPlayerEvent();
+            m_engine.Tick(TIMER_FLASH);
+            m_engine.Tick(TIMER_SOUND_WATCH);
+            EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
+            EXPECT_FALSE(m_engine.m_bNameVisible);
+            EXPECT_EQ(m_engine.m_nSlideIns, 1);
+            EXPECT_EQ(m_engine.m_arrWarnings, arrSaid);
+
+            // A click on the popup ends it as it ends a notification alert.
+            m_engine.OnNotifyClicked();
+            ExpectIdle("00:00:01");
+            EXPECT_EQ(m_engine.m_nSlideOuts, 1);
+            m_engine.OnNotifyClicked();
+            EXPECT_FALSE(m_engine.IsRunning());
+        }
+    }
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(CountdownEngine, TheSoundIsCheckedAtTheStartAndWhatWillNotBeHeardIsSaidOnce) {
+    const struct {
+        SoundCheck result;
+        unsigned nSaid;  // 0: nothing to say
+    } cases[] = {
+        {SoundCheck::Playable, 0},
+        {SoundCheck::FileUnplayable, 107},
+        {SoundCheck::NoOutput, 108},
+        {SoundCheck::Muted, 109},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "check " << static_cast<int>(c.result));
+        m_engine.m_arrChecked.clear();
+        m_engine.m_arrWarnings.clear();
+        m_engine.m_nSlideIns = 0;
+        Idle("00:00:03");
+        m_engine.OnStartStop();
+        EXPECT_EQ(m_engine.m_arrChecked, std::vector<QString>{kSound});
+        m_engine.OnSoundChecked(c.result, kSound);
+        m_engine.OnSoundChecked(c.result, kSound);
+        std::vector<std::pair<unsigned, QString>> arrSaid;
+        if (c.nSaid != 0) {
+            arrSaid.emplace_back(c.nSaid, kSound);
+        }
+        EXPECT_EQ(m_engine.m_arrWarnings, arrSaid);
+
+        // At the alert the sound is still tried, and what the check found brings the popup
+        // without saying it again.
+        while (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_engine.Tick(TIMER_COUNTDOWN);
+        }
+        m_engine.OnNotifyShown();
+        EXPECT_EQ(m_engine.m_arrPlayerCalls.back(), "play");
+        EXPECT_EQ(m_engine.m_nSlideIns, c.nSaid != 0 ? 1 : 0);
+        EXPECT_EQ(m_engine.m_arrWarnings, arrSaid);
+        m_engine.OnStartStop();
+        ExpectIdle("00:00:03");
+    }
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(CountdownEngine, ASoundCheckThatAnswersLateOrForNoSoundIsKeptInItsPlace) {
+    // An answer after the countdown was stopped is dropped.
+    Idle("00:00:05");
+    m_engine.OnStartStop();
+    m_engine.OnStartStop();
+    m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+    EXPECT_TRUE(m_engine.m_arrWarnings.empty());
+    // Each run is told afresh.
+    for (int nRun = 1; nRun <= 2; ++nRun) {
+        m_engine.OnStartStop();
+        m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+        EXPECT_EQ(m_engine.m_arrWarnings.size(), static_cast<size_t>(nRun));
+        m_engine.OnStartStop();
+    }
+    // An answer that comes only once the alert plays brings the popup then.
+    m_engine.m_nSlideIns = 0;
+    RunToAlert("00:00:01");
+    EXPECT_EQ(m_engine.m_nSlideIns, 0);
+    m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+    EXPECT_EQ(m_engine.m_nSlideIns, 1);
+    EXPECT_EQ(m_engine.m_arrWarnings.size(), 3u);
+    m_engine.OnNotifyShown();
+    m_engine.OnStartStop();
+    ExpectIdle("00:00:01");
+    // A notification alert has no sound to check.
+    m_engine.m_arrChecked.clear();
+    Idle("00:00:05", AlertNotify);
+    m_engine.OnStartStop();
+    m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+    EXPECT_TRUE(m_engine.m_arrChecked.empty());
+    EXPECT_EQ(m_engine.m_arrWarnings.size(), 3u);
 }
 
 TEST_F(CountdownEngine, LateEndOfSoundIsIgnoredWhenIdle) {
@@ -366,9 +488,15 @@ TEST_F(CountdownEngine, SuspendMidCountdownShowsTheTrueTimeOnTheNextTick) {
     EXPECT_GE(nDriftMs, 0);
     EXPECT_LT(nDriftMs, 1000);
 
-    // From there each tick shows one second less, and the alert comes on the first tick past
-    // its time.
+    // From there each tick shows one second less, back on the seconds of the deadline, and the
+    // alert comes on time.
     int nLastShown = ShownSeconds(m_engine);
+    m_engine.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(ShownSeconds(m_engine), --nLastShown);
+    const std::int64_t nDriftAfterMs =
+        ShownSeconds(m_engine) * 1000LL - MsUntilAlert(m_clock, nStartMs, 20 * 60);
+    RecordProperty("drift_after_next_tick_ms", static_cast<int>(nDriftAfterMs));
+    EXPECT_EQ(nDriftAfterMs, 0);
     while (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
         m_engine.Tick(TIMER_COUNTDOWN);
         if (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
@@ -376,8 +504,8 @@ TEST_F(CountdownEngine, SuspendMidCountdownShowsTheTrueTimeOnTheNextTick) {
         }
     }
     EXPECT_EQ(nLastShown, 1);
-    EXPECT_LE(MsUntilAlert(m_clock, nStartMs, 20 * 60), 0);
-    EXPECT_GT(MsUntilAlert(m_clock, nStartMs, 20 * 60), -1000);
+    EXPECT_EQ(MsUntilAlert(m_clock, nStartMs, 20 * 60), 0);
+    EXPECT_EQ(m_engine.m_mapIntervals[TIMER_COUNTDOWN], kCountdownIntervalMs);
     ExpectAlertStarted(m_engine);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "countdown/countdown_engine.h"
@@ -74,6 +75,9 @@ class CEngineProbe final : public CCountdownEngine {
     QPoint m_ptPlaced;
     int m_nSettingsWrites = 0;
     int m_nWaysMade = 0;
+    bool m_bOpenAccepted = true;
+    std::vector<QString> m_arrChecked;                        // sounds checked ahead
+    std::vector<std::pair<unsigned, QString>> m_arrWarnings;  // sound warnings: text id, file
 
   protected:
     void SetLabelText(Label label, const QString& strText) override {
@@ -107,8 +111,9 @@ class CEngineProbe final : public CCountdownEngine {
         m_mapTimers.erase(it);
         return true;
     }
-    void OpenSound(const QString& strPath) override {
+    bool OpenSound(const QString& strPath) override {
         m_arrPlayerCalls.push_back("open " + strPath);
+        return m_bOpenAccepted;
     }
     void PlaySound() override {
         m_arrPlayerCalls.push_back(QStringLiteral("play"));
@@ -140,6 +145,10 @@ class CEngineProbe final : public CCountdownEngine {
     void BringToForeground() override { ++m_nForeground; }
     void PlaceWindow(int nLeft, int nTop) override { m_ptPlaced = QPoint(nLeft, nTop); }
     void WriteSettings() override { ++m_nSettingsWrites; }
+    void CheckSoundAhead(const QString& strPath) override { m_arrChecked.push_back(strPath); }
+    void ShowSoundWarning(unsigned nTextId, const QString& strFile) override {
+        m_arrWarnings.emplace_back(nTextId, strFile);
+    }
 
   private:
     CFakeBootClock& m_rClock;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -203,7 +205,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     TimerServices withBlockedStore = services.Services();
     CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
                                 services.m_dialogs, withBlockedStore.pfnMakePlayer,
-                                services.m_clock});
+                                withBlockedStore.pfnCheckSound, services.m_clock});
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.OnLanguageChinese();
     EXPECT_EQ(services.m_messages.Texts(),
@@ -245,8 +247,9 @@ TEST_F(TimerDlg, CountsOnRealTimersToTheAlert) {
     // Started, first tick, second tick, final tick: the alert never comes early.
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_EQ(m_dlg.CountdownTimer(), 0);
+    // The stored sound is not there; the same one in the program's own sound folder is.
     EXPECT_EQ(m_services.m_pPlayer->m_arrCalls,
-              (std::vector<QString>{"open " + m_dlg.Settings().m_strSoundPath, "play"}));
+              (std::vector<QString>{"open " + QDir::currentPath() + "/sound/Ding.mp3", "play"}));
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
 }
 
@@ -457,6 +460,46 @@ TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut)
     // Stops the alert, which slides the popup out.
     StartButton()->click();
     EXPECT_TRUE(WaitFor([&] { return !pPopup->isVisible(); }));
+}
+
+TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldTheAlert) {
+    auto* pPopup = m_dlg.findChild<CNotifyDlg*>();
+    ASSERT_NE(pPopup, nullptr);
+    m_services.m_pPlayer->m_bOpenAccepted = false;
+    // The message box stays open the way a user leaves it; behind it the popup rises all the
+    // same and the labels blink.
+    m_services.m_messages.m_fnHoldUntil = [&] {
+        return pPopup->isVisible() && m_dlg.SlideInThread() == nullptr && Label(1020)->isHidden();
+    };
+    Store("00:00:01");
+    StartButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return !m_services.m_messages.m_arrShown.empty(); }));
+    EXPECT_TRUE(m_services.m_messages.m_bHeldUntilTrue);
+    m_services.m_messages.m_fnHoldUntil = nullptr;
+    const QString strSound = QDir::currentPath() + "/sound/Ding.mp3";
+    EXPECT_EQ(m_services.m_messages.Texts(),
+              std::vector<QString>{"无法播放提醒声音“" + strSound + "”，已改用弹出通知提醒。"});
+
+    // The player gives up later as well; nothing more is said. A click on the popup ends it.
+    m_services.m_pPlayer->Report(EC_ERRORABORT);
+    QCoreApplication::processEvents();
+    QCoreApplication::postEvent(&m_dlg, new QEvent(WM_NOTIFY_CLICKED));
+    ASSERT_TRUE(WaitFor([&] { return !m_dlg.IsRunning() && !pPopup->isVisible(); }));
+    EXPECT_EQ(m_services.m_messages.m_arrShown.size(), 1u);
+}
+
+TEST_F(TimerDlg, ASoundThatWillNotBeHeardIsSaidAtTheStart) {
+    m_services.m_nCheckResult = SoundCheck::NoOutput;
+    Store("00:00:30");
+    StartButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return !m_services.m_messages.m_arrShown.empty(); }));
+    EXPECT_EQ(m_services.m_messages.Texts(),
+              std::vector<QString>{
+                  "没有可用的声音输出，提醒声音将无法听到。时间到时将改用弹出通知提醒。"});
+    EXPECT_EQ(m_services.m_arrChecked,
+              std::vector<QString>{QDir::currentPath() + "/sound/Ding.mp3"});
+    EXPECT_TRUE(m_dlg.IsRunning());
+    EXPECT_EQ(Label(1006)->text(), "00:00:30");
 }
 
 // Counts the timer ticks that reach a window.

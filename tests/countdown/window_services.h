@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "countdown/timer_services.h"
 #include "fake_music_player.h"
@@ -29,6 +31,10 @@ class CWindowServices {
                              [this](QObject* pNotifyWnd) {
                                  return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
                              },
+                             [this](const QString& strPath) {
+                                 m_arrChecked.push_back(strPath);
+                                 return m_nCheckResult.load();
+                             },
                              m_clock};
     }
     QString StoreFile() const { return m_storeDir.filePath(QStringLiteral("registry.reg")); }
@@ -40,4 +46,8 @@ class CWindowServices {
     CScriptedDialogs m_dialogs;
     CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window; null once it is gone
     CKernelBootClock m_clock;
+    // What the check of the alert sound finds: whether a sound server answers is up to the
+    // desktop, so the test says.
+    std::atomic<SoundCheck> m_nCheckResult{SoundCheck::Playable};
+    std::vector<QString> m_arrChecked;  // written on the checker's thread, read once it is done
 };

@@ -17,10 +17,12 @@
 
 namespace {
 
-// The program loads texts 1 to 105, all but a few that no operation asks for.
+// The program loads texts 1 to 109, all but a few that no operation asks for.
+constexpr unsigned kLastTextId = 109;
+
 std::set<unsigned> IdsLoadedByTheProgram() {
     std::set<unsigned> setIds;
-    for (unsigned nId = 1; nId <= 105; ++nId) {
+    for (unsigned nId = 1; nId <= kLastTextId; ++nId) {
         setIds.insert(nId);
     }
     return setIds;
@@ -56,8 +58,8 @@ TEST(ResourceModules, BothCarryEveryTextTheProgramLoads) {
         EXPECT_EQ(englishTexts.count(nId), 1u) << "English lacks " << nId;
     }
     // The built-in table is the whole Chinese table, unloaded texts included.
-    EXPECT_EQ(chinese.size(), 105u);
-    EXPECT_EQ(chinese.rbegin()->first, 105u);
+    EXPECT_EQ(chinese.size(), kLastTextId);
+    EXPECT_EQ(chinese.rbegin()->first, kLastTextId);
 }
 
 TEST(ResourceModules, StoredNamesAreTheSameInBothLanguages) {

@@ -106,6 +106,34 @@ TEST_F(SoundLibrary, DisplayNamesFollowTheLanguage) {
     EXPECT_TRUE(arrNames.empty() && arrListed.empty());
 }
 
+TEST_F(SoundLibrary, AStoredSoundThatIsGoneIsLookedForInTheSoundFolderThenTheDefault) {
+    const QString strFolder = m_folder.Path(QStringLiteral("sound/"));
+    m_folder.Write(QStringLiteral("kept.mp3"), "");
+    const struct {
+        const char* what;
+        QStringList arrSounds;
+        QString strStored;
+        QString strExpected;
+    } cases[] = {
+        {"there", kSix, m_folder.Path(QStringLiteral("kept.mp3")),
+         m_folder.Path(QStringLiteral("kept.mp3"))},
+        {"folder moved", kSix, "/moved/away/sound/Bugle.mp3", strFolder + "Bugle.mp3"},
+        {"written on Windows", kSix, "C:\\Vorlane\\sound\\Ring_02.mp3", strFolder + "Ring_02.mp3"},
+        {"no such name", kSix, "/moved/away/sound/Gone.mp3", strFolder + "Fresh Morning.mp3"},
+        {"empty", kSix, "", strFolder + "Fresh Morning.mp3"},
+        {"a folder, not a file", kSix, m_folder.Path(QStringLiteral("sound")),
+         strFolder + "Fresh Morning.mp3"},
+        {"nothing to play",
+         {"Ding.mp3"},
+         "/moved/away/sound/Bugle.mp3",
+         "/moved/away/sound/Bugle.mp3"},
+    };
+    for (const auto& c : cases) {
+        Sounds(c.arrSounds);
+        EXPECT_EQ(ResolveSoundPath(c.strStored), c.strExpected) << c.what;
+    }
+}
+
 TEST_F(SoundLibrary, NamesAndPathsMapEachOtherExactly) {
     const std::vector<QString> arrNames = {"军号声", "", "清新的早晨", "", "b", "c"};
     const std::vector<QString> arrPaths = {"/s/Bugle.mp3", "/s/X.mp3", "/s/Fresh Morning.mp3",

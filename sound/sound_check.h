@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What would come of playing a sound file now. A missing file is named first, and so is one
+// that cannot be decoded, as no output would help it, unless the sound server does not answer:
+// then the file is not opened at all.
+enum class SoundCheck {
+    Playable,        // decoded into a real audio output that is not muted
+    FileUnplayable,  // missing, unreadable or not a sound the media library can decode
+    NoOutput,        // no sound server or device took the sound in time; it would go nowhere
+    Muted,           // the sound server says the output it went to is muted
+};
+
+// Opens the file the way the player does, into the same kind of audio output, up to the point
+// where playing would begin, and asks the sound server whether that output is muted. The
+// server is asked through pactl from PATH; without it, a server that takes connections and
+// never answers holds the check as long as the media library waits for it. Blocks for up to a
+// few seconds: run it off the GUI thread.
+SoundCheck CheckSoundWillPlay(const QString& strPath);
+
+// A check of that kind; the program uses CheckSoundWillPlay.
+using SoundCheckFunction = std::function<SoundCheck(const QString& strPath)>;

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# Runs the real program on a real X server with a window manager and a sound server, and checks
+# that a sound alert whose sound cannot be heard still reaches the user: a sound path left from
+# an old installation plays the same sound from the program's own folder, or its default; with
+# no sound output at all, or a file that cannot be played, the user is told when the countdown
+# starts and the popup alerts instead.
+#
+# Usage: sound_failures_e2e.sh PROGRAM_DIR [CASE...], where a case is stale, silent or broken;
+# all of them without one.
+set -uo pipefail
+program_dir=$1
+shift
+cases=("$@")
+((${#cases[@]})) || cases=(stale silent broken)
+source "$(dirname "$0")/../e2e_lib.sh"
+e2e_start_x 1280x1024x24
+e2e_start_sound
+
+store="$e2e_work/registry.reg"
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000001\n' >"$store"
+
+# The program's folder with a settings file for a sound alert of $2 from the stored path $3;
+# starts the program, sets $pid, $main and $cwd, and keeps a picture of the idle window.
+start_with() {
+    local name=$1 duration=$2 sound=$3
+    e2e_start_program "$program_dir" "$name" \
+        "[Setup]\nSoundPath=$sound\nAlertName=喝水\nLastTimer=$duration\nRepAlert=0\nAlertType=1\n" \
+        "$store"
+    import -window "$main" "$e2e_work/idle.png"
+    idle_picture=$(picture)
+}
+
+picture() {
+    import -silent -window "$main" rgb:- 2>/dev/null | md5sum
+}
+
+# Succeeds once the main window has shown a picture, then another, then the first again, as
+# blinking labels do; idle is left out so that the end of the alert cannot pass for a blink.
+blinked() {
+    local now
+    now=$(picture) || return 1
+    if [ "$now" = "$idle_picture" ] || [ "$now" = "$last_picture" ]; then
+        return 1
+    fi
+    last_picture=$now
+    pictures+=("$now")
+    local n=${#pictures[@]}
+    ((n >= 3)) && [ "${pictures[n - 3]}" = "$now" ]
+}
+
+differs_from_idle() {
+    import -window "$main" "$e2e_work/now.png" 2>/dev/null
+    compare -metric AE "$e2e_work/idle.png" "$e2e_work/now.png" null: 2>&1 | cut -d' ' -f1
+}
+
+looks_idle() {
+    [ "$(differs_from_idle)" = 0 ]
+}
+
+looks_busy() {
+    [ "$(differs_from_idle)" -gt 0 ] 2>/dev/null
+}
+
+# Sets $box to the program's message box on show, if any: the one dialog window it shows, as
+# the main window is a normal window, the popup a utility one and a tooltip a tooltip.
+found_box() {
+    local id
+    box=""
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_TYPE_DIALOG'; then
+            box=$id
+        fi
+    done
+    [ -n "$box" ]
+}
+
+no_box() {
+    ! found_box
+}
+
+# Waits for a message box with the text $1 and answers it with the key of its only button.
+# The box may run its own event loop, in which the countdown goes on.
+expect_box() {
+    local text
+    e2e_poll 15 found_box || fail "no message box told: $1"
+    text=$(e2e_message_text "$box") || fail "could not read the message box"
+    grep -qxF -- "$1" <<<"$text" || fail "the message box did not tell: $1, but: $text"
+    e2e_key "$box" Return
+    e2e_poll 10 no_box || fail "the message box stayed after OK"
+}
+
+# Sets $popup to the program's window of the popup's size.
+found_popup() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
+    done
+    [ -n "$popup" ]
+}
+
+popup_top() {
+    xdotool getwindowgeometry "$popup" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p'
+}
+
+# Risen to the bottom of the screen, 1024 high, less the popup's height.
+popup_risen() {
+    [ "$(popup_top)" -le 905 ] 2>/dev/null
+}
+
+# The message $1 at the start of a countdown long enough to be answered before it runs out: a
+# message first shown at the alert would come with the popup.
+told_at_start() {
+    expect_box "$1"
+    popup=""
+    ! found_popup || fail "the message came at the alert, not when the countdown started"
+}
+
+# A message box that comes at the alert: answered when it tells $late_message, a failure when
+# none was to come.
+answer_late_box() {
+    found_box || return 0
+    [ -n "$late_message" ] || fail "a message box came at the alert: $(e2e_message_text "$box")"
+    expect_box "$late_message"
+    late_message=""
+}
+
+popup_shown() {
+    answer_late_box
+    found_popup && popup_risen
+}
+
+blinked_unless_asked() {
+    answer_late_box
+    blinked
+}
+
+# Checks that the alert of a sound nobody will hear is the popup's, with the labels blinking,
+# and that a click on the popup ends it. A message box that tells $1 may come at the alert too.
+alerts_by_popup() {
+    late_message=$1
+    popup=""
+    e2e_poll 30 popup_shown ||
+        fail "no popup rose at the alert${popup:+: $(xdotool getwindowgeometry "$popup")}"
+    last_picture=""
+    pictures=()
+    e2e_poll 20 blinked_unless_asked || fail "the labels did not blink while the popup was shown"
+    answer_late_box
+    xdotool mousemove 1240 1010 click 1
+    e2e_poll 20 looks_idle || fail "clicking the popup did not end the alert"
+}
+
+# The loudest stretch of a recording made by e2e_record: how long, in tenths of a second, from
+# the first tenth louder than 2000 to the last one.
+loud_tenths() {
+    od -An -td2 -w2 -v "$1" | awk '
+        { v = $1 < 0 ? -$1 : $1; if (v > peak) peak = v }
+        NR % 800 == 0 { if (peak > 2000) { if (first == "") first = n; last = n } n++; peak = 0 }
+        END { print first == "" ? 0 : last - first + 1 }'
+}
+
+heard() {
+    [ "$(e2e_bursts "$1" | wc -l)" -ge 1 ]
+}
+
+exit_program() {
+    e2e_key "$main" Escape
+    e2e_wait_exit "$pid" 15 || fail "timer did not end"
+}
+
+run_stale() {
+    # Ding rings for under two seconds; the default tune goes on for over five.
+    local -a table=(
+        "Ding.mp3 10 30 the same file in the program's sound folder"
+        "Gone.mp3 40 90 the default, as the program's sound folder has no such file"
+    )
+    local row file shortest longest what
+    for row in "${table[@]}"; do
+        read -r file shortest longest what <<<"$row"
+        echo "stale sound path ending in $file: $what sounds"
+        start_with "stale-$file" 00:00:02 "/nonexistent/old/sound/$file"
+        e2e_record "$e2e_work/stale.raw"
+        e2e_key "$main" Return
+        e2e_poll 20 looks_busy || fail "nothing changed after the start"
+        e2e_poll 20 heard "$e2e_work/stale.raw" || {
+            no_box || fail "a message box came: $(e2e_message_text "$box")"
+            fail "no sound was heard for $file"
+        }
+        # The alert ends with the sound, once the sink has reported its end.
+        e2e_poll 30 looks_idle || fail "the window did not return to idle after the sound"
+        kill "$e2e_recorder"
+        no_box || fail "a message box came: $(e2e_message_text "$box")"
+        local tenths
+        tenths=$(loud_tenths "$e2e_work/stale.raw")
+        ((tenths >= shortest && tenths <= longest)) ||
+            fail "the sound heard for $file lasted $tenths tenths, not $shortest to $longest"
+        echo "  heard for $tenths tenths of a second"
+        exit_program
+    done
+}
+
+run_silent() {
+    echo "no sound output at all: told at the start, and the popup alerts"
+    # No sound server to reach, and an ALSA set-up that defines no device at all.
+    : >"$e2e_work/no-alsa.conf"
+    PULSE_SERVER=unix:/nonexistent ALSA_CONFIG_PATH="$e2e_work/no-alsa.conf" \
+        start_with silent 00:00:08 "%s/sound/Ding.mp3"
+    e2e_key "$main" Return
+    told_at_start "没有可用的声音输出，提醒声音将无法听到。时间到时将改用弹出通知提醒。"
+    alerts_by_popup ""
+    exit_program
+}
+
+run_broken() {
+    echo "a sound file that cannot be played: told at the start, and the popup alerts"
+    local sound="$e2e_work/mine/Ding.mp3"
+    mkdir -p "${sound%/*}"
+    echo "This is not a sound." >"$sound"
+    start_with broken 00:00:08 "$sound"
+    e2e_key "$main" Return
+    # The quotes are the messages' own.
+    # shellcheck disable=SC1111
+    told_at_start "提醒声音“$sound”无法播放。时间到时将改用弹出通知提醒。请在设置中选择其他声音。"
+    # shellcheck disable=SC1111
+    alerts_by_popup "无法播放提醒声音“$sound”，已改用弹出通知提醒。"
+    exit_program
+}
+
+for name in "${cases[@]}"; do
+    case $name in
+        stale | silent | broken) "run_$name" ;;
+        *) fail "no case named $name" ;;
+    esac
+done
+echo "all sound failures passed"

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "wait_for.h"
+
+// Points PulseAudio clients in this process, and the programs it starts, at the server named,
+// for the object's life.
+class CPulseServerSetting {
+  public:
+    explicit CPulseServerSetting(const QString& strServer)
+        : m_bHadServer(qEnvironmentVariableIsSet("PULSE_SERVER")),
+          m_oldServer(qgetenv("PULSE_SERVER")) {
+        qputenv("PULSE_SERVER", strServer.toUtf8());
+    }
+    ~CPulseServerSetting() {
+        if (m_bHadServer) {
+            qputenv("PULSE_SERVER", m_oldServer);
+        } else {
+            qunsetenv("PULSE_SERVER");
+        }
+    }
+    CPulseServerSetting(const CPulseServerSetting&) = delete;
+    CPulseServerSetting& operator=(const CPulseServerSetting&) = delete;
+
+  private:
+    bool m_bHadServer;
+    QByteArray m_oldServer;
+};
+
+// A PulseAudio server of the test's own with one null sink, the way the end-to-end tests start
+// theirs; for its life PULSE_SERVER points everything in this process, and the programs it
+// starts, at it.
+class CPrivateSoundServer {
+  public:
+    static constexpr const char* kSink = "vorlane_null";
+    enum class Started { Yes, CannotRun, NoAnswer };
+
+    CPrivateSoundServer() : m_setting("unix:" + m_dir.filePath(QStringLiteral("native"))) {}
+    ~CPrivateSoundServer() {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(20000)) {
+                m_server.kill();
+                m_server.waitForFinished(20000);
+            }
+        }
+    }
+    CPrivateSoundServer(const CPrivateSoundServer&) = delete;
+    CPrivateSoundServer& operator=(const CPrivateSoundServer&) = delete;
+
+    // Yes once the server answers; strWhy says why not otherwise.
+    Started Start(QString& strWhy) {
+        const QString strProgram = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (strProgram.isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty()) {
+            strWhy = QStringLiteral("pulseaudio or pactl is not installed");
+            return Started::CannotRun;
+        }
+        const QString strSocket = m_dir.filePath(QStringLiteral("native"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Nothing of the user's own sound set-up is read or written.
+        environment.insert(QStringLiteral("HOME"), m_dir.path());
+        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath("runtime"));
+        QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
+        m_server.setProcessEnvironment(environment);
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start(
+            strProgram,
+            {"--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no", "-n",
+             "-L", "module-native-protocol-unix socket=" + strSocket + " auth-anonymous=1", "-L",
+             QStringLiteral("module-null-sink sink_name=") + kSink, "-L", "module-always-sink"});
+        WaitFor([&] {
+            return m_server.state() == QProcess::NotRunning || Pactl({QStringLiteral("info")});
+        });
+        if (m_server.state() == QProcess::NotRunning) {
+            strWhy = "pulseaudio cannot run here: " + QString::fromLocal8Bit(m_server.readAll());
+            return Started::CannotRun;
+        }
+        if (!Pactl({QStringLiteral("set-default-sink"), kSink})) {
+            strWhy = QStringLiteral("the sound server did not answer");
+            return Started::NoAnswer;
+        }
+        return Started::Yes;
+    }
+
+    // Runs pactl on this server; true when it succeeded.
+    static bool Pactl(const QStringList& arrArguments) {
+        QProcess client;
+        client.start(QStringLiteral("pactl"), arrArguments);
+        // Far beyond what an answer takes; it only ends a broken test.
+        if (!client.waitForFinished(20000)) {
+            client.kill();
+            client.waitForFinished(20000);
+            return false;
+        }
+        return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    CPulseServerSetting m_setting;
+    QProcess m_server;
+};
+
+// A sound server that lets every caller connect and never says a word, as a hung one does: its
+// socket listens and nothing ever takes a call from the queue.
+class CSilentSoundServer {
+  public:
+    CSilentSoundServer() : m_setting("unix:" + m_dir.filePath(QStringLiteral("native"))) {}
+    ~CSilentSoundServer() {
+        if (m_hSocket >= 0) {
+            ::close(m_hSocket);
+        }
+    }
+    CSilentSoundServer(const CSilentSoundServer&) = delete;
+    CSilentSoundServer& operator=(const CSilentSoundServer&) = delete;
+
+    bool Listen() {
+        const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral("native")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path)) {
+            return false;
+        }
+        std::copy(path.begin(), path.end(), address.sun_path);
+        m_hSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return m_hSocket >= 0 &&
+               ::bind(m_hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) ==
+                   0 &&
+               ::listen(m_hSocket, 16) == 0;
+    }
+    // Someone is waiting in the queue.
+    bool WaitForCaller() const {
+        return WaitFor([this] {
+            pollfd waiting{m_hSocket, POLLIN, 0};
+            return ::poll(&waiting, 1, 0) == 1;
+        });
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    CPulseServerSetting m_setting;
+    int m_hSocket = -1;
+};

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/window_message.h"
+#include "private_sound_server.h"
+#include "sound/sound_check.h"
+#include "sound/sound_checker.h"
+#include "test_files.h"
+#include "wait_for.h"
+
+void PrintTo(SoundCheck check, std::ostream* pStream) {
+    const char* names[] = {"Playable", "FileUnplayable", "NoOutput", "Muted"};
+    *pStream << names[static_cast<int>(check)];
+}
+
+namespace {
+
+const QString kTone = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
+const QString kDing = QStringLiteral(VORLANE_PROGRAM_DIR "/sound/Ding.mp3");
+
+enum class Output {
+    Server,        // a sound server of the test's own, answering
+    MutedServer,   // the same with its one sink muted
+    NoServer,      // the sound server named is not there
+    SilentServer,  // one is there and takes the connection, but never answers
+};
+enum class File { Tone, AlertSound, Missing, NotSound };
+
+struct Case {
+    const char* name;
+    File file;
+    Output output;
+    SoundCheck expected;
+};
+
+// Names the case in the test's name instead of its bytes.
+void PrintTo(const Case& c, std::ostream* pStream) {
+    *pStream << c.name;
+}
+
+class SoundCheckFor : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(WriteWholeFile(Path(File::NotSound), "Not a sound at all.\n"));
+        if (GetParam().output == Output::SilentServer) {
+            m_pSilent = std::make_unique<CSilentSoundServer>();
+            ASSERT_TRUE(m_pSilent->Listen());
+            return;
+        }
+        if (GetParam().output == Output::NoServer) {
+            // A server named that is not there.
+            m_pNoServer = std::make_unique<CPulseServerSetting>(
+                "unix:" + m_dir.filePath(QStringLiteral("none")));
+            return;
+        }
+        m_pServer = std::make_unique<CPrivateSoundServer>();
+        QString strWhy;
+        switch (m_pServer->Start(strWhy)) {
+            case CPrivateSoundServer::Started::CannotRun:
+                GTEST_SKIP() << strWhy.toStdString();
+            case CPrivateSoundServer::Started::NoAnswer:
+                FAIL() << strWhy.toStdString();
+            case CPrivateSoundServer::Started::Yes:
+                break;
+        }
+        if (GetParam().output == Output::MutedServer) {
+            ASSERT_TRUE(CPrivateSoundServer::Pactl(
+                {QStringLiteral("set-sink-mute"), CPrivateSoundServer::kSink, "1"}));
+        }
+    }
+
+    QString Path(File file) const {
+        switch (file) {
+            case File::Tone:
+                return kTone;
+            case File::AlertSound:
+                return kDing;
+            case File::Missing:
+                return m_dir.filePath(QStringLiteral("missing.mp3"));
+            case File::NotSound:
+                break;
+        }
+        return m_dir.filePath(QStringLiteral("Ring_01.mp3"));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CPrivateSoundServer> m_pServer;
+    std::unique_ptr<CPulseServerSetting> m_pNoServer;
+    std::unique_ptr<CSilentSoundServer> m_pSilent;
+};
+
+TEST_P(SoundCheckFor, TellsWhetherTheSoundWillBeHeard) {
+    EXPECT_EQ(CheckSoundWillPlay(Path(GetParam().file)), GetParam().expected);
+}
+
+// A machine whose sound card ALSA can play on without a server would answer Playable where no
+// server is reachable, and rightly so; the machines these tests run on have none.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundCheckFor,
+    ::testing::Values(
+        Case{"ToneWithAServer", File::Tone, Output::Server, SoundCheck::Playable},
+        Case{"AlertSoundWithAServer", File::AlertSound, Output::Server, SoundCheck::Playable},
+        Case{"MissingFile", File::Missing, Output::Server, SoundCheck::FileUnplayable},
+        Case{"FileThatIsNoSound", File::NotSound, Output::Server, SoundCheck::FileUnplayable},
+        Case{"ToneWithNoServer", File::Tone, Output::NoServer, SoundCheck::NoOutput},
+        Case{"NoSoundWithNoServer", File::NotSound, Output::NoServer, SoundCheck::FileUnplayable},
+        Case{"ToneWithASilentServer", File::Tone, Output::SilentServer, SoundCheck::NoOutput},
+        Case{"ToneIntoAMutedSink", File::Tone, Output::MutedServer, SoundCheck::Muted}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A window as the main window will be: it takes the result when told one is there.
+class COwner : public QObject {
+  public:
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() != WM_SOUND_CHECKED) {
+            return QObject::event(pEvent);
+        }
+        ++m_nNotifications;
+        SoundCheck result = SoundCheck::Playable;
+        QString strPath;
+        while (m_pChecker != nullptr && m_pChecker->TakeResult(result, strPath)) {
+            m_arrResults.emplace_back(result, strPath.toStdString());
+        }
+        return true;
+    }
+
+    CSoundChecker* m_pChecker = nullptr;
+    int m_nNotifications = 0;
+    std::vector<std::pair<SoundCheck, std::string>> m_arrResults;  // as gtest prints them
+};
+
+class SoundChecker : public ::testing::Test {
+  protected:
+    SoundChecker() { m_owner.m_pChecker = &m_checker; }
+    ~SoundChecker() override { m_owner.m_pChecker = nullptr; }
+
+    QTemporaryDir m_dir;
+    COwner m_owner;
+    CSoundChecker m_checker{&m_owner, &CheckSoundWillPlay};
+};
+
+TEST_F(SoundChecker, TellsTheOwnerWhenItsResultIsReady) {
+    const QString strMissing = m_dir.filePath(QStringLiteral("missing.mp3"));
+    SoundCheck result = SoundCheck::Playable;
+    QString strPath;
+    EXPECT_FALSE(m_checker.TakeResult(result, strPath)) << "nothing is ready before a start";
+    m_checker.Start(strMissing);
+    ASSERT_TRUE(WaitFor([&] { return !m_owner.m_arrResults.empty(); }));
+    EXPECT_EQ(m_owner.m_nNotifications, 1);
+    ASSERT_EQ(m_owner.m_arrResults.size(), 1u);
+    EXPECT_EQ(m_owner.m_arrResults[0].first, SoundCheck::FileUnplayable);
+    EXPECT_EQ(m_owner.m_arrResults[0].second, strMissing.toStdString());
+    EXPECT_FALSE(m_checker.TakeResult(result, strPath)) << "a result is taken once";
+}
+
+TEST_F(SoundChecker, DropsTheResultOfAFileAskedAboutBeforeTheLatest) {
+    // The tone is still being checked, held by a server that does not answer, when the first
+    // missing file is asked about.
+    CSilentSoundServer server;
+    ASSERT_TRUE(server.Listen());
+    const QString strFirst = m_dir.filePath(QStringLiteral("first.mp3"));
+    const QString strSecond = m_dir.filePath(QStringLiteral("second.mp3"));
+    m_checker.Start(kTone);
+    ASSERT_TRUE(server.WaitForCaller());
+    m_checker.Start(strFirst);
+    ASSERT_TRUE(WaitFor([&] { return !m_owner.m_arrResults.empty(); }));
+    // Once more, so that a late answer about the tone would have come before this one.
+    m_checker.Start(strSecond);
+    ASSERT_TRUE(WaitFor([&] { return m_owner.m_arrResults.size() >= 2; }));
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<SoundCheck, std::string>> arrExpected = {
+        {SoundCheck::FileUnplayable, strFirst.toStdString()},
+        {SoundCheck::FileUnplayable, strSecond.toStdString()}};
+    EXPECT_EQ(m_owner.m_arrResults, arrExpected);
+}
+
+TEST_F(SoundChecker, AResultNotTakenIsDroppedByALaterStart) {
+    // This owner only counts what it is told, and leaves the result where it is.
+    m_owner.m_pChecker = nullptr;
+    m_checker.Start(m_dir.filePath(QStringLiteral("missing.mp3")));
+    ASSERT_TRUE(WaitFor([&] { return m_owner.m_nNotifications == 1; }));
+    CSilentSoundServer server;
+    ASSERT_TRUE(server.Listen());
+    m_checker.Start(kTone);
+    // The tone's check is held by the server; the earlier answer must not pass for it.
+    ASSERT_TRUE(server.WaitForCaller());
+    SoundCheck result = SoundCheck::Playable;
+    QString strPath;
+    EXPECT_FALSE(m_checker.TakeResult(result, strPath));
+    ASSERT_TRUE(WaitFor([&] { return m_owner.m_nNotifications == 2; }));
+    ASSERT_TRUE(m_checker.TakeResult(result, strPath));
+    EXPECT_EQ(strPath, kTone);
+    EXPECT_EQ(result, SoundCheck::NoOutput);
+}
+
+}  // namespace
