@@ -2,7 +2,10 @@
 // longest time the GUI thread went without serving its event loop: from the start of each
 // countdown through its alert, the sound's repetitions and the stop.
 //
-//   gui_stall PROGRAM_FOLDER [RUNS]     (the folder with the six sounds; 3 runs by default)
+//   gui_stall PROGRAM_FOLDER [RUNS [blocking]]
+//
+// PROGRAM_FOLDER holds the six sounds; 3 runs by default. "blocking" runs the sound on the
+// window's own thread, as the settings dialog's preview does, for comparison.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +28,7 @@ class CStallWatch final : public QObject {
     void Start() {
         m_clock.start();
         m_nLastNs = 0;
+        m_nLongestNs = 0;
         m_timer.start(0);
     }
     void Stop() { m_timer.stop(); }
@@ -64,7 +68,11 @@ int main(int argc, char* argv[]) {
     const int nRuns = argc > 2 ? std::atoi(argv[2]) : 3;
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
     CBenchServices services;
-    CTimerDlg dlg(services.Services());
+    TimerServices timerServices = services.Services();
+    if (argc > 3 && qstrcmp(argv[3], "blocking") == 0) {
+        timerServices.pfnMakePlayer = &MakeGstMusicPlayer;
+    }
+    CTimerDlg dlg(timerServices);
     if (!dlg.OnInitDialog()) {
         return 1;
     }
