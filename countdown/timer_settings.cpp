@@ -82,25 +82,29 @@ void CTimerSettings::ReadSettings() {
 }
 
 void CTimerSettings::WriteSettings() const {
+    // One replacement for all keys: a close cut short leaves the old file or the new one, never
+    // a file of both.
     const QString strSection = LoadText(TextId::SettingsSection);
-    const QString strFile = QString::fromLatin1(kSettingsFile);
-    WriteProfileString(strSection, m_strSoundPathKey, m_strSoundPath, strFile);
-    WriteProfileString(strSection, m_strAlertNameKey, m_strAlertName, strFile);
-    WriteProfileString(strSection, m_strLastTimerKey, m_strLastTimer, strFile);
-    WriteProfileString(strSection, m_strRepAlertKey, QString::number(m_nRepAlert), strFile);
-    WriteProfileString(strSection, m_strAlertTypeKey, QString::number(m_nAlertType), strFile);
+    WriteProfileStrings({{strSection, m_strSoundPathKey, m_strSoundPath},
+                         {strSection, m_strAlertNameKey, m_strAlertName},
+                         {strSection, m_strLastTimerKey, m_strLastTimer},
+                         {strSection, m_strRepAlertKey, QString::number(m_nRepAlert)},
+                         {strSection, m_strAlertTypeKey, QString::number(m_nAlertType)}},
+                        QString::fromLatin1(kSettingsFile));
 }
 
 void CTimerSettings::WriteSoundNameFile() const {
-    const QString strFile = QString::fromLatin1(kSoundNameFile);
     const QString strEnglishToChinese = LoadText(TextId::EnglishToChinese);
     const QString strChineseToEnglish = LoadText(TextId::ChineseToEnglish);
+    QList<ProfileEntry> entries;
     for (unsigned n = 0; n < kSoundCount; ++n) {
-        WriteProfileString(strEnglishToChinese, LoadText(TextId::FirstEnglishSoundName + n),
-                           LoadText(TextId::FirstChineseSoundName + n), strFile);
+        entries.append({strEnglishToChinese, LoadText(TextId::FirstEnglishSoundName + n),
+                        LoadText(TextId::FirstChineseSoundName + n)});
     }
     for (unsigned n = 0; n < kSoundCount; ++n) {
-        WriteProfileString(strChineseToEnglish, LoadText(TextId::FirstChineseSoundName + n),
-                           LoadText(TextId::FirstEnglishSoundName + n), strFile);
+        entries.append({strChineseToEnglish, LoadText(TextId::FirstChineseSoundName + n),
+                        LoadText(TextId::FirstEnglishSoundName + n)});
     }
+    // A file cut short would never be written again, as only a missing one is.
+    WriteProfileStrings(entries, QString::fromLatin1(kSoundNameFile));
 }

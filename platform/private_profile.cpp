@@ -51,6 +51,30 @@ QString OneLine(QString strText) {
     return strText;
 }
 
+// What writing the one value does to the lines of the file.
+void SetKeyLine(QStringList& lines, const ProfileEntry& entry) {
+    const QString strSectionName = OneLine(entry.strSection);
+    const QString strKeyName = OneLine(entry.strKey).replace('=', ' ');
+    const QString strLine = strKeyName + '=' + OneLine(entry.strValue);
+
+    const auto [nFirst, nLast] = FindSection(lines, strSectionName);
+    if (nFirst < 0) {
+        lines << '[' + strSectionName + ']' << strLine;
+        return;
+    }
+    for (qsizetype i = nFirst; i < nLast; ++i) {
+        if (IsKeyLine(lines[i], strKeyName)) {
+            lines[i] = strLine;
+            return;
+        }
+    }
+    qsizetype nInsert = nLast;
+    while (nInsert > nFirst && lines[nInsert - 1].trimmed().isEmpty()) {
+        --nInsert;
+    }
+    lines.insert(nInsert, strLine);
+}
+
 }  // namespace
 
 QString ReadProfileString(const QString& strSection, const QString& strKey,
@@ -71,6 +95,13 @@ QString ReadProfileString(const QString& strSection, const QString& strKey,
 
 bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
                         const QString& strFile) {
+    return WriteProfileStrings({{strSection, strKey, strValue}}, strFile);
+}
+
+bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile) {
+    if (entries.isEmpty()) {
+        return true;
+    }
     QStringList lines;
     if (QFileInfo::exists(strFile)) {
         // A file we could not read back whole, or may not write, is left as it is.
@@ -83,30 +114,8 @@ bool WriteProfileString(const QString& strSection, const QString& strKey, const 
         }
         lines = std::move(*read);
     }
-    const QString strSectionName = OneLine(strSection);
-    const QString strKeyName = OneLine(strKey).replace('=', ' ');
-    const QString strLine = strKeyName + '=' + OneLine(strValue);
-
-    const auto [nFirst, nLast] = FindSection(lines, strSectionName);
-    if (nFirst < 0) {
-        lines << '[' + strSectionName + ']' << strLine;
-    } else {
-        qsizetype nAt = -1;
-        for (qsizetype i = nFirst; i < nLast && nAt < 0; ++i) {
-            if (IsKeyLine(lines[i], strKeyName)) {
-                nAt = i;
-            }
-        }
-        if (nAt >= 0) {
-            lines[nAt] = strLine;
-        } else {
-            qsizetype nInsert = nLast;
-            while (nInsert > nFirst && lines[nInsert - 1].trimmed().isEmpty()) {
-                --nInsert;
-            }
-            lines.insert(nInsert, strLine);
-        }
+    for (const ProfileEntry& entry : entries) {
+        SetKeyLine(lines, entry);
     }
-
     return WriteTextLines(strFile, lines);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // INI files with the private-profile rules: sections and keys match without regard to case, a
@@ -15,3 +16,15 @@ QString ReadProfileString(const QString& strSection, const QString& strKey,
 // existing file this user may not read is never replaced.
 bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
                         const QString& strFile);
+
+// One key of a section and the value it is given.
+struct ProfileEntry {
+    QString strSection;
+    QString strKey;
+    QString strValue;
+};
+
+// The same as a WriteProfileString for each entry in turn, but as one replacement of the file:
+// either all of them are in it or none is. False, with the file as it was, when it could not be
+// written.
+bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile);

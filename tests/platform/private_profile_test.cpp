@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform/private_profile.h"
 #include "test_files.h"
@@ -63,6 +64,51 @@ TEST_F(PrivateProfile, WritesCreateFileAndSectionAndKeepKeysInPlace) {
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
               "[Setup]\nsoundpath=/y/a.mp3\nAlertName=秒杀了\nRepAlert=1\n[EN-CN]\nDing=嘀嘀嘀\n");
     EXPECT_EQ(ReadProfileString("en-cn", "DING", "", 256, strFile), "嘀嘀嘀");
+}
+
+TEST_F(PrivateProfile, SeveralKeysAtOnceGiveWhatTheWritesOneByOneGive) {
+    const QString strOneByOne = m_dir.filePath(QStringLiteral("one_by_one.ini"));
+    const QString strAtOnce = m_dir.filePath(QStringLiteral("at_once.ini"));
+    const QList<ProfileEntry> entries = {
+        {"Setup", "SoundPath", "/x/声音/Ding.mp3"},
+        {"setup", "ALERTNAME", "a\r\nRepAlert=9"},
+        {"New", "Key", "1"},
+        {"Setup", "Rep=Alert", "0"},
+        {"NEW", "key", "2"},
+        {"Setup", "SoundPath", "/y/a.mp3"},
+    };
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> content;
+    };
+    const Case cases[] = {
+        {"no file yet", std::nullopt},
+        {"an empty file", QByteArray()},
+        {"keys in place, other sections kept",
+         "[Other]\nSoundPath=kept\n[ setup ]\n  soundpath = old \nAlertName=old\n"},
+        {"new keys go before the blank lines at the section's end",
+         "\xEF\xBB\xBF; comment\r\n[Setup]\r\nLastTimer=1\r\n\r\n\r\n[Tail]\r\nX=1\r\n"},
+        {"the first of two equal sections", "[Setup]\nA=1\n[SETUP]\nSoundPath=second\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& strFile : {strOneByOne, strAtOnce}) {
+            QFile::remove(strFile);
+            if (c.content) {
+                ASSERT_TRUE(WriteWholeFile(strFile, *c.content));
+            }
+        }
+        for (const ProfileEntry& entry : entries) {
+            ASSERT_TRUE(
+                WriteProfileString(entry.strSection, entry.strKey, entry.strValue, strOneByOne));
+        }
+        ASSERT_TRUE(WriteProfileStrings(entries, strAtOnce));
+        EXPECT_EQ(ReadWholeFile(strAtOnce), ReadWholeFile(strOneByOne));
+    }
+    // Nothing to write leaves even a missing file missing.
+    QFile::remove(strAtOnce);
+    EXPECT_TRUE(WriteProfileStrings({}, strAtOnce));
+    EXPECT_FALSE(QFile::exists(strAtOnce));
 }
 
 TEST_F(PrivateProfile, AValueCannotInjectALineOrAKey) {
