@@ -14,11 +14,11 @@
 namespace {
 
 // A local file prerolls into a sound server within a fraction of a second, and the server
-// answers its client as fast; an output that has not taken the sound by then would leave the
-// alert silent as well. Together the waits stay well inside the time the player itself gives a
-// file to open.
-constexpr int kServerQueryMs = 1000;
-constexpr gint64 kPrerollTimeoutUs = 1500 * G_TIME_SPAN_MILLISECOND;
+// answers its client as fast; on a machine under heavy load both have taken over a second, so
+// the bounds leave room for that rather than warn of a silence that is not there. The preroll
+// stays inside the time the player itself gives a file to open.
+constexpr int kServerQueryMs = 2500;
+constexpr gint64 kPrerollTimeoutUs = 4000 * G_TIME_SPAN_MILLISECOND;
 
 using GstRef = std::unique_ptr<GstElement, decltype(&gst_object_unref)>;
 
