@@ -95,9 +95,7 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
 
     m_menuMore = LoadMenu(kMenuMore, 0, this);
 
-    // Member-function pointers named through this class, so that Qt sees QObject members.
-    void (CTimerDlg::*pfnStartStop)() = &CTimerDlg::OnStartStop;
-    connect(m_btnStart, &QPushButton::clicked, this, pfnStartStop);
+    connect(m_btnStart, &QPushButton::clicked, this, &CTimerDlg::OnStartStopClicked);
     connect(m_btnExit, &QPushButton::clicked, this, &CTimerDlg::OnExit);
     connect(m_btnMore, &QPushButton::clicked, this, &CTimerDlg::OnMore);
     connect(m_btnReset, &QPushButton::clicked, this, &CTimerDlg::OnReset);
@@ -113,6 +111,10 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     for (int nId : {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT, ID_MENU_EXIT}) {
         MenuCommand(nId)->setCheckable(false);
     }
+}
+
+void CTimerDlg::OnStartStopClicked() {
+    OnStartStop();
 }
 
 void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {

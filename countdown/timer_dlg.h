@@ -120,6 +120,10 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
         QIcon hIconOff;
     };
 
+    // The start/stop button's slot. The engine's OnStartStop lives in the second base class;
+    // connected directly, GCC's UndefinedBehaviorSanitizer takes the adjusted pointer for a
+    // wrong object type and stops the program, though the call is sound.
+    void OnStartStopClicked();
     QLabel* LabelControl(Label label) const;
     QAction* MenuCommand(int nCommandId) const;
     void LoadButtonPictures(const std::map<int, QWidget*>& mapControls);
