@@ -103,7 +103,9 @@ std::optional<QStringList> ReadTextLines(const QString& strFile) {
         return std::nullopt;
     }
     QString strText = QString::fromUtf8(file.readAll());
-    if (strText.startsWith(QChar(0xFEFF))) {
+    // A file that went through several editors may carry the mark more than once; a mark left
+    // over would hide the first section from the reader, while a save writes after it.
+    while (strText.startsWith(QChar(0xFEFF))) {
         strText.remove(0, 1);
     }
     strText.remove('\r');

@@ -13,6 +13,9 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure --timeout 600 -j2
 
+# Short runs of the fuzz targets (clang's libFuzzer with its sanitizers), about 30 s each.
+bash tests/fuzz/run_short.sh
+
 # The sanitizers' options hold for the whole build as well, since the build runs its own tools
 # (the sound and picture makers). A leak is forgiven only inside the libraries tests/lsan.supp
 # names; GLib hands out plain malloc blocks, so that the leak check sees what it allocates.

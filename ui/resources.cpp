@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "ui/language.h"
 #include "ui/spin_button.h"
@@ -77,9 +78,20 @@ namespace {
 struct DialogUnits {
     double fX = 1.0;
     double fY = 1.0;
-    int X(double fUnits) const { return static_cast<int>(fUnits * fX + 0.5); }
-    int Y(double fUnits) const { return static_cast<int>(fUnits * fY + 0.5); }
+    int X(double fUnits) const { return Pixels(fUnits * fX); }
+    int Y(double fUnits) const { return Pixels(fUnits * fY); }
+
+    // A module is a file anyone may replace, so a place or size may be any number at all: one
+    // beyond what a widget can take is held at that limit instead of wrapping around.
+    static int Pixels(double fPixels) {
+        constexpr double kLimit = QWIDGETSIZE_MAX;
+        return static_cast<int>(std::clamp(fPixels + 0.5, -kLimit, kLimit));
+    }
 };
+
+// The point size of a dialog's font is a 16-bit number in the layouts' Windows originals;
+// held to that, it converts to pixels without overflow.
+constexpr int kMaxFontPoints = 0xFFFF;
 
 DialogUnits UnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
@@ -186,7 +198,9 @@ std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
         const QJsonObject font = layout.value(QStringLiteral("font")).toObject();
         QFont dialogFont(font.value(QStringLiteral("face")).toString());
         // Points at the 96 dots per inch the layouts were drawn for.
-        dialogFont.setPixelSize((font.value(QStringLiteral("points")).toInt(9) * 96 + 36) / 72);
+        const int nPoints =
+            std::clamp(font.value(QStringLiteral("points")).toInt(9), 0, kMaxFontPoints);
+        dialogFont.setPixelSize((nPoints * 96 + 36) / 72);
         pDialog->setFont(dialogFont);
         units = UnitsOf(dialogFont);
         // The substitute for a Windows face has other line spacing; a layout that names the

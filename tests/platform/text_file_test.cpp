@@ -70,4 +70,15 @@ TEST_F(TextFile, AWriteThatCannotCompleteLeavesNoTraceBehind) {
     EXPECT_EQ(ReadWholeFile(Path("registry.reg")), "old\n");
 }
 
+TEST_F(TextFile, ByteOrderMarksAtTheStartAreNoPartOfTheText) {
+    for (int nMarks : {1, 2, 3}) {
+        QByteArray content;
+        for (int i = 0; i < nMarks; ++i) {
+            content += "\xEF\xBB\xBF";
+        }
+        ASSERT_TRUE(WriteWholeFile(Path("marked.ini"), content + "[Setup]\r\nA=1\r\n"));
+        EXPECT_EQ(ReadTextLines(Path("marked.ini")), (QStringList{"[Setup]", "A=1"})) << nMarks;
+    }
+}
+
 }  // namespace

@@ -5,7 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -13,6 +17,8 @@
 
 #include "module_guard.h"
 #include "platform/resource_module.h"
+#include "test_files.h"
+#include "ui/resources.h"
 #include "ui/texts.h"
 
 namespace {
@@ -229,6 +235,68 @@ TEST(ResourceModules, EnglishLayoutsAndMenusMatchTheChineseOnesButForTheirTexts)
             ExpectSameMenu(menu, englishMenus.at(strName), strName.toStdString());
         }
     }
+}
+
+// A module that another build or a user put beside the program, holding one dialog layout. It is
+// made by Qt's rcc, as the English module is, and is the active module while a test runs.
+class ReplacedModule : public ::testing::Test {
+  protected:
+    void TearDown() override { g_hLanguageDll.reset(); }
+
+    bool ActivateWithLayout(unsigned nDialogId, const QByteArray& layout) {
+        // Qt maps a mounted module's file, so it must be let go before the file is rewritten.
+        g_hLanguageDll.reset();
+        const QString strLayout = QStringLiteral("dialog/%1.json").arg(nDialogId);
+        const QString strRcc =
+            QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc");
+        if (!WriteWholeFile(m_folder.filePath(strLayout), layout) ||
+            !WriteWholeFile(m_folder.filePath(QStringLiteral("module.qrc")),
+                            "<RCC><qresource prefix=\"/\"><file>" + strLayout.toUtf8() +
+                                "</file></qresource></RCC>") ||
+            QProcess::execute(
+                strRcc, {QStringLiteral("-binary"), m_folder.filePath(QStringLiteral("module.qrc")),
+                         QStringLiteral("-o"), m_folder.filePath(QStringLiteral("module.rcc"))}) !=
+                0) {
+            return false;
+        }
+        g_hLanguageDll = CResourceModule::Load(m_folder.filePath(QStringLiteral("module.rcc")),
+                                               QStringLiteral("/replaced"));
+        return g_hLanguageDll != nullptr;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+// Found by fuzzing: numbers beyond an int wrapped around (a control far to the right landed far
+// to the left) and a huge font size overflowed.
+TEST_F(ReplacedModule, LayoutNumbersBeyondAnyScreenAreHeldAtTheWidgetLimit) {
+    constexpr int kMax = QWIDGETSIZE_MAX;
+    const struct {
+        const char* pszLayout;
+        QRect expected;
+    } cases[] = {
+        {R"({"controls":[{"kind":"label","id":1,"x":1e300,"y":-1e300,"width":1e300,"height":20}]})",
+         QRect(kMax, -kMax, kMax, 20)},
+        {R"({"units":"dlu","base":[1e308,1e308],"width":10,"height":10,
+             "controls":[{"kind":"edit","id":1,"x":-10,"y":10,"width":10,"height":0}]})",
+         QRect(-kMax, kMax, kMax, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszLayout);
+        ASSERT_TRUE(ActivateWithLayout(5, c.pszLayout));
+        QWidget dialog;
+        const auto mapControls = LoadDialogLayout(5, &dialog);
+        ASSERT_EQ(mapControls.count(1), 1u);
+        EXPECT_EQ(mapControls.at(1)->geometry(), c.expected);
+    }
+}
+
+TEST_F(ReplacedModule, ALayoutFontBeyondSixteenBitsOfPointsIsHeldThere) {
+    ASSERT_TRUE(ActivateWithLayout(
+        5, R"({"units":"dlu","font":{"points":2147483647},"width":10,"height":10,"controls":[]})"));
+    QWidget dialog;
+    LoadDialogLayout(5, &dialog);
+    EXPECT_EQ(dialog.font().pixelSize(), (0xFFFF * 96 + 36) / 72);
 }
 
 }  // namespace

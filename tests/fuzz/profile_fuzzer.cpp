@@ -1,0 +1,58 @@
+// The settings file and the sound-name file are plain text a user may edit by hand, so their
+// reader meets whatever an editor, a full disk or a crash left behind.
+
+#include <QString>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "fuzz_files.h"
+#include "platform/private_profile.h"
+
+namespace {
+
+struct Lookup {
+    const char16_t* pszSection;
+    const char16_t* pszKey;
+};
+
+// What the program itself asks of timer.ini and en2cn.ini.
+const Lookup kLookups[] = {
+    {u"Setup", u"SoundPath"},      {u"Setup", u"AlertName"},
+    {u"Setup", u"LastTimer"},      {u"Setup", u"RepAlert"},
+    {u"Setup", u"AlertType"},      {u"EN-CN", u"Ding"},
+    {u"EN-CN", u"Ring_02"},        {u"CN-EN", u"嘀嘀嘀"},
+    {u"CN-EN", u"类似木鱼的声音"}, {u"", u""},
+    {u"Setup", u"Setup"},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
+    static const QString strFile = ScratchPath(QStringLiteral("timer.ini"));
+    WriteScratch(strFile, InputBytes(pData, nSize));
+
+    const QString strDefault = QStringLiteral("default");
+    // The buffer sizes the program uses, and the smallest ones, spread over the lookups.
+    const int kBuffers[] = {246, 9, 2, 100, 1, 0};
+    int nLookup = 0;
+    for (const Lookup& lookup : kLookups) {
+        const int nBuffer = kBuffers[nLookup++ % std::size(kBuffers)];
+        const QString strValue =
+            ReadProfileString(QString::fromUtf16(lookup.pszSection),
+                              QString::fromUtf16(lookup.pszKey), strDefault, nBuffer, strFile);
+        Require(strValue.size() <= std::max(nBuffer - 1, 0), "a value fits its buffer");
+    }
+
+    // A save over whatever was there must read back: this is how a last countdown survives a
+    // hand-edited file.
+    const QString strWritten = QStringLiteral("00:20:00");
+    Require(WriteProfileString(QStringLiteral("Setup"), QStringLiteral("LastTimer"), strWritten,
+                               strFile),
+            "a readable file can be written");
+    Require(ReadProfileString(QStringLiteral("Setup"), QStringLiteral("LastTimer"), strDefault, 260,
+                              strFile) == strWritten,
+            "the value just written reads back");
+    return 0;
+}
