@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,4 +51,13 @@ inline void EnterProgramFolder(const QTemporaryDir& dir) {
         QFile(dir.filePath(QStringLiteral("sound/%1.mp3").arg(i))).open(QIODevice::WriteOnly);
     }
     QDir::setCurrent(dir.path());
+}
+
+// Serves the event loop for nMs, as the program's own loop would while it waits.
+inline void ServeFor(int nMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < nMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
 }

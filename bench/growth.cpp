@@ -112,14 +112,6 @@ bool ServeUntil(Condition condition, int nMs = 20000) {
 // streaming to the sound server.
 constexpr int kPlayingMs = 250;
 
-void ServeFor(int nMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < nMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-}
-
 // The program's player on GStreamer, counting the sounds it has set playing and stopped: the
 // alert player runs it on a thread of its own, and a cycle's playing time begins, and the cycle
 // ends, only when that thread has done so.

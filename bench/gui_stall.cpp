@@ -46,14 +46,6 @@ class CStallWatch final : public QObject {
     qint64 m_nLongestNs = 0;
 };
 
-void ServeFor(int nMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < nMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {

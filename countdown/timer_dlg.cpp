@@ -187,9 +187,6 @@ bool CTimerDlg::OnInitDialog() {
         m_pPlayer = m_services.pfnMakePlayer(this);
     }
     m_pSlides = std::make_unique<CPopupSlides>(this, *this);
-    if (m_services.pfnCheckSound) {
-        m_pSoundChecker = std::make_unique<CSoundChecker>(this, m_services.pfnCheckSound);
-    }
     return true;
 }
 
@@ -501,9 +498,14 @@ bool CTimerDlg::OpenSound(const QString& strPath) {
 }
 
 void CTimerDlg::CheckSoundAhead(const QString& strPath) {
-    if (m_pSoundChecker) {
-        m_pSoundChecker->Start(strPath);
+    if (!m_services.pfnCheckSound) {
+        return;
     }
+    // Its thread is started with the first sound countdown, not with the program.
+    if (!m_pSoundChecker) {
+        m_pSoundChecker = std::make_unique<CSoundChecker>(this, m_services.pfnCheckSound);
+    }
+    m_pSoundChecker->Start(strPath);
 }
 
 void CTimerDlg::ShowSoundWarning(unsigned nTextId, const QString& strFile) {

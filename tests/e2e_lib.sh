@@ -224,3 +224,48 @@ e2e_start_program() {
     e2e_last_paint=""
     e2e_poll 20 e2e_painted "$main" || fail "the main window was not painted"
 }
+
+# A digest of the main window's ($main) pixels; fails when the window could not be captured. Raw
+# pixels are quicker to capture than a picture file, which matters when watching labels blink.
+e2e_picture() {
+    import -silent -window "$main" rgb:- 2>/dev/null | md5sum
+}
+
+# Succeeds once the main window has shown a picture, then another, then the first again, as
+# blinking labels do. Counting down never returns to an earlier picture, and $idle_picture is
+# left out so that the end of the alert cannot pass for a blink. Keeps $last_picture and
+# $pictures between calls.
+e2e_blinked() {
+    local now
+    now=$(e2e_picture) || return 1
+    if [ "$now" = "$idle_picture" ] || [ "$now" = "$last_picture" ]; then
+        return 1
+    fi
+    last_picture=$now
+    pictures+=("$now")
+    local n=${#pictures[@]}
+    ((n >= 3)) && [ "${pictures[n - 3]}" = "$now" ]
+}
+
+# How many pixels of the main window differ from the picture $1.
+e2e_differs_from() {
+    import -window "$main" "$e2e_work/now.png" 2>/dev/null
+    compare -metric AE "$1" "$e2e_work/now.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# The main window looks as in $e2e_work/idle.png, or not.
+e2e_looks_idle() {
+    [ "$(e2e_differs_from "$e2e_work/idle.png")" = 0 ]
+}
+e2e_looks_busy() {
+    [ "$(e2e_differs_from "$e2e_work/idle.png")" -gt 0 ] 2>/dev/null
+}
+
+# Sets $popup to the program's ($pid) visible window of the popup's size.
+e2e_found_popup() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
+    done
+    [ -n "$popup" ]
+}

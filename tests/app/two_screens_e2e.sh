@@ -57,15 +57,6 @@ near() {
     ((d >= -3 && d <= 3))
 }
 
-# Sets $popup to the program's visible window of the popup's size.
-found_popup() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
-    done
-    [ -n "$popup" ]
-}
-
 popup_top() {
     xwininfo -id "$popup" | awk '/Absolute upper-left Y/ { print $NF }'
 }
@@ -97,7 +88,7 @@ echo "  at $x,$y (${w}x$h)"
 echo "a notification: the popup rises in the primary monitor's bottom-right corner"
 e2e_key "$main" Return
 popup=""
-e2e_poll 30 found_popup || fail "no popup appeared"
+e2e_poll 30 e2e_found_popup || fail "no popup appeared"
 e2e_poll 20 popup_risen ||
     fail "the popup did not rise to the primary monitor's bottom: $(outer_rect "$popup")"
 read -r px py pw ph < <(outer_rect "$popup")

@@ -19,54 +19,10 @@ start_with() {
         "$store"
 }
 
-# A digest of the main window's pixels; fails when the window could not be captured. Raw pixels
-# are quicker to capture than a picture file, which matters when watching labels blink.
-picture() {
-    import -silent -window "$main" rgb:- 2>/dev/null | md5sum
-}
-
-# Succeeds once the main window has shown a picture, then another, then the first again, as
-# blinking labels do. Counting down never returns to an earlier picture, and idle is left out
-# so that the end of the alert cannot pass for a blink.
-blinked() {
-    local now
-    now=$(picture) || return 1
-    if [ "$now" = "$idle_picture" ] || [ "$now" = "$last_picture" ]; then
-        return 1
-    fi
-    last_picture=$now
-    pictures+=("$now")
-    local n=${#pictures[@]}
-    ((n >= 3)) && [ "${pictures[n - 3]}" = "$now" ]
-}
-
-# How many pixels of the main window differ from the picture $1.
-differs_from() {
-    import -window "$main" "$e2e_work/now.png" 2>/dev/null
-    compare -metric AE "$1" "$e2e_work/now.png" null: 2>&1 | cut -d' ' -f1
-}
-
-looks_idle() {
-    [ "$(differs_from "$e2e_work/idle.png")" = 0 ]
-}
-
-looks_busy() {
-    [ "$(differs_from "$e2e_work/idle.png")" -gt 0 ] 2>/dev/null
-}
-
 # Ding sets in a third time only if it was begun again after each of the first two ended,
 # which an alert that ends by itself never does.
 rang_thrice() {
     [ "$(e2e_bursts "$1" | wc -l)" -ge 3 ]
-}
-
-# Sets $popup to the program's window of the popup's size.
-found_popup() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
-    done
-    [ -n "$popup" ]
 }
 
 window_top() {
@@ -80,16 +36,16 @@ popup_at() {
 echo "sound alert: a 3-second countdown, then Ding once"
 start_with 00:00:03 1 Ding.mp3
 import -window "$main" "$e2e_work/idle.png"
-idle_picture=$(picture)
+idle_picture=$(e2e_picture)
 e2e_record "$e2e_work/sound.raw"
 e2e_key "$main" Return
-e2e_poll 20 looks_busy || fail "nothing changed after the start"
+e2e_poll 20 e2e_looks_busy || fail "nothing changed after the start"
 # The alert begins after the fourth tick; the labels blink every 600 ms while Ding plays.
 last_picture=""
 pictures=()
-e2e_poll 30 blinked || fail "the labels did not blink during the alert"
+e2e_poll 30 e2e_blinked || fail "the labels did not blink during the alert"
 # Ding lasts 2.4 s; the sink reports its end about a second later (the recorder's latency).
-e2e_poll 30 looks_idle || fail "the window did not return to idle after the sound"
+e2e_poll 30 e2e_looks_idle || fail "the window did not return to idle after the sound"
 kill "$e2e_recorder"
 peak=$(e2e_peak "$e2e_work/sound.raw" 3 8)
 [ "$peak" -gt 2000 ] || fail "no sound was heard (peak $peak)"
@@ -106,10 +62,10 @@ e2e_key "$main" Return
 # has reported its end.
 e2e_poll 40 rang_thrice "$e2e_work/repeat.raw" ||
     fail "the sound did not play again (it set in at: $(e2e_bursts "$e2e_work/repeat.raw" | xargs))"
-looks_busy || fail "the repeated alert ended by itself"
+e2e_looks_busy || fail "the repeated alert ended by itself"
 echo "  rang again and again, setting in at $(e2e_bursts "$e2e_work/repeat.raw" | xargs) s"
 e2e_key "$main" Return
-e2e_poll 20 looks_idle || fail "stopping did not return to idle"
+e2e_poll 20 e2e_looks_idle || fail "stopping did not return to idle"
 kill "$e2e_recorder"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
@@ -119,7 +75,7 @@ start_with 00:00:02 2 Ding.mp3
 import -window "$main" "$e2e_work/idle.png"
 e2e_key "$main" Return
 popup=""
-e2e_poll 30 found_popup || fail "no popup appeared"
+e2e_poll 30 e2e_found_popup || fail "no popup appeared"
 e2e_poll 20 popup_at 905
 geometry=$(xdotool getwindowgeometry "$popup")
 grep -q 'Position: 1040,905' <<<"$geometry" || fail "popup not in the corner: $geometry"
@@ -127,7 +83,7 @@ import -window root "$e2e_work/popup.png"
 xdotool mousemove 1240 1010 click 1
 e2e_poll 20 popup_at 1023 ||
     fail "popup did not slide out: $(xdotool getwindowgeometry "$popup")"
-e2e_poll 20 looks_idle || fail "the main window did not return to idle"
+e2e_poll 20 e2e_looks_idle || fail "the main window did not return to idle"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
 echo "all alerts passed"

@@ -27,38 +27,7 @@ start_with() {
         "[Setup]\nSoundPath=$sound\nAlertName=喝水\nLastTimer=$duration\nRepAlert=0\nAlertType=1\n" \
         "$store"
     import -window "$main" "$e2e_work/idle.png"
-    idle_picture=$(picture)
-}
-
-picture() {
-    import -silent -window "$main" rgb:- 2>/dev/null | md5sum
-}
-
-# Succeeds once the main window has shown a picture, then another, then the first again, as
-# blinking labels do; idle is left out so that the end of the alert cannot pass for a blink.
-blinked() {
-    local now
-    now=$(picture) || return 1
-    if [ "$now" = "$idle_picture" ] || [ "$now" = "$last_picture" ]; then
-        return 1
-    fi
-    last_picture=$now
-    pictures+=("$now")
-    local n=${#pictures[@]}
-    ((n >= 3)) && [ "${pictures[n - 3]}" = "$now" ]
-}
-
-differs_from_idle() {
-    import -window "$main" "$e2e_work/now.png" 2>/dev/null
-    compare -metric AE "$e2e_work/idle.png" "$e2e_work/now.png" null: 2>&1 | cut -d' ' -f1
-}
-
-looks_idle() {
-    [ "$(differs_from_idle)" = 0 ]
-}
-
-looks_busy() {
-    [ "$(differs_from_idle)" -gt 0 ] 2>/dev/null
+    idle_picture=$(e2e_picture)
 }
 
 # Sets $box to the program's message box on show, if any: the one dialog window it shows, as
@@ -89,15 +58,6 @@ expect_box() {
     e2e_poll 10 no_box || fail "the message box stayed after OK"
 }
 
-# Sets $popup to the program's window of the popup's size.
-found_popup() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
-    done
-    [ -n "$popup" ]
-}
-
 popup_top() {
     xdotool getwindowgeometry "$popup" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p'
 }
@@ -112,7 +72,7 @@ popup_risen() {
 told_at_start() {
     expect_box "$1"
     popup=""
-    ! found_popup || fail "the message came at the alert, not when the countdown started"
+    ! e2e_found_popup || fail "the message came at the alert, not when the countdown started"
 }
 
 # A message box that comes at the alert: answered when it tells $late_message, a failure when
@@ -126,12 +86,12 @@ answer_late_box() {
 
 popup_shown() {
     answer_late_box
-    found_popup && popup_risen
+    e2e_found_popup && popup_risen
 }
 
 blinked_unless_asked() {
     answer_late_box
-    blinked
+    e2e_blinked
 }
 
 # Checks that the alert of a sound nobody will hear is the popup's, with the labels blinking,
@@ -146,7 +106,7 @@ alerts_by_popup() {
     e2e_poll 20 blinked_unless_asked || fail "the labels did not blink while the popup was shown"
     answer_late_box
     xdotool mousemove 1240 1010 click 1
-    e2e_poll 20 looks_idle || fail "clicking the popup did not end the alert"
+    e2e_poll 20 e2e_looks_idle || fail "clicking the popup did not end the alert"
 }
 
 # The loudest stretch of a recording made by e2e_record: how long, in tenths of a second, from
@@ -180,13 +140,13 @@ run_stale() {
         start_with "stale-$file" 00:00:02 "/nonexistent/old/sound/$file"
         e2e_record "$e2e_work/stale.raw"
         e2e_key "$main" Return
-        e2e_poll 20 looks_busy || fail "nothing changed after the start"
+        e2e_poll 20 e2e_looks_busy || fail "nothing changed after the start"
         e2e_poll 20 heard "$e2e_work/stale.raw" || {
             no_box || fail "a message box came: $(e2e_message_text "$box")"
             fail "no sound was heard for $file"
         }
         # The alert ends with the sound, once the sink has reported its end.
-        e2e_poll 30 looks_idle || fail "the window did not return to idle after the sound"
+        e2e_poll 30 e2e_looks_idle || fail "the window did not return to idle after the sound"
         kill "$e2e_recorder"
         no_box || fail "a message box came: $(e2e_message_text "$box")"
         local tenths
