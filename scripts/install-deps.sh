@@ -17,6 +17,8 @@ packages=(
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
+  # validators of the desktop entry and of the software centre's description
+  desktop-file-utils appstream
   # fuzzing: -fsanitize=fuzzer links libclang_rt.fuzzer, which comes with compiler-rt
   clang-14 libclang-rt-14-dev
 )
