@@ -65,6 +65,10 @@ e2e_start_x
 echo "first start: the user's folder is made with its links and the window comes up"
 start
 main=$(e2e_wait_window Vorlane 20) || fail "no main window on first start"
+# The dock finds the desktop entry, and with it the icon, by the window's class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/org.example.Vorlane.desktop")
+xprop -id "$main" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+    fail "the window's class is not $wm_class: $(xprop -id "$main" WM_CLASS)"
 expect_links
 expect_link sound "$prefix/share/vorlane/sound"
 close_through_question "$main"
