@@ -19,6 +19,8 @@ packages=(
   xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
   # validators of the desktop entry and of the software centre's description
   desktop-file-utils appstream
+  # the Debian package: dpkg-shlibdeps finds its library dependencies, lintian checks it
+  dpkg-dev lintian
   # fuzzing: -fsanitize=fuzzer links libclang_rt.fuzzer, which comes with compiler-rt
   clang-14 libclang-rt-14-dev
 )

@@ -2,6 +2,7 @@
 #   lib/vorlane/         the program and english.rcc, read only
 #   share/vorlane/       the six sounds and the pictures
 #   bin/vorlane          the launcher, which runs the program in the user's own folder
+#   share/doc/vorlane/   copyright and changelog; share/man/man1/vorlane.1.gz
 # plus the desktop entry, the software centre's description and the icon in every size the
 # desktops look for. Nothing is written under the prefix at run time.
 set(VORLANE_APP_ID org.example.Vorlane)
@@ -21,6 +22,19 @@ foreach(size IN LISTS VORLANE_ICON_SIZES)
 endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${VORLANE_ICONS})
 
+# The package's changelog and the launcher's manual page go compressed, as Debian keeps them;
+# -n leaves out the time stamp, so that the same sources make the same files.
+set(VORLANE_DOCS_GZ)
+foreach(doc changelog vorlane.1)
+    set(gz ${CMAKE_BINARY_DIR}/docs/${doc}.gz)
+    add_custom_command(OUTPUT ${gz}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
+        COMMAND gzip -9nc ${VORLANE_DESKTOP_SOURCE}/${doc} > ${gz}
+        DEPENDS ${VORLANE_DESKTOP_SOURCE}/${doc})
+    list(APPEND VORLANE_DOCS_GZ ${gz})
+endforeach()
+add_custom_target(desktop_docs ALL DEPENDS ${VORLANE_DOCS_GZ})
+
 install(TARGETS timer RUNTIME DESTINATION lib/vorlane)
 install(FILES ${VORLANE_PROGRAM_DIR}/english.rcc DESTINATION lib/vorlane)
 install(FILES ${VORLANE_SOUNDS} DESTINATION share/vorlane/sound)
@@ -28,6 +42,9 @@ install(FILES ${VORLANE_PICTURES} DESTINATION share/vorlane/img)
 install(PROGRAMS ${VORLANE_DESKTOP_SOURCE}/vorlane DESTINATION bin)
 install(FILES ${VORLANE_DESKTOP_SOURCE}/${VORLANE_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${VORLANE_DESKTOP_SOURCE}/${VORLANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${VORLANE_DESKTOP_SOURCE}/copyright ${CMAKE_BINARY_DIR}/docs/changelog.gz
+    DESTINATION share/doc/vorlane)
+install(FILES ${CMAKE_BINARY_DIR}/docs/vorlane.1.gz DESTINATION share/man/man1)
 install(FILES ${VORLANE_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps
     RENAME ${VORLANE_APP_ID}.svg)
 foreach(size IN LISTS VORLANE_ICON_SIZES)

@@ -11,6 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 front and plays one of its six alert sounds, or slides a small note up from the\n\
 corner of the screen. Its interface speaks Chinese and English.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The debug information stays in the build; the package carries the stripped program.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorlane.example.org/)
@@ -20,4 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorlane.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, libqt6svg6, fonts-wqy-microhei")
+# The launcher tells a user who started it from the menu why it could not start through
+# notify-send; without it the message goes to the error output only.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify-bin)
 include(CPack)
