@@ -68,3 +68,4 @@ echo "$("$build/bench/gui_stall" "$program" 2>/dev/null | tail -n1)"
 
 # 7. Growth over many countdown -> sound alert -> stop cycles (GROWTH_CYCLES, 1000 by default).
 "$build/bench/growth" "$program" "${GROWTH_CYCLES:-1000}" 2>/dev/null
+echo "Vorlane beside kteatime and ktimer: RUNS=8 MINUTES=6 bash bench/side_by_side.sh"
