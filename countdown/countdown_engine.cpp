@@ -66,6 +66,7 @@ void CCountdownEngine::StartCountdown() {
     // it, not when the time is up.
     m_nSoundCheck = SoundCheck::Playable;
     m_bSoundFailed = 0;
+    m_bSoundPrepared = 0;
     m_bCheckReported = 0;
     m_bFailureReported = 0;
     if (!IsNotifyAlert()) {
@@ -155,6 +156,27 @@ void CCountdownEngine::CountdownTick() {
     SetLabelText(Label::Time, strTime);
     m_nRemainMs -= 1000;
     KeepTicksInStep(nLateMs);
+    // The next tick alerts.
+    if (m_nRemainMs == 0 && IsCounting()) {
+        PrepareAlertSound();
+    }
+}
+
+void CCountdownEngine::PrepareAlertSound() {
+    // Opening a sound takes some tens of milliseconds, most of it before the sound server has
+    // its stream: done at the alert, the sound would come that late. A second ahead leaves
+    // room for a loaded machine, and the stream waits, silent, only that long.
+    if (IsNotifyAlert() || m_bSoundPrepared != 0) {
+        return;
+    }
+    m_bSoundPrepared = 1;
+    PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
+}
+
+void CCountdownEngine::DropPreparedSound() {
+    if (std::exchange(m_bSoundPrepared, 0) != 0) {
+        StopSound();
+    }
 }
 
 void CCountdownEngine::KeepTicksInStep(std::int64_t nLateMs) {
@@ -221,6 +243,7 @@ void CCountdownEngine::StartAlert() {
     // A stored path goes stale when the program's folder is moved or copied; the same sound is
     // most likely still in our sound folder.
     m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
+    m_bSoundPrepared = 0;
     const bool bOpened = OpenSound(m_strSoundPlayed);
     PlaySound();
     if (!bOpened || m_nSoundCheck != SoundCheck::Playable) {
@@ -283,6 +306,7 @@ void CCountdownEngine::OnStartStop() {
     // second is still a stop while counting.
     if (IsCounting()) {
         KillCountdownTimer();
+        DropPreparedSound();
     } else {
         StopAlert();
     }
@@ -352,6 +376,7 @@ void CCountdownEngine::StopForClose() {
         StopAlert();
     } else if (IsCounting()) {
         KillCountdownTimer();
+        DropPreparedSound();
     }
     m_pSlideInThread = nullptr;
     WriteSettings();

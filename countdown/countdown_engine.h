@@ -76,6 +76,8 @@ class CCountdownEngine {
     void StopAlert();
     void KillCountdownTimer();
     int StopFlashing();
+    void PrepareAlertSound();
+    void DropPreparedSound();
 
     // Outputs.
     virtual void SetLabelText(Label label, const QString& strText) = 0;
@@ -93,6 +95,10 @@ class CCountdownEngine {
     // False when the file was refused at once; a player that opens later reports a refusal as
     // EC_ERRORABORT.
     virtual bool OpenSound(const QString& strPath) = 0;
+    // The alert will want this sound in about a second: opened now, it starts the moment the
+    // alert plays it. Whatever goes wrong shows when it is opened for the alert; a sound got
+    // ready for a countdown that is stopped instead is let go with StopSound.
+    virtual void PrepareSound(const QString& strPath) = 0;
     virtual void PlaySound() = 0;
     virtual void StopSound() = 0;
     virtual bool NextPlayerEvent(long& lEventCode) = 0;
@@ -151,6 +157,7 @@ class CCountdownEngine {
     QString m_strSoundPlayed;
     SoundCheck m_nSoundCheck = SoundCheck::Playable;
     int m_bSoundFailed = 0;
+    int m_bSoundPrepared = 0;  // got ready for the alert, which has not come yet
     int m_bCheckReported = 0;
     int m_bFailureReported = 0;
     CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs

@@ -497,6 +497,14 @@ bool CTimerDlg::OpenSound(const QString& strPath) {
     return m_pPlayer && m_pPlayer->Open(strPath) != 0;
 }
 
+void CTimerDlg::PrepareSound(const QString& strPath) {
+    // The player opens it on a thread of its own; opening it again at the alert finds it
+    // ready, or, should it have been refused, refuses it once more, when the owner listens.
+    if (m_pPlayer) {
+        m_pPlayer->Open(strPath);
+    }
+}
+
 void CTimerDlg::CheckSoundAhead(const QString& strPath) {
     if (!m_services.pfnCheckSound) {
         return;

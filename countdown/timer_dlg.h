@@ -97,6 +97,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     int SetWindowTimer(int nIDEvent, int nElapseMs) override;
     bool KillWindowTimer(int nHandle) override;
     bool OpenSound(const QString& strPath) override;
+    void PrepareSound(const QString& strPath) override;
     void PlaySound() override;
     void StopSound() override;
     bool NextPlayerEvent(long& lEventCode) override;

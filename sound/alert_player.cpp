@@ -4,7 +4,8 @@
 #include <QEvent>
 
 #include "platform/window_message.h"
-#include "sound/gst_music_player.h"
+#include "sound/module_player.h"
+#include "sound/sound_module.h"
 
 CAlertPlayer::CAlertPlayer(QObject* pNotifyWnd, std::unique_ptr<IMusicPlayer> pInner)
     : m_hNotifyWnd(pNotifyWnd), m_pInner(std::move(pInner)) {
@@ -97,5 +98,9 @@ void CAlertPlayer::Report(long lEventCode) {
 }
 
 std::unique_ptr<IMusicPlayer> MakeAlertPlayer(QObject* pNotifyWnd) {
-    return std::make_unique<CAlertPlayer>(pNotifyWnd, std::make_unique<CMusicPlayer>(pNotifyWnd));
+    // Made with the window, but the module is loaded only by the first sound the window wants,
+    // and then on this player's thread.
+    return std::make_unique<CAlertPlayer>(
+        pNotifyWnd, std::make_unique<CModulePlayer>(pNotifyWnd, SoundModuleFile(),
+                                                    CModulePlayer::Loading::AtFirstOpen));
 }

@@ -57,5 +57,6 @@ class CAlertPlayer final : public IMusicPlayer {
     std::thread m_worker;
 };
 
-// The program's alert player: a player on GStreamer behind a thread of its own.
+// The program's alert player: a player from the sound module behind a thread of its own, which
+// loads the module at its first call.
 std::unique_ptr<IMusicPlayer> MakeAlertPlayer(QObject* pNotifyWnd);

@@ -147,10 +147,14 @@ int CMusicPlayer::Open(const QString& strPath) {
     if (m_pGraph == nullptr) {
         return 0;
     }
+    if (IsReadyToPlay(strPath)) {
+        return 1;
+    }
     gst_element_set_state(m_pGraph, GST_STATE_NULL);
     // The file before stays set in the player element; a refused open must not let Play
     // sound it.
     m_bOpened = false;
+    m_bReady = false;
     const QFileInfo info(strPath);
     if (!info.isFile()) {
         return 0;
@@ -189,12 +193,31 @@ int CMusicPlayer::Open(const QString& strPath) {
         return 0;
     }
     m_bOpened = true;
+    m_bReady = true;
+    m_strOpened = strPath;
     return 1;
+}
+
+bool CMusicPlayer::IsReadyToPlay(const QString& strPath) {
+    if (!m_bReady || strPath != m_strOpened) {
+        return false;
+    }
+    {
+        // Whatever went wrong since the preroll is found out by prerolling again.
+        std::lock_guard lock(m_mutex);
+        if (m_bEnded || m_bErrorQueued) {
+            return false;
+        }
+    }
+    GstState state = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
+    return gst_element_get_state(m_pGraph, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
+           state == GST_STATE_PAUSED;
 }
 
 bool CMusicPlayer::Play() {
     WaitForInit();
     m_bPlaying = 1;
+    m_bReady = false;
     if (m_pGraph == nullptr || !m_bOpened) {
         return false;
     }
@@ -206,18 +229,12 @@ int CMusicPlayer::Stop() {
     if (m_pGraph == nullptr) {
         return 0;
     }
-    GstState state = GST_STATE_NULL;
-    gst_element_get_state(m_pGraph, &state, nullptr, 0);
-    if (state >= GST_STATE_PAUSED) {
-        // Back to a prerolled start: the next Play starts the sound from its beginning.
-        if (gst_element_set_state(m_pGraph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-            !gst_element_seek_simple(m_pGraph, GST_FORMAT_TIME,
-                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0)) {
-            if (gst_element_set_state(m_pGraph, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-                return 0;
-            }
-        }
-        gst_element_get_state(m_pGraph, nullptr, nullptr, kOpenTimeout);
+    // Down to nothing, which closes the stream on the sound server: a stream left open, even
+    // paused, keeps the server's output awake until the next alert. Its streaming threads
+    // are gone once this returns, and with them any late report of the sound stopped.
+    m_bReady = false;
+    if (gst_element_set_state(m_pGraph, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE) {
+        return 0;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -237,7 +254,9 @@ qint64 CMusicPlayer::PositionMs() {
     WaitForInit();
     gint64 nPosition = 0;
     if (m_pGraph == nullptr || !gst_element_query_position(m_pGraph, GST_FORMAT_TIME, &nPosition)) {
-        return -1;
+        // A stopped player has closed its stream, and with it the position; it stands at the
+        // start of the file it will play.
+        return m_pGraph != nullptr && m_bOpened && m_bPlaying == 0 ? 0 : -1;
     }
     return nPosition / GST_MSECOND;
 }
@@ -299,8 +318,4 @@ void CMusicPlayer::Release() {
     m_hNotifyWnd = nullptr;
     std::lock_guard lock(m_mutex);
     m_arrEvents.clear();
-}
-
-std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pNotifyWnd) {
-    return std::make_unique<CMusicPlayer>(pNotifyWnd);
 }

@@ -16,7 +16,8 @@ typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
 
 // The player on GStreamer's playbin: EC_COMPLETE when the sound has played to its end,
-// EC_ERRORABORT when playback failed.
+// EC_ERRORABORT when playback failed. A stream on the sound server is open only from Open to
+// Stop: a stopped player holds none, so the server can let its output sleep between alerts.
 class CMusicPlayer final : public IMusicPlayer {
   public:
     explicit CMusicPlayer(QObject* pNotifyWnd);
@@ -29,8 +30,13 @@ class CMusicPlayer final : public IMusicPlayer {
     // media library costs the window nothing; every other operation but GetNextEvent waits for
     // it first.
     int Init();
+    // Prerolls the file, which opens its stream. The file opened last, not played or stopped
+    // since, is ready already: opening it again answers at once, so that a sound opened ahead
+    // of its time starts the moment it is played.
     int Open(const QString& strPath) override;
+    // From a stop the file opened is prerolled afresh and played from its start.
     bool Play() override;
+    // Stops and closes the stream; the next Play starts from the beginning.
     int Stop() override;
     // Safe on the owner's thread while another thread is inside Open, Play or Stop.
     bool GetNextEvent(long& lEventCode) override;
@@ -40,7 +46,8 @@ class CMusicPlayer final : public IMusicPlayer {
 
     // Waits at most nWait for the current playback to end or fail; true when it has.
     bool WaitUntilEnded(std::chrono::nanoseconds nWait);
-    // How far the current playback has got, in milliseconds; -1 when that is not known.
+    // How far the current playback has got, in milliseconds: 0 once stopped; -1 when that is
+    // not known.
     qint64 PositionMs();
 
     // Called on GStreamer's thread inside the bus handler, for every message, so that a test
@@ -52,11 +59,14 @@ class CMusicPlayer final : public IMusicPlayer {
   private:
     int InitNow();
     void WaitForInit();
+    bool IsReadyToPlay(const QString& strPath);
     static int OnBusMessage(GstBus* pBus, GstMessage* pMessage, void* pPlayer);
     void Queue(long lEventCode);
 
     int m_bPlaying = 0;
     bool m_bOpened = false;  // the last Open was accepted
+    bool m_bReady = false;   // prerolled by the last Open, neither played nor stopped since
+    QString m_strOpened;     // the file the last accepted Open was given
     GstElement* m_pGraph = nullptr;
     GstBus* m_pEvent = nullptr;
     QObject* m_hNotifyWnd = nullptr;
@@ -83,5 +93,7 @@ class CMusicPlayer final : public IMusicPlayer {
     std::thread m_initThread;
 };
 
-// The program's player maker: every owner gets a player on GStreamer.
+// The program's player maker for the settings dialog: a player like this one, made by the sound
+// module, which it starts loading on a thread of its own at once (see CModulePlayer). Made by
+// the program, not by the module.
 std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pNotifyWnd);

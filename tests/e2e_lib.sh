@@ -215,7 +215,7 @@ e2e_painted() {
 e2e_start_program() {
     cwd="$e2e_work/$2"
     mkdir -p "$cwd"
-    cp -r "$1"/timer "$1"/english.rcc "$1"/sound "$1"/img "$cwd/"
+    cp -r "$1"/timer "$1"/libvorlane_gst.so "$1"/english.rcc "$1"/sound "$1"/img "$cwd/"
     # shellcheck disable=SC2059
     printf "$3" "$cwd" >"$cwd/timer.ini"
     (cd "$cwd" && exec env VORLANE_REGISTRY="$4" ./timer) >>"$e2e_work/timer.log" 2>&1 &

@@ -1,5 +1,5 @@
 # The installed layout, the same for `cmake --install` and for the package:
-#   lib/vorlane/         the program and english.rcc, read only
+#   lib/vorlane/         the program, its sound module and english.rcc, read only
 #   share/vorlane/       the six sounds and the pictures
 #   bin/vorlane          the launcher, which runs the program in the user's own folder
 #   share/doc/vorlane/   copyright and changelog; share/man/man1/vorlane.1.gz
@@ -36,6 +36,8 @@ endforeach()
 add_custom_target(desktop_docs ALL DEPENDS ${VORLANE_DOCS_GZ})
 
 install(TARGETS timer RUNTIME DESTINATION lib/vorlane)
+# The sound module, which the program looks for in a folder beside its own file.
+install(TARGETS vorlane_gst LIBRARY DESTINATION lib/vorlane/modules)
 install(FILES ${VORLANE_PROGRAM_DIR}/english.rcc DESTINATION lib/vorlane)
 install(FILES ${VORLANE_SOUNDS} DESTINATION share/vorlane/sound)
 install(FILES ${VORLANE_PICTURES} DESTINATION share/vorlane/img)

@@ -33,6 +33,12 @@ popup_at() {
     [ "$(window_top "$popup")" = "$1" ]
 }
 
+# Once an alert is over the program holds no stream on the sound server, which can then let
+# its output sleep until the next alert.
+no_stream_open() {
+    [ -z "$(pactl list short sink-inputs)" ]
+}
+
 echo "sound alert: a 3-second countdown, then Ding once"
 start_with 00:00:03 1 Ding.mp3
 import -window "$main" "$e2e_work/idle.png"
@@ -46,6 +52,7 @@ pictures=()
 e2e_poll 30 e2e_blinked || fail "the labels did not blink during the alert"
 # Ding lasts 2.4 s; the sink reports its end about a second later (the recorder's latency).
 e2e_poll 30 e2e_looks_idle || fail "the window did not return to idle after the sound"
+e2e_poll 10 no_stream_open || fail "a stream stayed open after the alert: $(pactl list short sink-inputs)"
 kill "$e2e_recorder"
 peak=$(e2e_peak "$e2e_work/sound.raw" 3 8)
 [ "$peak" -gt 2000 ] || fail "no sound was heard (peak $peak)"
@@ -66,6 +73,7 @@ e2e_looks_busy || fail "the repeated alert ended by itself"
 echo "  rang again and again, setting in at $(e2e_bursts "$e2e_work/repeat.raw" | xargs) s"
 e2e_key "$main" Return
 e2e_poll 20 e2e_looks_idle || fail "stopping did not return to idle"
+e2e_poll 10 no_stream_open || fail "a stream stayed open after the stop: $(pactl list short sink-inputs)"
 kill "$e2e_recorder"
 e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"

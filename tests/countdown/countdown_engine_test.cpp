@@ -118,9 +118,64 @@ TEST_F(CountdownEngine, StopWhileCountingReturnsToIdleWithoutAlerting) {
             m_engine.OnStartStop();
             ExpectIdle("00:00:02");
             m_engine.Tick(TIMER_COUNTDOWN);
-            EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty());
+            // In the last second a sound alert's sound has been got ready; it is let go.
+            const bool bSoundReady = nTicks == 2 && nAlertType != AlertNotify;
+            EXPECT_EQ(m_engine.m_arrPlayerCalls,
+                      bSoundReady ? std::vector<QString>{"stop"} : std::vector<QString>{});
+            m_engine.m_arrPlayerCalls.clear();
             EXPECT_EQ(m_engine.m_nSlideIns + m_engine.m_nSlideOuts, 0);
             EXPECT_TRUE(m_messages.m_arrShown.empty());
+        }
+    }
+}
+
+TEST_F(CountdownEngine, TheAlertSoundIsGotReadyAtTheTickBeforeTheAlert) {
+    for (int nAlertType : {int{AlertSound}, 7, int{AlertNotify}}) {
+        SCOPED_TRACE(testing::Message() << "type " << nAlertType);
+        const bool bSound = nAlertType != AlertNotify;
+        Idle("00:00:03", nAlertType);
+        m_engine.m_arrPrepared.clear();
+        m_engine.m_arrPlayerCalls.clear();
+        m_engine.OnStartStop();
+        for (int k = 1; k <= 3; ++k) {
+            m_engine.Tick(TIMER_COUNTDOWN);
+            // Only the tick that shows the last second: the next one alerts.
+            EXPECT_EQ(m_engine.m_arrPrepared.size(), bSound && k == 3 ? 1u : 0u) << k;
+            EXPECT_TRUE(m_engine.m_arrPlayerCalls.empty()) << k;
+        }
+        EXPECT_EQ(m_engine.m_strTimeLabel, "00:00:01");
+        m_engine.Tick(TIMER_COUNTDOWN);
+        ASSERT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
+        // The sound got ready is the one the alert plays.
+        EXPECT_EQ(m_engine.m_arrPrepared,
+                  bSound ? std::vector<QString>{kSound} : std::vector<QString>{});
+        EXPECT_EQ(m_engine.m_arrPlayerCalls, bSound
+                                                 ? (std::vector<QString>{"open " + kSound, "play"})
+                                                 : std::vector<QString>{});
+        m_engine.OnStartStop();
+    }
+}
+
+TEST_F(CountdownEngine, ASoundGotReadyForACountdownEndedInItsLastSecondIsLetGo) {
+    for (bool bClose : {false, true}) {
+        SCOPED_TRACE(bClose ? "the window closes" : "the countdown is stopped");
+        for (int nRun = 0; nRun < 2; ++nRun) {
+            Idle("00:00:02");
+            m_engine.m_arrPrepared.clear();
+            m_engine.m_arrPlayerCalls.clear();
+            m_engine.OnStartStop();
+            m_engine.Tick(TIMER_COUNTDOWN);
+            m_engine.Tick(TIMER_COUNTDOWN);
+            // Got ready afresh by every run.
+            ASSERT_EQ(m_engine.m_arrPrepared, std::vector<QString>{kSound}) << nRun;
+            if (bClose) {
+                m_engine.StopForClose();
+            } else {
+                m_engine.OnStartStop();
+            }
+            EXPECT_EQ(m_engine.m_arrPlayerCalls, std::vector<QString>{"stop"}) << nRun;
+            m_engine.Tick(TIMER_COUNTDOWN);
+            EXPECT_EQ(m_engine.m_arrPlayerCalls.size(), 1u) << nRun;
         }
     }
 }

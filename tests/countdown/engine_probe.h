@@ -65,6 +65,7 @@ class CEngineProbe final : public CCountdownEngine {
     std::set<int> m_setFailKill;  // ids that cannot be killed
     bool m_bPlaying = false;
     std::vector<QString> m_arrPlayerCalls;
+    std::vector<QString> m_arrPrepared;  // sounds got ready ahead of their alert
     std::deque<long> m_arrEvents;
     int m_nSlideIns = 0;
     int m_nSlideOuts = 0;
@@ -115,6 +116,7 @@ class CEngineProbe final : public CCountdownEngine {
         m_arrPlayerCalls.push_back("open " + strPath);
         return m_bOpenAccepted;
     }
+    void PrepareSound(const QString& strPath) override { m_arrPrepared.push_back(strPath); }
     void PlaySound() override {
         m_arrPlayerCalls.push_back(QStringLiteral("play"));
         m_bPlaying = true;

@@ -3,15 +3,16 @@
 # that a sound alert whose sound cannot be heard still reaches the user: a sound path left from
 # an old installation plays the same sound from the program's own folder, or its default; with
 # no sound output at all, or a file that cannot be played, the user is told when the countdown
-# starts and the popup alerts instead.
+# starts and the popup alerts instead. A program whose sound module has gone treats every sound
+# as a file that cannot be played.
 #
-# Usage: sound_failures_e2e.sh PROGRAM_DIR [CASE...], where a case is stale, silent or broken;
-# all of them without one.
+# Usage: sound_failures_e2e.sh PROGRAM_DIR [CASE...], where a case is stale, silent, broken or
+# nomodule; all of them without one.
 set -uo pipefail
 program_dir=$1
 shift
 cases=("$@")
-((${#cases[@]})) || cases=(stale silent broken)
+((${#cases[@]})) || cases=(stale silent broken nomodule)
 source "$(dirname "$0")/../e2e_lib.sh"
 e2e_start_x 1280x1024x24
 e2e_start_sound
@@ -185,9 +186,23 @@ run_broken() {
     exit_program
 }
 
+run_nomodule() {
+    echo "the sound module has gone: told at the start, and the popup alerts"
+    start_with nomodule 00:00:08 "%s/sound/Ding.mp3"
+    # Taken away while the program runs: it has not needed the module yet, so it has not
+    # loaded it either.
+    rm "$cwd/libvorlane_gst.so" || fail "the program's folder has no sound module"
+    e2e_key "$main" Return
+    # shellcheck disable=SC1111
+    told_at_start "提醒声音“$cwd/sound/Ding.mp3”无法播放。时间到时将改用弹出通知提醒。请在设置中选择其他声音。"
+    # shellcheck disable=SC1111
+    alerts_by_popup "无法播放提醒声音“$cwd/sound/Ding.mp3”，已改用弹出通知提醒。"
+    exit_program
+}
+
 for name in "${cases[@]}"; do
     case $name in
-        stale | silent | broken) "run_$name" ;;
+        stale | silent | broken | nomodule) "run_$name" ;;
         *) fail "no case named $name" ;;
     esac
 done

@@ -247,9 +247,10 @@ TEST_F(TimerDlg, CountsOnRealTimersToTheAlert) {
     // Started, first tick, second tick, final tick: the alert never comes early.
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_EQ(m_dlg.CountdownTimer(), 0);
-    // The stored sound is not there; the same one in the program's own sound folder is.
-    EXPECT_EQ(m_services.m_pPlayer->m_arrCalls,
-              (std::vector<QString>{"open " + QDir::currentPath() + "/sound/Ding.mp3", "play"}));
+    // The stored sound is not there; the same one in the program's own sound folder is. It is
+    // opened in the last second, and once more, finding it ready, when the alert plays it.
+    const QString strOpen = "open " + QDir::currentPath() + "/sound/Ding.mp3";
+    EXPECT_EQ(m_services.m_pPlayer->m_arrCalls, (std::vector<QString>{strOpen, strOpen, "play"}));
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
 }
 

@@ -61,6 +61,7 @@ grep -q "$e2e_work/a-file/data/vorlane.*cannot be created" "$e2e_work/refused.er
     fail "unexpected message: $(cat "$e2e_work/refused.err")"
 
 e2e_start_x
+e2e_start_sound
 
 echo "first start: the user's folder is made with its links and the window comes up"
 start
@@ -80,6 +81,14 @@ echo "second start: the settings written before are read again"
 sed -i 's/^LastTimer=.*/LastTimer=00:42:00/' "$user_dir/timer.ini"
 start
 main=$(e2e_wait_window Vorlane 20) || fail "no main window on second start"
+echo "a sound countdown loads the installed sound module"
+sound_module_mapped() {
+    grep -q " $prefix/lib/vorlane/modules/libvorlane_gst.so\$" "/proc/$pid/maps"
+}
+! sound_module_mapped || fail "the sound module was loaded before any sound was wanted"
+e2e_key "$main" Return
+e2e_poll 20 sound_module_mapped || fail "the installed sound module was not loaded"
+e2e_key "$main" Return
 close_through_question "$main"
 grep -qx 'LastTimer=00:42:00' "$user_dir/timer.ini" ||
     fail "the settings were not kept: $(cat "$user_dir/timer.ini")"

@@ -20,6 +20,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$e2e_work/packag
 diff -u "$e2e_work/layout.list" "$e2e_work/package.list" ||
     fail "the package's files differ from the install layout"
 for path in ./usr/bin/vorlane ./usr/lib/vorlane/timer ./usr/lib/vorlane/english.rcc \
+    ./usr/lib/vorlane/modules/libvorlane_gst.so \
     "./usr/share/vorlane/sound/Fresh Morning.mp3" ./usr/share/vorlane/img/notify_cn.png \
     ./usr/share/applications/org.example.Vorlane.desktop \
     ./usr/share/metainfo/org.example.Vorlane.metainfo.xml \

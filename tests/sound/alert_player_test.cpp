@@ -115,19 +115,6 @@ TEST(AlertPlayer, ReportsWhatTheRealPlayerDidInTheOrderOfTheCalls) {
     }
 }
 
-TEST(AlertPlayer, MakeAlertPlayerPlaysOnGStreamer) {
-    COwner owner;
-    std::unique_ptr<IMusicPlayer> pPlayer = MakeAlertPlayer(&owner);
-    owner.m_pPlayer = pPlayer.get();
-    EXPECT_EQ(pPlayer->Open(kShort), 1);
-    EXPECT_TRUE(pPlayer->Play());
-    ASSERT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
-    EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
-    EXPECT_EQ(pPlayer->Stop(), 1);
-    EXPECT_FALSE(pPlayer->IsPlaying());
-    owner.m_pPlayer = nullptr;
-}
-
 // What a scripted inner player was asked, and the answers it gives; shared with the test
 // because the player itself lives on the alert player's thread.
 struct CScript {

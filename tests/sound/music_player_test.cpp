@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window_message.h"
+#include "private_sound_server.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
 #include "wait_for.h"
@@ -226,6 +227,106 @@ TEST_F(MusicPlayer, ReleaseWaitsForTheSoundAndIsANoOpAfterwards) {
     EXPECT_EQ(m_player.Stop(), 0);
     long lCode = 0;
     EXPECT_FALSE(m_player.GetNextEvent(lCode));
+}
+
+// A player that plays into a sound server of the test's own, whose streams the test can see.
+class MusicPlayerStreams : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString strWhy;
+        switch (m_server.Start(strWhy)) {
+            case CPrivateSoundServer::Started::CannotRun:
+                GTEST_SKIP() << strWhy.toStdString();
+            case CPrivateSoundServer::Started::NoAnswer:
+                FAIL() << strWhy.toStdString();
+            case CPrivateSoundServer::Started::Yes:
+                break;
+        }
+        // Made once the server is there, so that its sound goes to that server.
+        m_pPlayer = std::make_unique<CMusicPlayer>(&m_owner);
+        m_owner.m_pPlayer = m_pPlayer.get();
+    }
+    void TearDown() override {
+        if (m_pPlayer) {
+            m_pPlayer->Release();
+        }
+        m_owner.m_pPlayer = nullptr;
+    }
+
+    static QStringList Streams() {
+        bool bAnswered = false;
+        const QStringList arrStreams = CPrivateSoundServer::SinkInputs(bAnswered);
+        EXPECT_TRUE(bAnswered);
+        return arrStreams;
+    }
+    // Waits until the server has exactly nStreams streams.
+    static bool WaitForStreams(qsizetype nStreams) {
+        return WaitFor([&] { return Streams().size() == nStreams; });
+    }
+
+    CPrivateSoundServer m_server;
+    COwner m_owner;
+    std::unique_ptr<CMusicPlayer> m_pPlayer;
+};
+
+TEST_F(MusicPlayerStreams, AStoppedPlayerHoldsNoStream) {
+    enum class Until { Opened, Playing, Ended };
+    struct Case {
+        const char* what;
+        Until until;
+    };
+    const Case cases[] = {
+        {"opened ahead and stopped before it played", Until::Opened},
+        {"stopped while it played", Until::Playing},
+        {"played to its end, then stopped", Until::Ended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_owner.m_arrEvents.clear();
+        ASSERT_EQ(m_pPlayer->Open(kLong), 1);
+        // Opening the file opens its stream; the alert's sound goes on it at once.
+        ASSERT_TRUE(WaitForStreams(1));
+        if (c.until != Until::Opened) {
+            m_pPlayer->Play();
+            ASSERT_TRUE(WaitFor([&] { return m_pPlayer->PositionMs() > 0; }));
+        }
+        if (c.until == Until::Ended) {
+            ASSERT_TRUE(m_owner.WaitForEvents(1));
+        }
+        EXPECT_EQ(m_pPlayer->Stop(), 1);
+        // Left open, the stream would keep the server's output awake until the next sound.
+        EXPECT_TRUE(WaitForStreams(0)) << Streams().join(' ').toStdString();
+    }
+    // Played again after all that, the last file sounds whole from its start.
+    m_owner.m_arrEvents.clear();
+    m_owner.m_clock.start();
+    EXPECT_TRUE(m_pPlayer->Play());
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
+    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+}
+
+TEST_F(MusicPlayerStreams, AFileOpenedAheadIsPlayedOnTheStreamItOpened) {
+    ASSERT_EQ(m_pPlayer->Open(kShort), 1);
+    ASSERT_TRUE(WaitForStreams(1));
+    const QStringList arrAhead = Streams();
+    // Opened again when it is wanted: nothing is done over.
+    ASSERT_EQ(m_pPlayer->Open(kShort), 1);
+    EXPECT_EQ(Streams(), arrAhead);
+    m_owner.m_clock.start();
+    EXPECT_TRUE(m_pPlayer->Play());
+    EXPECT_EQ(Streams(), arrAhead);
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
+    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEvents[0].second, 330);
+    // A file that has been played, or another file, is opened afresh on a stream of its own.
+    for (const QString& strFile : {kShort, kLong}) {
+        SCOPED_TRACE(strFile.toStdString());
+        const QStringList arrBefore = Streams();
+        ASSERT_EQ(m_pPlayer->Open(strFile), 1);
+        ASSERT_TRUE(WaitForStreams(1));
+        EXPECT_NE(Streams(), arrBefore);
+    }
 }
 
 TEST(MusicPlayers, TheSixAlertSoundsPlayTogetherEachToItsEnd) {

@@ -110,6 +110,27 @@ class CPrivateSoundServer {
         return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
     }
 
+    // The indexes of the streams playing into this server's sinks; each is a stream a player
+    // holds open. bAnswered says whether the server told.
+    static QStringList SinkInputs(bool& bAnswered) {
+        QProcess client;
+        client.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
+        bAnswered = client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit &&
+                    client.exitCode() == 0;
+        if (!bAnswered) {
+            client.kill();
+            client.waitForFinished(20000);
+            return {};
+        }
+        QStringList arrIndexes;
+        for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+            if (!line.trimmed().isEmpty()) {
+                arrIndexes << QString::fromLatin1(line.split('\t').first());
+            }
+        }
+        return arrIndexes;
+    }
+
   private:
     QTemporaryDir m_dir;
     CPulseServerSetting m_setting;

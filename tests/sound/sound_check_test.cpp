@@ -24,6 +24,12 @@ namespace {
 
 const QString kTone = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
 const QString kDing = QStringLiteral(VORLANE_PROGRAM_DIR "/sound/Ding.mp3");
+// The check runs in the sound module, which the program loads from its own folder.
+const QString kModule = QStringLiteral(VORLANE_PROGRAM_DIR "/libvorlane_gst.so");
+
+SoundCheck CheckWithTheProgramsModule(const QString& strPath) {
+    return CheckSoundWithModule(kModule, strPath);
+}
 
 enum class Output {
     Server,        // a sound server of the test's own, answering
@@ -98,7 +104,7 @@ class SoundCheckFor : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(SoundCheckFor, TellsWhetherTheSoundWillBeHeard) {
-    EXPECT_EQ(CheckSoundWillPlay(Path(GetParam().file)), GetParam().expected);
+    EXPECT_EQ(CheckWithTheProgramsModule(Path(GetParam().file)), GetParam().expected);
 }
 
 // A machine whose sound card ALSA can play on without a server would answer Playable where no
@@ -144,7 +150,7 @@ class SoundChecker : public ::testing::Test {
 
     QTemporaryDir m_dir;
     COwner m_owner;
-    CSoundChecker m_checker{&m_owner, &CheckSoundWillPlay};
+    CSoundChecker m_checker{&m_owner, &CheckWithTheProgramsModule};
 };
 
 TEST_F(SoundChecker, TellsTheOwnerWhenItsResultIsReady) {

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include "sound/sound_check.h"
+
+// CheckSoundWillPlay as GStreamer answers it: the sound module's check, which the program
+// reaches through the module and tests may call directly.
+SoundCheck CheckSoundOnGStreamer(const QString& strPath);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sound/sound_check.h"
+
+class IMusicPlayer;
+class QObject;
+class QString;
+
+// What the sound module hands the program through its one exported function. The module is
+// built from this tree and runs inside the program, so the table may carry C++ types; anything
+// that changes it or IMusicPlayer takes the next version, under a new function name, so that a
+// program never mistakes a module left from another build for its own.
+inline constexpr std::uint32_t kSoundBackendVersion = 1;
+inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v1";
+
+struct SoundBackend {
+    std::uint32_t nVersion;  // kSoundBackendVersion of the module's build
+    std::uint32_t nSize;     // sizeof(SoundBackend) there
+    // A new player on GStreamer reporting to pNotifyWnd; the caller owns it. Null when none
+    // could be made.
+    IMusicPlayer* (*pfnMakePlayer)(QObject* pNotifyWnd);
+    // CheckSoundWillPlay, done on GStreamer.
+    SoundCheck (*pfnCheckSound)(const QString& strPath);
+};
+
+using SoundBackendEntry = const SoundBackend* (*)();
+
+// The module's file name; the build names the module target after it.
+inline constexpr char kSoundModuleFileName[] = "libvorlane_gst.so";
+
+extern "C" {
+// The module's entry; the table lives as long as the module stays loaded, which is for good.
+const SoundBackend* vorlane_sound_backend_v1();
+}

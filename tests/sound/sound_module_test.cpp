@@ -1,0 +1,237 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/window_message.h"
+#include "private_sound_server.h"
+#include "program_folder.h"
+#include "sound/alert_player.h"
+#include "sound/gst_music_player.h"
+#include "sound/module_player.h"
+#include "sound/sound_check.h"
+#include "sound/sound_module.h"
+#include "test_files.h"
+#include "wait_for.h"
+
+namespace {
+
+const QString kModule = QStringLiteral(VORLANE_PROGRAM_DIR "/libvorlane_gst.so");
+const QString kOtherBuildModule =
+    QStringLiteral(VORLANE_FIXTURES_DIR "/other_build/libvorlane_gst.so");
+const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
+
+// An owner as the main window is: it drains the player's queue when told to.
+class COwner : public QObject {
+  public:
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() != WM_PLAYER_EVENT) {
+            return QObject::event(pEvent);
+        }
+        ++m_nNotifications;
+        long lCode = 0;
+        while (m_pPlayer != nullptr && m_pPlayer->GetNextEvent(lCode)) {
+            m_arrEvents.push_back(lCode);
+        }
+        return true;
+    }
+
+    IMusicPlayer* m_pPlayer = nullptr;
+    std::vector<long> m_arrEvents;
+    int m_nNotifications = 0;
+};
+
+// The file of the shared library this process has loaded that holds the function named.
+QString LibraryOf(const char* pszFunction) {
+    Dl_info info{};
+    void* pFunction = ::dlsym(RTLD_DEFAULT, pszFunction);
+    return pFunction != nullptr && ::dladdr(pFunction, &info) != 0 && info.dli_fname != nullptr
+               ? QFile::decodeName(info.dli_fname)
+               : QString();
+}
+
+// Whether the process has mapped the file at strPath.
+bool IsMapped(const QString& strPath) {
+    return ReadWholeFile(QStringLiteral("/proc/self/maps")).contains(QFile::encodeName(strPath));
+}
+
+// What the owner of an alert player on the inner player made by fnMake hears of an alert of
+// strFile, which opens, plays and stops it: the events, and how often it was told.
+std::pair<std::vector<long>, int> HeardOfAnAlert(
+    const std::function<std::unique_ptr<IMusicPlayer>(QObject*)>& fnMake, const QString& strFile) {
+    COwner owner;
+    {
+        CAlertPlayer player(&owner, fnMake(&owner));
+        owner.m_pPlayer = &player;
+        player.Open(strFile);
+        player.Play();
+        player.Stop();
+        WaitFor([&] { return !owner.m_arrEvents.empty(); });
+        owner.m_pPlayer = nullptr;
+    }
+    // The player's calls have all run; anything more they told is waiting to be delivered.
+    QCoreApplication::processEvents();
+    return {owner.m_arrEvents, owner.m_nNotifications};
+}
+
+TEST(SoundModule, ThePlayerOfTheModulePlaysTheAlertAsTheProgramMakesIt) {
+    COwner owner;
+    {
+        // The alert player as the program makes it, with the module from the program's folder.
+        CAlertPlayer player(&owner, std::make_unique<CModulePlayer>(
+                                        &owner, kModule, CModulePlayer::Loading::AtFirstOpen));
+        owner.m_pPlayer = &player;
+        EXPECT_EQ(player.Open(kShort), 1);
+        EXPECT_TRUE(player.Play());
+        ASSERT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
+        EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
+        EXPECT_EQ(player.Stop(), 1);
+        EXPECT_FALSE(player.IsPlaying());
+        owner.m_pPlayer = nullptr;
+    }
+    CSoundModule module(kModule);
+    ASSERT_TRUE(module.Load()) << module.ErrorText().toStdString();
+    EXPECT_EQ(module.Backend()->nVersion, kSoundBackendVersion);
+}
+
+TEST(SoundModule, ThePreviewPlayerLoadsTheModuleAheadAndPlays) {
+    COwner owner;
+    CModulePlayer player(&owner, kModule, CModulePlayer::Loading::AheadOnThread);
+    owner.m_pPlayer = &player;
+    EXPECT_TRUE(player.HasModulePlayer());
+    ASSERT_EQ(player.Open(kShort), 1);
+    EXPECT_TRUE(player.Play());
+    EXPECT_TRUE(player.IsPlaying());
+    ASSERT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
+    EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
+    EXPECT_EQ(player.Stop(), 1);
+    EXPECT_FALSE(player.IsPlaying());
+    owner.m_pPlayer = nullptr;
+}
+
+TEST(SoundModule, ASoundCheckThroughTheModuleHearsTheServer) {
+    CPrivateSoundServer server;
+    QString strWhy;
+    switch (server.Start(strWhy)) {
+        case CPrivateSoundServer::Started::CannotRun:
+            GTEST_SKIP() << strWhy.toStdString();
+        case CPrivateSoundServer::Started::NoAnswer:
+            FAIL() << strWhy.toStdString();
+        case CPrivateSoundServer::Started::Yes:
+            break;
+    }
+    EXPECT_EQ(CheckSoundWithModule(kModule, kShort), SoundCheck::Playable);
+    ASSERT_TRUE(CPrivateSoundServer::Pactl(
+        {QStringLiteral("set-sink-mute"), CPrivateSoundServer::kSink, "1"}));
+    EXPECT_EQ(CheckSoundWithModule(kModule, kShort), SoundCheck::Muted);
+}
+
+// Without a module it can use, the program treats every sound as one that cannot be played:
+// the check says so at a countdown's start, and the alert player reports it once, as it does
+// for a file no decoder takes; the window then tells the user and shows the popup.
+TEST(SoundModule, WithoutAUsableModuleEverySoundIsUnplayable) {
+    QTemporaryDir dir;
+    const QString strNotALibrary = dir.filePath(QStringLiteral("text/libvorlane_gst.so"));
+    ASSERT_TRUE(WriteWholeFile(strNotALibrary, "This is no library.\n"));
+    struct Case {
+        const char* what;
+        QString strModule;
+    };
+    const Case cases[] = {
+        {"the module is missing", dir.filePath(QStringLiteral("libvorlane_gst.so"))},
+        {"the file is no library", strNotALibrary},
+        {"the library is another one", LibraryOf("gst_init")},
+        {"the module comes from another build", kOtherBuildModule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.strModule.isEmpty());
+        CSoundModule module(c.strModule);
+        EXPECT_FALSE(module.Load());
+        EXPECT_EQ(module.Backend(), nullptr);
+        EXPECT_FALSE(module.ErrorText().isEmpty());
+        EXPECT_EQ(CheckSoundWithModule(c.strModule, kShort), SoundCheck::FileUnplayable);
+
+        CModulePlayer player(nullptr, c.strModule, CModulePlayer::Loading::AtFirstOpen);
+        EXPECT_EQ(player.Open(kShort), 0);
+        EXPECT_FALSE(player.Play());
+        EXPECT_TRUE(player.IsPlaying()) << "playing in the owner's eyes until it stops";
+        EXPECT_EQ(player.Stop(), 1);
+        EXPECT_FALSE(player.IsPlaying());
+
+        const auto heard = HeardOfAnAlert(
+            [&](QObject* pOwner) {
+                return std::make_unique<CModulePlayer>(pOwner, c.strModule,
+                                                       CModulePlayer::Loading::AtFirstOpen);
+            },
+            kShort);
+        EXPECT_EQ(heard, HeardOfAnAlert(
+                             [](QObject* pOwner) { return std::make_unique<CMusicPlayer>(pOwner); },
+                             strNotALibrary));
+        EXPECT_EQ(heard.first, std::vector<long>{EC_ERRORABORT});
+    }
+}
+
+TEST(SoundModule, IsLookedForBesideTheProgramThenInItsModulesFolder) {
+    QTemporaryDir dir;
+    const QString strBin = dir.filePath(QStringLiteral("bin"));
+    const QString strBeside = strBin + QStringLiteral("/libvorlane_gst.so");
+    const QString strInLib = strBin + QStringLiteral("/modules/libvorlane_gst.so");
+    struct Case {
+        const char* what;
+        bool bBeside;
+        bool bInLib;
+        QString strExpected;
+    };
+    const Case cases[] = {
+        {"beside the program", true, false, strBeside},
+        {"installed in the modules folder", false, true, strInLib},
+        {"in both places", true, true, strBeside},
+        {"in neither: named where it should be", false, false, strBeside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(strBeside);
+        QFile::remove(strInLib);
+        ASSERT_TRUE(QDir().mkpath(strBin + QStringLiteral("/modules")));
+        if (c.bBeside) {
+            ASSERT_TRUE(WriteWholeFile(strBeside, "module"));
+        }
+        if (c.bInLib) {
+            ASSERT_TRUE(WriteWholeFile(strInLib, "module"));
+        }
+        EXPECT_EQ(SoundModuleFileFor(strBin), c.strExpected);
+    }
+}
+
+TEST(SoundModule, IsNeverTakenFromTheCurrentFolder) {
+    // The working folder holds a real module, under the name the program looks for; this test
+    // program's own folder holds none.
+    CProgramFolder folder(CProgramFolder::Sounds::None);
+    const QString strPlanted = folder.Path(QStringLiteral("libvorlane_gst.so"));
+    ASSERT_TRUE(QFile::copy(kModule, strPlanted));
+    const QString strExpected =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libvorlane_gst.so");
+    ASSERT_FALSE(QFileInfo::exists(strExpected)) << "the test wants no module beside itself";
+    EXPECT_EQ(SoundModuleFile(), strExpected);
+    EXPECT_EQ(CheckSoundWillPlay(kShort), SoundCheck::FileUnplayable);
+    COwner owner;
+    {
+        std::unique_ptr<IMusicPlayer> pPlayer = MakeAlertPlayer(&owner);
+        owner.m_pPlayer = pPlayer.get();
+        pPlayer->Open(kShort);
+        pPlayer->Play();
+        ASSERT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
+        EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_ERRORABORT});
+        owner.m_pPlayer = nullptr;
+    }
+    EXPECT_FALSE(IsMapped(strPlanted));
+}
+
+}  // namespace
