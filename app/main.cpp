@@ -7,12 +7,13 @@
 #include "platform/xdg_launcher.h"
 
 int main(int argc, char* argv[]) {
-    ChooseQtPlatform();
+    const QByteArrayList chosen = ChooseQtPlatform();
     QApplication application(argc, argv);
     // The dock and the window switcher match a window to its desktop entry by the window's class
     // (X11) or its application id (Wayland); both must name the installed entry.
     QGuiApplication::setApplicationName(QStringLiteral("Vorlane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vorlane"));
+    ForgetQtPlatformChoice(chosen);
     CQtMessageBox messageBox;
     CRegistryStore registry(CRegistryStore::DefaultFile());
     CXdgLauncher launcher;

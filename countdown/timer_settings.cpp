@@ -70,15 +70,19 @@ void CTimerSettings::InitSettings(bool bDefaults) {
 
 void CTimerSettings::ReadSettings() {
     const QString strSection = LoadText(TextId::SettingsSection);
-    const QString strFile = QString::fromLatin1(kSettingsFile);
-    auto read = [&](const QString& strKey, int nSize) {
-        return ReadProfileString(strSection, strKey, QString(), nSize, strFile);
-    };
-    m_strSoundPath = read(m_strSoundPathKey, kPathSize);
-    m_strAlertName = read(m_strAlertNameKey, kNameSize);
-    m_strLastTimer = read(m_strLastTimerKey, kDurationSize);
-    m_nRepAlert = StringToLong(read(m_strRepAlertKey, kFlagSize));
-    m_nAlertType = StringToLong(read(m_strAlertTypeKey, kFlagSize));
+    // All keys from one read of the file: one open at start-up, and one state of the file.
+    const QStringList values =
+        ReadProfileStrings({{strSection, m_strSoundPathKey, {}, kPathSize},
+                            {strSection, m_strAlertNameKey, {}, kNameSize},
+                            {strSection, m_strLastTimerKey, {}, kDurationSize},
+                            {strSection, m_strRepAlertKey, {}, kFlagSize},
+                            {strSection, m_strAlertTypeKey, {}, kFlagSize}},
+                           QString::fromLatin1(kSettingsFile));
+    m_strSoundPath = values[0];
+    m_strAlertName = values[1];
+    m_strLastTimer = values[2];
+    m_nRepAlert = StringToLong(values[3]);
+    m_nAlertType = StringToLong(values[4]);
 }
 
 void CTimerSettings::WriteSettings() const {

@@ -2,18 +2,34 @@
 
 #include <QtGlobal>
 
-QByteArray PreferredQtPlatform(const QByteArray& userChoice, const QByteArray& waylandDisplay,
-                               const QByteArray& x11Display) {
-    if (!userChoice.isEmpty() || waylandDisplay.isEmpty() || x11Display.isEmpty()) {
+QByteArray PreferredQtPlatform(const QByteArray& userChoice, const QByteArray& x11Display) {
+    if (!userChoice.isEmpty() || x11Display.isEmpty()) {
         return QByteArray();
     }
     return QByteArrayLiteral("xcb");
 }
 
-void ChooseQtPlatform() {
-    const QByteArray platform = PreferredQtPlatform(qgetenv("QT_QPA_PLATFORM"),
-                                                    qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
-    if (!platform.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", platform);
+QByteArray PreferredQtPlatformTheme(const QByteArray& userChoice) {
+    return userChoice.isEmpty() ? QByteArrayLiteral("generic") : QByteArray();
+}
+
+QByteArrayList ChooseQtPlatform() {
+    const std::pair<const char*, QByteArray> choices[] = {
+        {"QT_QPA_PLATFORM", PreferredQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))},
+        {"QT_QPA_PLATFORMTHEME", PreferredQtPlatformTheme(qgetenv("QT_QPA_PLATFORMTHEME"))},
+    };
+    QByteArrayList names;
+    for (const auto& [name, value] : choices) {
+        if (!value.isEmpty()) {
+            qputenv(name, value);
+            names << name;
+        }
+    }
+    return names;
+}
+
+void ForgetQtPlatformChoice(const QByteArrayList& names) {
+    for (const QByteArray& name : names) {
+        qunsetenv(name.constData());
     }
 }

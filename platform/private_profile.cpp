@@ -75,22 +75,38 @@ void SetKeyLine(QStringList& lines, const ProfileEntry& entry) {
     lines.insert(nInsert, strLine);
 }
 
-}  // namespace
-
-QString ReadProfileString(const QString& strSection, const QString& strKey,
-                          const QString& strDefault, int nSize, const QString& strFile) {
-    QString strResult = strDefault;
-    if (const auto lines = ReadTextLines(strFile)) {
-        const auto [nFirst, nLast] = FindSection(*lines, strSection);
+QString LookUp(const std::optional<QStringList>& lines, const ProfileQuery& query) {
+    QString strResult = query.strDefault;
+    if (lines) {
+        const auto [nFirst, nLast] = FindSection(*lines, query.strSection);
         for (qsizetype i = nFirst; i >= 0 && i < nLast; ++i) {
             QString strValue;
-            if (IsKeyLine((*lines)[i], strKey, &strValue)) {
+            if (IsKeyLine((*lines)[i], query.strKey, &strValue)) {
                 strResult = strValue;
                 break;
             }
         }
     }
-    return strResult.left(std::max(nSize - 1, 0));
+    return strResult.left(std::max(query.nSize - 1, 0));
+}
+
+}  // namespace
+
+QString ReadProfileString(const QString& strSection, const QString& strKey,
+                          const QString& strDefault, int nSize, const QString& strFile) {
+    return LookUp(ReadTextLines(strFile), {strSection, strKey, strDefault, nSize});
+}
+
+QStringList ReadProfileStrings(const QList<ProfileQuery>& queries, const QString& strFile) {
+    QStringList values;
+    if (queries.isEmpty()) {
+        return values;
+    }
+    const auto lines = ReadTextLines(strFile);
+    for (const ProfileQuery& query : queries) {
+        values << LookUp(lines, query);
+    }
+    return values;
 }
 
 bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,

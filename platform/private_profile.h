@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // INI files with the private-profile rules: sections and keys match without regard to case, a
 // key written again keeps its place, a missing file or key gives the default, and a value read
@@ -10,6 +11,18 @@
 
 QString ReadProfileString(const QString& strSection, const QString& strKey,
                           const QString& strDefault, int nSize, const QString& strFile);
+
+// One key to read back, with its default and buffer length.
+struct ProfileQuery {
+    QString strSection;
+    QString strKey;
+    QString strDefault;
+    int nSize = 0;
+};
+
+// The same as a ReadProfileString for each query in turn, in their order, from one read of the
+// file: a set of values read at once is one state of the file, not a mix of two.
+QStringList ReadProfileStrings(const QList<ProfileQuery>& queries, const QString& strFile);
 
 // Creates the file and the section when missing. Line breaks in any argument become spaces so
 // that a value can never add a line or a key. False when the file could not be written; an

@@ -21,7 +21,7 @@ class CResourceModule {
     // Empty when the module has no text under that id.
     QString Text(unsigned nId) const;
 
-    // The resource path of an item inside the module, such as "icon/144.svg".
+    // The resource path of an item inside the module, such as "icon/144/38.png".
     QString Path(const QString& strItem) const;
 
   private:

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +34,14 @@ QJsonObject ReadJson(const QString& strItem) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// A module's pictures are all PNG. A reader left to find the format out would load every image
+// plugin to ask it first; the "@2x" in a name still gives the picture its pixel ratio.
+QPixmap ReadPicture(const QString& strPath) {
+    QImageReader reader(strPath, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 void AddMenuItems(QMenu* pMenu, const QJsonArray& items) {
     for (const QJsonValue& value : items) {
         const QJsonObject item = value.toObject();
@@ -54,8 +65,17 @@ const CResourceModule& ActiveModule() {
 }
 
 QIcon LoadIcon(unsigned nIconId) {
-    const QString strPath = ActiveModule().Path(QStringLiteral("icon/%1.svg").arg(nIconId));
-    return QFile::exists(strPath) ? QIcon(strPath) : QIcon();
+    // One picture for each size the program draws the icon at, and on a high-density screen
+    // one of twice that size beside each, which QIcon prefers there.
+    const QDir folder(ActiveModule().Path(QStringLiteral("icon/%1").arg(nIconId)));
+    const bool bHighDensity = qGuiApp->devicePixelRatio() > 1.0;
+    QIcon icon;
+    for (const QString& strName : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        if (bHighDensity || !strName.contains('@')) {
+            icon.addPixmap(ReadPicture(folder.filePath(strName)));
+        }
+    }
+    return icon;
 }
 
 QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent) {

@@ -12,7 +12,9 @@ class QWidget;
 // built-in Chinese one.
 const CResourceModule& ActiveModule();
 
-// An icon of the active module, drawn sharp at every size; a null icon when it has none.
+// An icon of the active module, with a picture for each size the program draws it at (and one
+// of twice that size for a high-density screen); QIcon scales the nearest for another size. A
+// null icon when the module has none.
 QIcon LoadIcon(unsigned nIconId);
 
 // Builds popup nPopup of a menu of the active module. Each command is a checkable action whose

@@ -18,10 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorlane.example.org/)
 # The libraries the program links come from dpkg-shlibdeps; what it loads at run time does not
 # show there: the GStreamer plugins that decode MP3 and reach the sound server, the Qt platform
-# plugins and the SVG module, and a font with the Chinese characters.
+# plugins, and a font with the Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, libqt6svg6, fonts-wqy-microhei")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, fonts-wqy-microhei")
 # The launcher tells a user who started it from the menu why it could not start through
 # notify-send; without it the message goes to the error output only.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify-bin)

@@ -66,6 +66,9 @@ before=$(stat -c %Y.%s "$registry")
 start_timer "$e2e_work/prog" "$registry"
 main=$(e2e_wait_window Vorlane 10) || fail "no main window on second start"
 [ "$(stat -c %Y.%s "$registry")" = "$before" ] || fail "second start rewrote the store"
+# The icons are pictures made at build time: showing them loads no SVG code and no image plugin.
+loaded=$(grep -oE 'libQt6Svg[^ ]*|/(imageformats|iconengines)/[^ ]*' "/proc/$pid/maps" | sort -u)
+[ -z "$loaded" ] || fail "the window loaded $loaded"
 close_through_question "$main" "Confirm exit"
 expect_exit
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QFile>
+#include <functional>
 
 #include "countdown/timer_dlg.h"
 #include "countdown/timer_settings.h"
@@ -9,6 +12,31 @@
 #include "window_services.h"
 
 namespace {
+
+// How many times the file was opened while fnWork ran, as the kernel counts them; -1 when the
+// file cannot be watched. Each open is queued before it returns, so nothing is waited for.
+int OpensDuring(const QString& strFile, const std::function<void()>& fnWork) {
+    const int hNotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (hNotify < 0 ||
+        inotify_add_watch(hNotify, QFile::encodeName(strFile).constData(), IN_OPEN) < 0) {
+        if (hNotify >= 0) {
+            ::close(hNotify);
+        }
+        return -1;
+    }
+    fnWork();
+    int nOpens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t nRead; (nRead = ::read(hNotify, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t nAt = 0; nAt < nRead;) {
+            const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
+            nOpens += (pEvent->mask & IN_OPEN) != 0 ? 1 : 0;
+            nAt += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+        }
+    }
+    ::close(hNotify);
+    return nOpens;
+}
 
 class SettingsFiles : public ::testing::Test {
   protected:
@@ -53,7 +81,10 @@ TEST_F(SettingsFiles, AnExistingFileIsReadAsItStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         m_folder.Write(QStringLiteral("timer.ini"), c.content);
-        EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+        // All of it from one read.
+        EXPECT_EQ(OpensDuring(m_folder.Path(QStringLiteral("timer.ini")),
+                              [&] { EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1); }),
+                  1);
         EXPECT_EQ(m_settings.m_strAlertName, QString::fromUtf8(c.name));
         EXPECT_EQ(m_settings.m_strLastTimer, c.lastTimer);
         EXPECT_EQ(m_settings.m_nRepAlert, c.nRepAlert);

@@ -15,6 +15,7 @@
 
 #include "countdown/timer_dlg.h"
 #include "display/notify_dlg.h"
+#include "icon_probe.h"
 #include "platform/window_system.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
@@ -118,6 +119,11 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
         QEvent event(bEnter ? QEvent::Enter : QEvent::Leave);
         QApplication::sendEvent(pButton, &event);
     };
+    for (const QPushButton* pButton : m_dlg.findChildren<QPushButton*>()) {
+        if (!pButton->icon().isNull()) {
+            EXPECT_TRUE(DrawsItsIconUnscaled(pButton)) << pButton->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(144)));
     hover(StartButton(), true);
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(156)));
@@ -132,6 +138,7 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
 
     StartButton()->click();
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(145)));
+    EXPECT_TRUE(DrawsItsIconUnscaled(StartButton()));
     hover(StartButton(), true);
     EXPECT_EQ(Picture(StartButton()->icon()), Picture(LoadIcon(160)));
     EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");

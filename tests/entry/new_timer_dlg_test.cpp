@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "entry/new_timer_dlg.h"
+#include "icon_probe.h"
 #include "message_ids.h"
 #include "module_guard.h"
 #include "recording_message_box.h"
@@ -220,6 +221,9 @@ TEST(NewTimerDlg, ShowsTheHandedInValuesWithItsCaptionTipsAndPictures) {
     EXPECT_EQ(shown.Edit(Dlg::IDC_SECONDS)->text(), "0");
     EXPECT_EQ(Picture(shown.Button(Dlg::IDC_OK)->icon()), Picture(LoadIcon(139)));
     EXPECT_EQ(Picture(shown.Button(Dlg::IDC_CANCEL)->icon()), Picture(LoadIcon(148)));
+    // The buttons' size follows the font; the modules carry the pictures for the installed one.
+    EXPECT_TRUE(DrawsItsIconUnscaled(shown.Button(Dlg::IDC_OK)));
+    EXPECT_TRUE(DrawsItsIconUnscaled(shown.Button(Dlg::IDC_CANCEL)));
 
     const std::pair<int, const char*> kTips[] = {
         {Dlg::IDC_NAME, "倒计时名称，范围：不超过6个汉字"},

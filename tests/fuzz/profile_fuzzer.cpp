@@ -37,13 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     // The buffer sizes the program uses, and the smallest ones, spread over the lookups.
     const int kBuffers[] = {246, 9, 2, 100, 1, 0};
     int nLookup = 0;
+    QList<ProfileQuery> queries;
+    QStringList values;
     for (const Lookup& lookup : kLookups) {
         const int nBuffer = kBuffers[nLookup++ % std::size(kBuffers)];
-        const QString strValue =
-            ReadProfileString(QString::fromUtf16(lookup.pszSection),
-                              QString::fromUtf16(lookup.pszKey), strDefault, nBuffer, strFile);
+        queries.append({QString::fromUtf16(lookup.pszSection), QString::fromUtf16(lookup.pszKey),
+                        strDefault, nBuffer});
+        const QString strValue = ReadProfileString(queries.last().strSection, queries.last().strKey,
+                                                   strDefault, nBuffer, strFile);
         Require(strValue.size() <= std::max(nBuffer - 1, 0), "a value fits its buffer");
+        values << strValue;
     }
+    Require(ReadProfileStrings(queries, strFile) == values,
+            "reading all keys at once gives what the reads one by one give");
 
     // A save over whatever was there must read back: this is how a last countdown survives a
     // hand-edited file.

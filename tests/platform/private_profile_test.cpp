@@ -24,8 +24,12 @@ class PrivateProfile : public ::testing::Test {
     QTemporaryDir m_dir;
 };
 
-TEST_F(PrivateProfile, ReadsLikeTheProfileRoutines) {
+TEST_F(PrivateProfile, ReadsLikeTheProfileRoutinesOneByOneAndAllAtOnce) {
     EXPECT_EQ(Get("Setup", "LastTimer"), "<default>");  // no file yet
+    EXPECT_EQ(ReadProfileStrings(
+                  {{"Setup", "LastTimer", "a", 256}, {"Setup", "RepAlert", "b", 256}}, File()),
+              (QStringList{"a", "b"}));
+    EXPECT_TRUE(ReadProfileStrings({}, File()).isEmpty());
     Write(
         "\xEF\xBB\xBF; a comment\r\n[Other]\r\nLastTimer=wrong section\r\n"
         "[ setup ]\r\n  lasttimer = 00:01:00xyz \r\nAlertName=秒杀了\r\nEmpty=\r\n"
@@ -46,10 +50,16 @@ TEST_F(PrivateProfile, ReadsLikeTheProfileRoutines) {
         {"Missing", "LastTimer", 256, "<default>"},
         {"Other", "LastTimer", 256, "wrong section"},
     };
+    QList<ProfileQuery> queries;
+    QStringList expected;
     for (const Case& c : cases) {
         EXPECT_EQ(Get(c.section, c.key, c.nSize), QString::fromUtf8(c.expected))
             << c.section << "/" << c.key;
+        queries.append({QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                        QStringLiteral("<default>"), c.nSize});
+        expected << QString::fromUtf8(c.expected);
     }
+    EXPECT_EQ(ReadProfileStrings(queries, File()), expected);
 }
 
 TEST_F(PrivateProfile, WritesCreateFileAndSectionAndKeepKeysInPlace) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "fake_music_player.h"
+#include "icon_probe.h"
 #include "message_ids.h"
 #include "module_guard.h"
 #include "program_folder.h"
@@ -187,6 +188,9 @@ TEST_F(SetTimerDlg, OpensOnTheCurrentSoundInTheListOfTheLanguage) {
         EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
         EXPECT_TRUE(ShowsIcon(Select(), kIconSelect));
         EXPECT_TRUE(ShowsIcon(Cancel(), kIconCancel));
+        for (const QPushButton* pButton : {Preview(), Select(), Cancel()}) {
+            EXPECT_TRUE(DrawsItsIconUnscaled(pButton)) << pButton->objectName().toStdString();
+        }
         EXPECT_EQ(Preview()->toolTip(), LoadText(60));
         EXPECT_EQ(Select()->toolTip(), LoadText(62));
         EXPECT_EQ(Cancel()->toolTip(), LoadText(63));

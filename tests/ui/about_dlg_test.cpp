@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "dialog_probe.h"
+#include "icon_probe.h"
 #include "platform/desktop_launcher.h"
 #include "program_folder.h"
 #include "recording_launcher.h"
@@ -157,6 +158,7 @@ TEST(AboutDlg, TheOKButtonLightsUpUnderThePointer) {
     dlg.show();
     auto* pOK = qobject_cast<QPushButton*>(ControlOf(dlg, 1));
     EXPECT_EQ(Picture(pOK->icon()), Picture(LoadIcon(139)));
+    EXPECT_TRUE(DrawsItsIconUnscaled(pOK));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(pOK, &enter);
     EXPECT_EQ(Picture(pOK->icon()), Picture(LoadIcon(159)));
