@@ -1,26 +1,101 @@
-// The per-second work: one ring drawing, and one whole countdown tick of the real main window
-// (time text, ring, label), on Qt's offscreen platform.
+// The per-second work on Qt's offscreen platform: the ring painted whole, one ring step of a
+// shown window, and one whole countdown tick of the real main window (time text, ring, label).
+// Besides the time, the steps report how many pixels they repaint: every repainted pixel is
+// also sent to the display server, which is where most of a counting second's cost goes.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "bench_support.h"
 #include "countdown/timer_dlg.h"
 #include "display/progress_ring.h"
+#include "platform/boot_clock.h"
 
 namespace {
+
+// Moves a second on for every countdown tick, so that each tick shows a new time and ring, as
+// the program's ticks do, without the benchmark waiting a second for each.
+class CSteppedClock final : public IBootClock {
+  public:
+    std::int64_t NowMs() const override { return m_nNowMs; }
+    void Step() { m_nNowMs += 1000; }
+
+  private:
+    std::int64_t m_nNowMs = 1'000'000;
+};
 
 class CBenchDlg final : public CTimerDlg {
   public:
     using CTimerDlg::CTimerDlg;
-    using CTimerDlg::KillWindowTimer;
+    using CTimerDlg::SetWindowTimer;
 };
 
+// Adds up, for one window, the area painted by it and every widget in it, in window
+// coordinates: what its backing store then copies to the screen.
+class CPaintedArea final : public QObject {
+  public:
+    explicit CPaintedArea(QWidget* pWindow) : m_pWindow(pWindow) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CPaintedArea() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Closes one step: its area and rectangle count join the totals.
+    void EndStep() {
+        for (const QRect& rc : m_rgnStep) {
+            m_nPixels += static_cast<double>(rc.width()) * rc.height();
+        }
+        m_nRects += m_rgnStep.rectCount();
+        m_rgnStep = QRegion();
+        ++m_nSteps;
+    }
+    double PixelsPerStep() const { return m_nSteps > 0 ? m_nPixels / m_nSteps : 0.0; }
+    double RectsPerStep() const { return m_nSteps > 0 ? m_nRects / m_nSteps : 0.0; }
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        if (pEvent->type() == QEvent::Paint && pWidget != nullptr &&
+            pWidget->window() == m_pWindow) {
+            m_rgnStep += static_cast<QPaintEvent*>(pEvent)->region().translated(
+                pWidget->mapTo(m_pWindow, QPoint(0, 0)));
+        }
+        return false;
+    }
+
+  private:
+    QWidget* m_pWindow;
+    QRegion m_rgnStep;
+    double m_nPixels = 0.0;
+    double m_nRects = 0.0;
+    int m_nSteps = 0;
+};
+
+// An owner that paints nothing but the ring; its own angle only for an uncovered window.
+class CRingOwner final : public QWidget {
+  public:
+    CRingOwner() : m_ring(this) {
+        setFixedSize(390, 410);
+        m_ring.InitBackColor();
+    }
+    CProgressRing m_ring;
+    float m_fAngle = 360.0f;
+
+  protected:
+    void paintEvent(QPaintEvent* pEvent) override {
+        QPainter painter(this);
+        m_ring.Paint(painter, m_fAngle, pEvent->region());
+    }
+};
+
+// The ring painted whole, as for a window that comes up or is uncovered.
 void BM_RingPaint(benchmark::State& state) {
     QWidget owner;
     owner.setFixedSize(384, 381);
@@ -30,27 +105,79 @@ void BM_RingPaint(benchmark::State& state) {
     float fAngle = 360.0f;
     for (auto _ : state) {
         QPainter painter(&target);
-        ring.Paint(painter, fAngle);
+        ring.Paint(painter, fAngle, target.rect());
         fAngle = fAngle > 6.0f ? fAngle - 6.0f : 360.0f;
     }
 }
 BENCHMARK(BM_RingPaint)->Unit(benchmark::kMicrosecond);
 
+// One second's ring step of a shown window, for a countdown of range(0) seconds, the restarts
+// left out. The pixels are those of one whole countdown's steps.
+void BM_RingStep(benchmark::State& state) {
+    CRingOwner owner;
+    owner.show();
+    // Until then a repaint waits for the window to be shown on the screen.
+    while (!owner.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    const int nSteps = static_cast<int>(state.range(0));
+    const float fStep = 360.0f / static_cast<float>(nSteps);
+    owner.m_ring.Draw(360.0f);
+    int nStep = 0;
+    for (auto _ : state) {
+        if (nStep == nSteps) {
+            state.PauseTiming();
+            nStep = 0;
+            owner.m_ring.Draw(360.0f);
+            state.ResumeTiming();
+        }
+        ++nStep;
+        owner.m_ring.Draw(360.0f - fStep * static_cast<float>(nStep));
+    }
+    owner.m_ring.Draw(360.0f);
+    CPaintedArea area(&owner);
+    for (int i = 1; i <= nSteps; ++i) {
+        owner.m_ring.Draw(360.0f - fStep * static_cast<float>(i));
+        area.EndStep();
+    }
+    state.counters["px"] = area.PixelsPerStep();
+    state.counters["rects"] = area.RectsPerStep();
+}
+BENCHMARK(BM_RingStep)->Arg(60)->Arg(3600)->Unit(benchmark::kMicrosecond);
+
 void BM_CountdownTick(benchmark::State& state) {
     QTemporaryDir dir;
     EnterProgramFolder(dir);
     CBenchServices services;
-    CBenchDlg dlg(services.Services());
+    CSteppedClock clock;
+    const TimerServices real = services.Services();
+    CBenchDlg dlg(TimerServices{real.rMessageBox, real.rRegistry, real.rLauncher, real.rDialogs,
+                                real.pfnMakePlayer, real.pfnCheckSound, clock});
     dlg.OnInitDialog();
     dlg.show();
+    // Long enough that no run of the benchmark reaches its end.
     StoreDuration(dlg, QStringLiteral("23:59:59"));
     dlg.OnStartStop();
-    // The window's own timer is stopped; the benchmark drives the ticks.
-    dlg.KillWindowTimer(dlg.CountdownTimer());
-    for (auto _ : state) {
-        dlg.OnTimer(TIMER_COUNTDOWN);
+    // The window's own timer is put a day apart; the benchmark delivers the ticks itself, the
+    // way Qt does.
+    const int nHandle = dlg.SetWindowTimer(TIMER_COUNTDOWN, 86'400'000);
+    auto tick = [&] {
+        clock.Step();
+        QTimerEvent event(nHandle);
+        QCoreApplication::sendEvent(&dlg, &event);
         QCoreApplication::processEvents();
+    };
+    tick();
+    for (auto _ : state) {
+        tick();
     }
+    CPaintedArea area(&dlg);
+    for (int i = 0; i < 100; ++i) {
+        tick();
+        area.EndStep();
+    }
+    state.counters["px"] = area.PixelsPerStep();
+    state.counters["rects"] = area.RectsPerStep();
 }
 BENCHMARK(BM_CountdownTick)->Unit(benchmark::kMicrosecond);
 

@@ -384,7 +384,13 @@ void CTimerDlg::timerEvent(QTimerEvent* pEvent) {
         QDialog::timerEvent(pEvent);
         return;
     }
+    // A tick's ring waits for its new time, so that both reach the screen in one copy. A
+    // message box during a tick runs timer events inside this one; the ring is drawn at the
+    // end of each, so that it does not wait for the box.
+    const bool bHolding = std::exchange(m_bHoldRing, true);
     OnTimer(it->second);
+    m_bHoldRing = bHolding;
+    DrawHeldRing();
 }
 
 int CTimerDlg::AskToClose() {
@@ -416,11 +422,15 @@ void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
         const int nSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
         m_hIconApp.paint(&painter, (width() - nSize + 1) / 2, (height() - nSize + 1) / 2, nSize,
                          nSize);
+        // Whatever of the ring this paint covered is plain background now.
+        if (m_pRing) {
+            m_pRing->ForgetShown();
+        }
         return;
     }
-    // A label or button repainting inside the disc needs no ring.
-    if (m_pRing && pEvent->region().intersects(m_pRing->PaintedRegion())) {
-        m_pRing->Paint(painter, PaintAngle());
+    // The ring paints only what of it the region holds: none for a label or button in the disc.
+    if (m_pRing) {
+        m_pRing->Paint(painter, PaintAngle(), pEvent->region());
     }
 }
 
@@ -429,7 +439,9 @@ QLabel* CTimerDlg::LabelControl(Label label) const {
 }
 
 void CTimerDlg::SetLabelText(Label label, const QString& strText) {
+    // The label only marks itself for repainting, which the ring's repaint then takes along.
     LabelControl(label)->setText(strText);
+    DrawHeldRing();
 }
 
 void CTimerDlg::SetLabelVisible(Label label, bool bVisible) {
@@ -441,8 +453,21 @@ bool CTimerDlg::IsLabelVisible(Label label) const {
 }
 
 void CTimerDlg::DrawRing(float fAngle) {
-    if (m_pRing) {
-        m_pRing->Draw(fAngle);
+    if (!m_pRing) {
+        return;
+    }
+    if (m_bHoldRing) {
+        m_bRingHeld = true;
+        m_fHeldAngle = fAngle;
+        return;
+    }
+    m_pRing->Draw(fAngle);
+}
+
+void CTimerDlg::DrawHeldRing() {
+    if (m_bRingHeld) {
+        m_bRingHeld = false;
+        m_pRing->Draw(m_fHeldAngle);
     }
 }
 

@@ -136,11 +136,17 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);
     void ShowSoundWarnings();
+    void DrawHeldRing();
 
     TimerServices m_services;
 
     std::unique_ptr<IMusicPlayer> m_pPlayer;
     std::unique_ptr<CProgressRing> m_pRing;
+    // While a timer event runs, the ring's drawing waits for the next label text, or for the
+    // event's end.
+    bool m_bHoldRing = false;
+    bool m_bRingHeld = false;
+    float m_fHeldAngle = 360.0f;
     std::unique_ptr<CSoundChecker> m_pSoundChecker;
     // Sound warnings waiting to be shown once the engine's current step is done: text id, file.
     std::vector<std::pair<unsigned, QString>> m_arrSoundWarnings;

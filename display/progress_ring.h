@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QPointF>
 #include <QRegion>
+#include <QSize>
 #include <QtGlobal>
+#include <vector>
 
 class QPainter;
+class QPainterPath;
 class QWidget;
 
 // Paints the countdown ring on its owner's client area: a dark track and, over it, a light arc
@@ -15,11 +19,15 @@ class CProgressRing {
 
     // Takes the owner's background colour, made opaque.
     void InitBackColor();
-    // Repaints the ring at once for the angle in degrees: 360 full, 0 empty.
+    // Repaints at once, for the angle in degrees (360 full, 0 empty), the part of the ring the
+    // angle changes: the wedge between it and the angles the screen shows now. The first time,
+    // and after ForgetShown, the whole ring.
     void Draw(float fAngle);
-    // For the owner's paint handler. While a Draw is under way its angle wins over
-    // fRepaintAngle.
-    void Paint(QPainter& painter, float fRepaintAngle);
+    // For the owner's paint handler, with the region it repaints. While a Draw is under way its
+    // angle wins over fRepaintAngle.
+    void Paint(QPainter& painter, float fRepaintAngle, const QRegion& rgnDirty);
+    // The owner has painted something else over the ring, so the next Draw repaints it whole.
+    void ForgetShown();
     // The part of the owner's client area the ring paints: all but the inner disc.
     QRegion PaintedRegion() const;
 
@@ -30,6 +38,28 @@ class CProgressRing {
     quint32 m_argbProgress = 0xFF000000;
 
   private:
+    // What a Draw at fAngle repaints.
+    QRegion ChangedRegion(float fAngle) const;
+    QPointF Corner(double fClock, double fRadius) const;
+    void AddBand(QPainterPath& path, double fFrom, double fTo, double fRadius, double fWidth) const;
+    void AddBandWithin(QPainterPath& path, const QRect& rcDirty, double fEnd, double fRadius,
+                       double fWidth) const;
+
+    // Which way from the centre each grid line of the clock, every second degree, runs.
+    std::vector<QPointF> m_arrGridUnits;
+    // PaintedRegion, made again only when the owner's size changes.
+    mutable QSize m_szRegionOwner;
+    mutable QRegion m_rgnPainted;
+
     bool m_bDrawing = false;
     float m_fDrawAngle = 360.0f;
+    // Whether a Draw's repaint reached the screen; a window that is not shown paints later.
+    bool m_bDrawPainted = false;
+    // Each pixel of the ring on screen was painted at some angle from m_fShownLow to
+    // m_fShownHigh; only within the wedge between those two can it differ from what another
+    // angle shows, so a Draw repaints that wedge together with its own. Unknown until a Draw
+    // has painted, and again once the owner has painted over the ring.
+    bool m_bShown = false;
+    float m_fShownLow = 360.0f;
+    float m_fShownHigh = 360.0f;
 };

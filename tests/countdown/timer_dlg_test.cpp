@@ -7,10 +7,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
+#include <map>
 #include <memory>
 
 #include "countdown/timer_dlg.h"
@@ -259,6 +262,91 @@ TEST_F(TimerDlg, CountsOnRealTimersToTheAlert) {
     const QString strOpen = "open " + QDir::currentPath() + "/sound/Ding.mp3";
     EXPECT_EQ(m_services.m_pPlayer->m_arrCalls, (std::vector<QString>{strOpen, strOpen, "play"}));
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+}
+
+// Notes each pass in which Qt paints a window and copies what it painted to the screen, one
+// update request each: the region the window repainted itself and the texts its labels were
+// repainted with.
+class CPaintWatch final : public QObject {
+  public:
+    struct Pass {
+        QRegion rgnWindow;
+        std::map<QObject*, QStringList> mapTexts;
+    };
+
+    explicit CPaintWatch(QWidget* pWindow) : m_pWindow(pWindow) {
+        pWindow->installEventFilter(this);
+        for (QLabel* pLabel : pWindow->findChildren<QLabel*>()) {
+            pLabel->installEventFilter(this);
+        }
+    }
+    // The first pass that showed the label with the text, or none.
+    const Pass* Showing(QLabel* pLabel, const QString& strText) const {
+        for (const Pass& pass : m_arrPasses) {
+            const auto it = pass.mapTexts.find(pLabel);
+            if (it != pass.mapTexts.end() && it->second.contains(strText)) {
+                return &pass;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Pass> m_arrPasses;
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pWatched == m_pWindow && pEvent->type() == QEvent::UpdateRequest) {
+            m_arrPasses.emplace_back();
+        } else if (pEvent->type() == QEvent::Paint) {
+            if (m_arrPasses.empty()) {
+                m_arrPasses.emplace_back();
+            }
+            if (pWatched == m_pWindow) {
+                m_arrPasses.back().rgnWindow += static_cast<QPaintEvent*>(pEvent)->region();
+            } else {
+                m_arrPasses.back().mapTexts[pWatched] << static_cast<QLabel*>(pWatched)->text();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWidget* m_pWindow;
+};
+
+TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
+    ASSERT_TRUE(WaitFor([&] { return m_dlg.windowHandle()->isExposed(); }));
+    Store("00:10:00");
+    QLabel* pTime = Label(1006);
+    CPaintWatch watch(&m_dlg);
+    StartButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return watch.Showing(pTime, "00:10:00") != nullptr; }));
+    // The first tick shows the time of the start again, and so paints nothing; the second
+    // shows one second less and moves the arc's end by 0.6 degrees.
+    watch.m_arrPasses.clear();
+    ASSERT_TRUE(WaitFor([&] { return watch.Showing(pTime, "00:09:59") != nullptr; }));
+    const CPaintWatch::Pass& pass = *watch.Showing(pTime, "00:09:59");
+    for (const CPaintWatch::Pass& before : watch.m_arrPasses) {
+        if (&before == &pass) {
+            break;
+        }
+        EXPECT_TRUE(before.rgnWindow.isEmpty() && before.mapTexts.empty());
+    }
+    EXPECT_EQ(pass.mapTexts.count(Label(1020)), 0u);
+    // What the window painted itself, under none of its controls, is the ring's step: a few
+    // hundred pixels of the 105,000 the ring covers.
+    QRegion rgnOwn = pass.rgnWindow;
+    for (QWidget* pChild : m_dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (pChild->isVisible()) {
+            rgnOwn -= pChild->geometry();
+        }
+    }
+    std::int64_t nArea = 0;
+    for (const QRect& rc : rgnOwn) {
+        nArea += std::int64_t{rc.width()} * rc.height();
+    }
+    EXPECT_GT(nArea, 0);
+    EXPECT_LE(nArea, 1000);
 }
 
 TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
