@@ -402,6 +402,18 @@ measure_alert() {
         }' "$damage")"
     [ "$tick" != - ] || fail "$app repainted no tick before its alert"
     add "$app" stream "$(awk -v s="$stream" -v t="$tick" 'BEGIN { printf "%.1f", (s - t) / 1000 }')"
+    # A stream opened ahead of the tick waits corked until the sound is due; the sound starts
+    # when it is uncorked, which the server reports as a change of that stream. A stream opened
+    # at the tick starts with its opening.
+    # (Vorlane's player opens and closes a probing stream just before the one it plays on, so
+    # the change looked for is that of any stream.)
+    local sound=$stream
+    if ((stream < tick - 500000)); then
+        sound=$(awk -v from=$((tick - 500000)) \
+            '$1 > from && /change. on sink-input/ { print $1; exit }' "$events")
+        [ -n "$sound" ] || sound=$stream
+    fi
+    add "$app" sound "$(awk -v s="$sound" -v t="$tick" 'BEGIN { printf "%.1f", (s - t) / 1000 }')"
     add "$app" jitter "$(awk -v j="$jitter" 'BEGIN { printf "%.1f", j / 1000 }')"
     add "$app" left "$( ((open > 0)) && echo yes || echo no)"
     local by_key=""
@@ -475,6 +487,7 @@ row "X server CPU per minute of counting (ms)" count_x "%.0f" "<= 0.5"
 row "idle CPU per minute (ms)" idle "%.0f" "Vorlane 0"
 row "X server idle CPU per minute (ms)" idle_x "%.0f" ""
 row "sound stream open after its tick (ms)" stream "%+.1f" "Vorlane <= +20"
+row "sound starts (uncorked) after its tick (ms)" sound "%+.1f" ""
 row "  error of the tick: beat jitter (ms)" jitter "%.1f" ""
 printf '%-42s' "stream left open 5 s after the alert"
 for app in "${apps[@]}"; do printf ' %10s' "$(tally "${samples[$app,left]:-}")"; done
@@ -484,7 +497,7 @@ printf ' %7s  %s\n' "" "Vorlane no"
         "which lowers the PSS of the program sharing with them (RSS does not change)."
 echo
 echo "Each value:"
-for figure in start pss anon count count_x idle idle_x stream left; do
+for figure in start pss anon count count_x idle idle_x stream sound left; do
     for app in "${apps[@]}"; do
         [ -n "${samples[$app,$figure]:-}" ] && printf '  %-8s %-9s %s\n' "$figure" "${title[$app]}" \
             "${samples[$app,$figure]}"
