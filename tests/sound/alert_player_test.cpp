@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window_message.h"
+#include "player_owner.h"
 #include "sound/alert_player.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
@@ -20,24 +21,6 @@ namespace {
 const QString kLong = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_700ms.mp3");
 const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
 const QString kDing = QStringLiteral(VORLANE_PROGRAM_DIR "/sound/Ding.mp3");
-
-// An owner as the main window is: it looks at the player's queue only when told to.
-class COwner : public QObject {
-  public:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() != WM_PLAYER_EVENT) {
-            return QObject::event(pEvent);
-        }
-        long lCode = 0;
-        while (m_pPlayer != nullptr && m_pPlayer->GetNextEvent(lCode)) {
-            m_arrEvents.push_back(lCode);
-        }
-        return true;
-    }
-
-    IMusicPlayer* m_pPlayer = nullptr;
-    std::vector<long> m_arrEvents;
-};
 
 enum class Call { Open, Play, Stop };
 struct Step {
@@ -99,7 +82,7 @@ TEST(AlertPlayer, ReportsWhatTheRealPlayerDidInTheOrderOfTheCalls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        COwner owner;
+        CPlayerOwner owner;
         {
             CAlertPlayer player(&owner, std::make_unique<CMusicPlayer>(&owner));
             owner.m_pPlayer = &player;
@@ -205,7 +188,7 @@ class CScriptedPlayer final : public IMusicPlayer {
 TEST(AlertPlayer, NoCallWaitsForTheInnerPlayer) {
     CScript script;
     script.bHoldOpen = true;
-    COwner owner;
+    CPlayerOwner owner;
     {
         CAlertPlayer player(&owner, std::make_unique<CScriptedPlayer>(script));
         EXPECT_EQ(player.Open(QStringLiteral("a.mp3")), 1);
@@ -253,7 +236,7 @@ TEST(AlertPlayer, ARefusalIsReportedOnceToTheOwner) {
         CScript script;
         script.nOpenResult = c.nOpenResult;
         script.bPlayResult = c.bPlayResult;
-        COwner owner;
+        CPlayerOwner owner;
         CAlertPlayer player(&owner, std::make_unique<CScriptedPlayer>(script));
         owner.m_pPlayer = &player;
         player.Open(QStringLiteral("a.mp3"));

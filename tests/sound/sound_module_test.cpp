@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window_message.h"
+#include "player_owner.h"
 #include "private_sound_server.h"
 #include "program_folder.h"
 #include "sound/alert_player.h"
@@ -26,26 +27,6 @@ const QString kModule = QStringLiteral(VORLANE_PROGRAM_DIR "/libvorlane_gst.so")
 const QString kOtherBuildModule =
     QStringLiteral(VORLANE_FIXTURES_DIR "/other_build/libvorlane_gst.so");
 const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
-
-// An owner as the main window is: it drains the player's queue when told to.
-class COwner : public QObject {
-  public:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() != WM_PLAYER_EVENT) {
-            return QObject::event(pEvent);
-        }
-        ++m_nNotifications;
-        long lCode = 0;
-        while (m_pPlayer != nullptr && m_pPlayer->GetNextEvent(lCode)) {
-            m_arrEvents.push_back(lCode);
-        }
-        return true;
-    }
-
-    IMusicPlayer* m_pPlayer = nullptr;
-    std::vector<long> m_arrEvents;
-    int m_nNotifications = 0;
-};
 
 // The file of the shared library this process has loaded that holds the function named.
 QString LibraryOf(const char* pszFunction) {
@@ -65,7 +46,7 @@ bool IsMapped(const QString& strPath) {
 // strFile, which opens, plays and stops it: the events, and how often it was told.
 std::pair<std::vector<long>, int> HeardOfAnAlert(
     const std::function<std::unique_ptr<IMusicPlayer>(QObject*)>& fnMake, const QString& strFile) {
-    COwner owner;
+    CPlayerOwner owner;
     {
         CAlertPlayer player(&owner, fnMake(&owner));
         owner.m_pPlayer = &player;
@@ -81,7 +62,7 @@ std::pair<std::vector<long>, int> HeardOfAnAlert(
 }
 
 TEST(SoundModule, ThePlayerOfTheModulePlaysTheAlertAsTheProgramMakesIt) {
-    COwner owner;
+    CPlayerOwner owner;
     {
         // The alert player as the program makes it, with the module from the program's folder.
         CAlertPlayer player(&owner, std::make_unique<CModulePlayer>(
@@ -101,7 +82,7 @@ TEST(SoundModule, ThePlayerOfTheModulePlaysTheAlertAsTheProgramMakesIt) {
 }
 
 TEST(SoundModule, ThePreviewPlayerLoadsTheModuleAheadAndPlays) {
-    COwner owner;
+    CPlayerOwner owner;
     CModulePlayer player(&owner, kModule, CModulePlayer::Loading::AheadOnThread);
     owner.m_pPlayer = &player;
     EXPECT_TRUE(player.HasModulePlayer());
@@ -221,7 +202,7 @@ TEST(SoundModule, IsNeverTakenFromTheCurrentFolder) {
     ASSERT_FALSE(QFileInfo::exists(strExpected)) << "the test wants no module beside itself";
     EXPECT_EQ(SoundModuleFile(), strExpected);
     EXPECT_EQ(CheckSoundWillPlay(kShort), SoundCheck::FileUnplayable);
-    COwner owner;
+    CPlayerOwner owner;
     {
         std::unique_ptr<IMusicPlayer> pPlayer = MakeAlertPlayer(&owner);
         owner.m_pPlayer = pPlayer.get();
