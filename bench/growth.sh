@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-$PWD/build}
 if [ ! -f "$build/build.ninja" ]; then
-    bash scripts/build.sh >/dev/null || exit 1
+    bash scripts/build.sh --all >/dev/null || exit 1
 fi
 cmake --build "$build" >/dev/null || exit 1
 source tests/e2e_lib.sh

@@ -7,7 +7,7 @@
 #   -> sound alert -> stop cycles (GROWTH_CYCLES=200 for a shorter run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh >/dev/null
+bash scripts/build.sh --all >/dev/null
 root=$PWD
 build=$root/build
 source tests/e2e_lib.sh

@@ -55,7 +55,7 @@ if [ -n "${BUILD_DIR:-}" ]; then
     cmake --build "$build" --target timer >/dev/null || exit 1
 else
     build=$root/build
-    bash scripts/build.sh >/dev/null || exit 1
+    bash scripts/build.sh --all >/dev/null || exit 1
 fi
 
 source tests/e2e_lib.sh

@@ -4,7 +4,7 @@
 #   apt install ./vorlane_1.4.1_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh --installable
 (cd build && cpack -G DEB -B "$PWD/package" >/dev/null)
 deb=$(ls build/package/vorlane_*.deb)
 cp "$deb" .

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite headless: widget tests on Qt's
-# offscreen platform, end-to-end tests on X servers (Xvfb) that they start themselves. Then the
-# tests once more from a second build (build-asan) with AddressSanitizer, its leak check and
-# UndefinedBehaviorSanitizer.
+# offscreen platform, end-to-end tests on X servers (Xvfb) that they start themselves, and short
+# fuzz runs beside them. Then the tests once more from a second build (build-asan) with
+# AddressSanitizer, its leak check and UndefinedBehaviorSanitizer. At the end it prints how long
+# each phase took, so that a slowdown is seen when it comes in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+source scripts/phases.sh
+
+phase_begin dependencies
+bash scripts/install-deps.sh
+phase_end
+
 # Warnings fail the build here, so that none creeps in unseen.
-bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+phase_begin "release build"
+bash scripts/build.sh --no-deps --all
+phase_end
+
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
-ctest --test-dir build --output-on-failure --timeout 600 -j2
 
-# Short runs of the fuzz targets (clang's libFuzzer with its sanitizers), about 30 s each.
-bash tests/fuzz/run_short.sh
+# The fuzz runs are CPU-bound and counted in CPU time; the end-to-end tests mostly wait for X and
+# the sound server. Niced, the fuzzers take what the tests leave.
+phase_background fuzzing nice -n 19 bash tests/fuzz/run_short.sh
+
+phase_begin "release tests"
+ctest --test-dir build --output-on-failure --timeout 600 -j2
+phase_end
+
+phase_wait fuzzing
 
 # The sanitizers' options hold for the whole build as well, since the build runs its own tools
 # (the sound and picture makers). A leak is forgiven only inside the libraries tests/lsan.supp
@@ -23,11 +39,16 @@ export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_orde
 export LSAN_OPTIONS=suppressions=$source_dir/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export G_SLICE=always-malloc
+phase_begin "sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVORLANE_SANITIZE=ON >/dev/null
 cmake --build build-asan --target test_programs
+phase_end
+
 # The test programs' own tests (named Suite.Test), the runs of them with another screen setup or
 # as another user, and the end-to-end scripts that drive the sanitized program as a user does.
 # The source checks ran above.
+phase_begin "sanitizer tests"
 ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 \
     -R '\.|^placement_away_from_origin$|^tests_as_user$|^(startup|alerts|commands|two_screens|sound_failures_[a-z]+)_e2e$'
+phase_end
