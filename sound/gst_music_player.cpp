@@ -61,12 +61,19 @@ int CMusicPlayer::InitNow() {
     if (pSink == nullptr) {
         return 4;
     }
-    // An alert is played from its start and has nothing to keep in step with, so its sink
-    // writes the sound as it comes instead of placing it by the clock. Placed by the clock, a
-    // sound prepared ahead would wait as long as it stood prerolled: the sink's buffer starts
-    // counting when the stream opens, and the sound would be put that far into it behind
-    // silence.
-    g_object_set(pSink, "sync", FALSE, nullptr);
+    // An alert is played from its start and has nothing to keep in step with, so a sound
+    // card's sink writes the sound as it comes instead of placing it by the clock. Placed by
+    // the clock, a sound prepared ahead would wait as long as it stood prerolled: the sink's
+    // buffer starts counting when the stream opens, and the sound would be put that far into it
+    // behind silence. Only sinks with such a buffer are told: one without (the stand-in when
+    // there is no output) would then race through the sound instead of taking its time.
+    g_signal_connect(m_pGraph, "element-setup", G_CALLBACK(+[](GstElement*, GstElement* pElement) {
+                         const GType audioSink = g_type_from_name("GstAudioBaseSink");
+                         if (audioSink != 0 && g_type_is_a(G_OBJECT_TYPE(pElement), audioSink)) {
+                             g_object_set(pElement, "sync", FALSE, nullptr);
+                         }
+                     }),
+                     nullptr);
     // Video and visualisations are never wanted; sound files may carry cover art.
     g_object_set(m_pGraph, "audio-sink", pSink, "flags", 0x02 /* audio only */, nullptr);
     m_pEvent = gst_element_get_bus(m_pGraph);
