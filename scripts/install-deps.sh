@@ -19,6 +19,9 @@ packages=(
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
+  # the alert's timing is also checked on PipeWire, Debian's default sound server, which runs
+  # here on a session bus of its own
+  pipewire pipewire-pulse wireplumber dbus-daemon
   # validators of the desktop entry and of the software centre's description
   desktop-file-utils appstream
   # the Debian package: dpkg-shlibdeps finds its library dependencies, lintian checks it

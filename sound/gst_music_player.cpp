@@ -16,6 +16,10 @@ constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
 // hang the program on its way out.
 constexpr gint64 kReleaseMarginNs = 3 * GST_SECOND;
 constexpr gint64 kReleaseUnknownNs = 30 * GST_SECOND;
+// Without clock sync the sink reports the end once the last sample is in its buffer, which it
+// holds for up to this long (the audio sinks' default buffer-time); stopping at once would cut
+// off a sound that ends loud.
+constexpr std::chrono::milliseconds kSinkBufferTime{200};
 
 }  // namespace
 
@@ -57,6 +61,19 @@ int CMusicPlayer::InitNow() {
     if (pSink == nullptr) {
         return 4;
     }
+    // An alert is played from its start and has nothing to keep in step with, so a sound
+    // card's sink writes the sound as it comes instead of placing it by the clock. Placed by
+    // the clock, a sound prepared ahead would wait as long as it stood prerolled: the sink's
+    // buffer starts counting when the stream opens, and the sound would be put that far into it
+    // behind silence. Only sinks with such a buffer are told: one without (the stand-in when
+    // there is no output) would then race through the sound instead of taking its time.
+    g_signal_connect(m_pGraph, "element-setup", G_CALLBACK(+[](GstElement*, GstElement* pElement) {
+                         const GType audioSink = g_type_from_name("GstAudioBaseSink");
+                         if (audioSink != 0 && g_type_is_a(G_OBJECT_TYPE(pElement), audioSink)) {
+                             g_object_set(pElement, "sync", FALSE, nullptr);
+                         }
+                     }),
+                     nullptr);
     // Video and visualisations are never wanted; sound files may carry cover art.
     g_object_set(m_pGraph, "audio-sink", pSink, "flags", 0x02 /* audio only */, nullptr);
     m_pEvent = gst_element_get_bus(m_pGraph);
@@ -67,6 +84,7 @@ int CMusicPlayer::InitNow() {
         std::lock_guard lock(m_mutex);
         m_bNotifying = m_hNotifyWnd != nullptr;
         m_bDetached = false;
+        m_bStopping = false;
     }
     gst_bus_set_sync_handler(m_pEvent, reinterpret_cast<GstBusSyncHandler>(&OnBusMessage), this,
                              nullptr);
@@ -91,6 +109,13 @@ int CMusicPlayer::OnBusMessage(GstBus* pBus, GstMessage* pMessage, void* pPlayer
     switch (GST_MESSAGE_TYPE(pMessage)) {
         case GST_MESSAGE_EOS:
             if (GST_MESSAGE_SRC(pMessage) == GST_OBJECT(pThis->m_pGraph)) {
+                // The end is told once the sink's buffer has been heard too; an owner stopping
+                // meanwhile is not kept waiting for it.
+                {
+                    std::unique_lock lock(pThis->m_mutex);
+                    pThis->m_cvStopping.wait_for(lock, kSinkBufferTime,
+                                                 [pThis] { return pThis->m_bStopping; });
+                }
                 pThis->Queue(EC_COMPLETE);
             }
             break;
@@ -224,6 +249,12 @@ bool CMusicPlayer::Play() {
     return gst_element_set_state(m_pGraph, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
+void CMusicPlayer::SetStopping(bool bStopping) {
+    std::lock_guard lock(m_mutex);
+    m_bStopping = bStopping;
+    m_cvStopping.notify_all();
+}
+
 int CMusicPlayer::Stop() {
     WaitForInit();
     if (m_pGraph == nullptr) {
@@ -233,11 +264,14 @@ int CMusicPlayer::Stop() {
     // paused, keeps the server's output awake until the next alert. Its streaming threads
     // are gone once this returns, and with them any late report of the sound stopped.
     m_bReady = false;
+    SetStopping(true);
     if (gst_element_set_state(m_pGraph, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE) {
+        SetStopping(false);
         return 0;
     }
     {
         std::lock_guard lock(m_mutex);
+        m_bStopping = false;
         m_bEnded = false;
         m_bErrorQueued = false;
     }
@@ -298,6 +332,7 @@ void CMusicPlayer::Release() {
     // Stopping joins the streaming threads, so none of them can be on its way into the handler
     // after the count below has fallen to zero: taking the handler off the bus does not wait
     // for a thread that has already fetched it.
+    SetStopping(true);
     gst_element_set_state(m_pGraph, GST_STATE_NULL);
     {
         std::unique_lock lock(m_mutex);

@@ -62,6 +62,7 @@ class CMusicPlayer final : public IMusicPlayer {
     bool IsReadyToPlay(const QString& strPath);
     static int OnBusMessage(GstBus* pBus, GstMessage* pMessage, void* pPlayer);
     void Queue(long lEventCode);
+    void SetStopping(bool bStopping);
 
     int m_bPlaying = 0;
     bool m_bOpened = false;  // the last Open was accepted
@@ -79,6 +80,8 @@ class CMusicPlayer final : public IMusicPlayer {
     bool m_bErrorQueued = false;  // one error report per playback is enough
     bool m_bNotifying = false;    // an owner is there to be told
     bool m_bOpening = false;      // Open is prerolling: an error refuses the file, unreported
+    bool m_bStopping = false;     // Stop or Release is taking the player down
+    std::condition_variable m_cvStopping;
     // Removing the handler from the bus does not wait for a call already inside it, so Release
     // waits for the count to fall to zero itself; a detached player's handler touches nothing.
     std::condition_variable m_cvHandler;

@@ -156,6 +156,33 @@ e2e_start_sound() {
     fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
 }
 
+# PipeWire in place of PulseAudio, as Debian's desktops run it: pipewire, its session manager
+# (wireplumber) and its PulseAudio server (pipewire-pulse) on a runtime folder of our own, with a
+# null sink of the same name. Without systemd there is no user bus, which wireplumber needs, so
+# the session gets one of its own.
+e2e_start_pipewire() {
+    unset PULSE_RUNTIME_PATH
+    export XDG_RUNTIME_DIR="$e2e_work/pipewire"
+    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$e2e_work/dbus.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_poll 10 test -S "$XDG_RUNTIME_DIR/bus" || fail "the session bus did not start"
+    local name
+    for name in pipewire wireplumber pipewire-pulse; do
+        HOME="$e2e_work" "$name" >"$e2e_work/$name.log" 2>&1 &
+        e2e_pids+=($!)
+        [ "$name" = pipewire ] && { e2e_poll 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
+            fail "pipewire did not start: $(cat "$e2e_work/pipewire.log")"; }
+    done
+    e2e_poll 10 pactl info >/dev/null 2>&1 ||
+        fail "pipewire-pulse did not start: $(cat "$e2e_work/pipewire-pulse.log")"
+    pactl load-module module-null-sink sink_name=vorlane_null >/dev/null ||
+        fail "no null sink on pipewire"
+    e2e_poll 10 pactl set-default-sink vorlane_null || fail "the null sink cannot be the default"
+}
+
 # Records the null sink's monitor into $1 (raw, signed 16-bit mono at 8 kHz); sets e2e_recorder.
 # Returns once the recording has begun, as the recorder may take seconds to connect and times in
 # the recording should count from about now. A latency of a second keeps the file close enough
@@ -168,6 +195,47 @@ e2e_record() {
     e2e_recorder=$!
     e2e_pids+=($e2e_recorder)
     e2e_poll 20 test -s "$1" || fail "the recorder did not start"
+}
+
+# Records like e2e_record, but with the sink's monitor asked for little latency, and notes the
+# recording's length every few milliseconds in $1.sizes, so that e2e_sample_played can tell
+# when a sample was played on the shell's clock.
+e2e_record_timed() {
+    parec --device=vorlane_null.monitor --raw --format=s16le --rate=8000 --channels=1 \
+        --latency-msec=10 >"$1" &
+    e2e_recorder=$!
+    e2e_pids+=($e2e_recorder)
+    # Only builtins in the loop: on a busy machine starting a process takes longer than a look
+    # may. The length is the recorder's place in its output; the pause reads a pipe nobody
+    # writes to.
+    (
+        exec {idle}<> <(:)
+        while read -r _ size 2>/dev/null <"/proc/$e2e_recorder/fdinfo/1"; do
+            echo "${EPOCHREALTIME/[.,]/} $size"
+            read -r -t 0.005 -u "$idle"
+        done
+    ) >"$1.sizes" &
+    e2e_pids+=($!)
+    e2e_poll 20 test -s "$1" || fail "the recorder did not start"
+}
+
+# When sample $2 of the recording $1 (made by e2e_record_timed) was played by the sink, in
+# microseconds of the shell's clock, followed by how long before that the recording was last
+# looked at short of the sample, which bounds the error. A null sink hands its monitor each block
+# as it begins to play it, the block's first sample at once and the rest at the sample rate, so
+# the time is that of the first look past the sample, plus the sample's place in what came since
+# the look before. (The block may be played up to the sink's latency ahead, so counting samples
+# from the recording's start would not do.)
+e2e_sample_played() {
+    awk -v at=$((($2 + 1) * 2)) '
+        $2 < at { before = $1; size = $2 }
+        $2 >= at { printf "%.0f %d\n", $1 + (at - 2 - size) / 2 / 8000 * 1000000, $1 - before; exit }
+    ' "$1.sizes"
+}
+
+# The sample of the recording $1 at which a sound first sets in: the first louder than 2000.
+e2e_onset_sample() {
+    od -An -td2 -w2 -v "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > 2000) { print NR - 1; exit } }'
 }
 
 # The loudest sample of a recording made by e2e_record, from $2 s to $3 s.
