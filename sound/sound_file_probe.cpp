@@ -29,9 +29,10 @@ bool LookAt(const QByteArray& path) {
     if (::stat(path.constData(), &info) != 0 || !IsRegular(info)) {
         return false;
     }
-    // Not blocking, so that a file swapped for a pipe since the stat cannot hold the open; the
-    // kind is asked again of what was opened.
-    const int nFile = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Opened as the player opens it, so that whatever holds the player's open holds this one,
+    // for the bound to catch; the kind is asked again of what was opened, in case the file was
+    // swapped since.
+    const int nFile = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (nFile < 0) {
         return false;
     }
