@@ -219,7 +219,8 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.OnLanguageChinese();
     EXPECT_EQ(services.m_messages.Texts(),
-              (std::vector<QString>{"写入注册表失败。", "语言设置成功，请重启本程序。"}));
+              (std::vector<QString>{"写入注册表失败。\n" + blocked.File(),
+                                    "语言设置成功，请重启本程序。"}));
     EXPECT_EQ(ReadWholeFile(strBlocked), "x");
 }
 
