@@ -28,11 +28,10 @@ float CCountdownEngine::AngleForRemaining() const {
 }
 
 void CCountdownEngine::UseCountableDuration() {
-    // A hand-edited duration of zero or past 23:59:59 would give an endless ring angle or a
-    // text that cannot be shown; count the default instead.
-    if (!IsValidDurationText(m_settings.m_strLastTimer)) {
-        m_settings.m_strLastTimer = kDefaultDurationText;
-    }
+    // A hand-edited duration counts as written, once in the form the labels and the time
+    // parser take; one of zero or past 23:59:59 would give an endless ring angle or a text that
+    // cannot be shown, so the default is counted instead.
+    m_settings.m_strLastTimer = CountableDurationText(m_settings.m_strLastTimer);
 }
 
 void CCountdownEngine::StartCountdown() {

@@ -18,22 +18,24 @@ constexpr int kNameSize = 246;
 constexpr int kDurationSize = 9;
 constexpr int kFlagSize = 2;
 
-// Shows message 15 or 16 for a file that may not be used; false when there is none to show.
-bool ReportFileAccessError(IMessageBox& messageBox, int nAccess) {
+// Shows message 15 or 16, with the file's path, for a file that may not be used; false when
+// there is none to show.
+bool ReportFileAccessError(IMessageBox& messageBox, int nAccess, const QString& strFile) {
     if (nAccess != kAccessDenied && nAccess != kAccessInvalid) {
         return false;
     }
-    ShowMessage(messageBox,
-                nAccess == kAccessDenied ? TextId::MsgFileDenied : TextId::MsgUnknownError,
-                TextId::CaptionError, MB_ICONINFORMATION);
+    ShowFileMessage(messageBox,
+                    nAccess == kAccessDenied ? TextId::MsgFileDenied : TextId::MsgUnknownError,
+                    TextId::CaptionError, MB_ICONINFORMATION, strFile);
     return true;
 }
 
 }  // namespace
 
 int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
-    const int nSettings = TestReadAccess(QString::fromLatin1(kSettingsFile));
-    if (ReportFileAccessError(messageBox, nSettings)) {
+    const QString strSettingsFile = QString::fromLatin1(kSettingsFile);
+    const int nSettings = TestReadAccess(strSettingsFile);
+    if (ReportFileAccessError(messageBox, nSettings, strSettingsFile)) {
         return 0;
     }
     if (nSettings == kAccessMissing) {
@@ -43,8 +45,9 @@ int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
         InitSettings(false);
         ReadSettings();
     }
-    const int nSoundNames = TestReadAccess(QString::fromLatin1(kSoundNameFile));
-    if (ReportFileAccessError(messageBox, nSoundNames)) {
+    const QString strSoundNameFile = QString::fromLatin1(kSoundNameFile);
+    const int nSoundNames = TestReadAccess(strSoundNameFile);
+    if (ReportFileAccessError(messageBox, nSoundNames, strSoundNameFile)) {
         return 0;
     }
     if (nSoundNames == kAccessMissing) {

@@ -44,12 +44,39 @@ bool SplitValueLine(const QString& strLine, QString& strName, QString& strData) 
         }
         strUnquoted += strLine[i];
     }
-    if (i + 1 >= strLine.size() || strLine[i + 1] != '=') {
+    if (i >= strLine.size()) {
+        return false;
+    }
+    // People who edit the file by hand put spaces around the equals sign.
+    const QString strRest = strLine.mid(i + 1).trimmed();
+    if (!strRest.startsWith('=')) {
         return false;
     }
     strName = strUnquoted;
-    strData = strLine.mid(i + 2).trimmed();
+    strData = strRest.mid(1).trimmed();
     return true;
+}
+
+// The number of "dword:" followed by one to eight hex digits in either case, as the registry
+// editor's files and hand edits write it; nothing else.
+std::optional<std::uint32_t> ParseDword(const QString& strData) {
+    static const QString kDword = QStringLiteral("dword:");
+    if (!strData.startsWith(kDword, Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    const QString strDigits = strData.mid(kDword.size());
+    if (strDigits.isEmpty() || strDigits.size() > 8) {
+        return std::nullopt;
+    }
+    std::uint32_t nValue = 0;
+    for (QChar c : strDigits) {
+        const int nDigit = QStringView(u"0123456789abcdef").indexOf(c.toLower());
+        if (nDigit < 0) {
+            return std::nullopt;
+        }
+        nValue = nValue << 4 | static_cast<std::uint32_t>(nDigit);
+    }
+    return nValue;
 }
 
 // Index range [first, last) of the key's value lines; first is -1 when the key is absent.
@@ -108,17 +135,11 @@ CRegistryStore::Query CRegistryStore::QueryDword(const QString& strKeyPath,
             strName.compare(strValueName, Qt::CaseInsensitive) != 0) {
             continue;
         }
-        static const QString kDword = QStringLiteral("dword:");
-        if (!strData.startsWith(kDword, Qt::CaseInsensitive) ||
-            strData.size() != kDword.size() + 8) {
+        const std::optional<std::uint32_t> nParsed = ParseDword(strData);
+        if (!nParsed) {
             return Query::WrongType;
         }
-        bool bOk = false;
-        const uint nParsed = strData.mid(kDword.size()).toUInt(&bOk, 16);
-        if (!bOk) {
-            return Query::WrongType;
-        }
-        nValue = nParsed;
+        nValue = *nParsed;
         return Query::Value;
     }
     // A key without the value reads like a value that cannot be read.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "platform/window_message.h"
+#include "sound/sound_file_probe.h"
 
 namespace {
 
@@ -180,10 +181,11 @@ int CMusicPlayer::Open(const QString& strPath) {
     // sound it.
     m_bOpened = false;
     m_bReady = false;
-    const QFileInfo info(strPath);
-    if (!info.isFile()) {
+    // Opening the file inside the player waits on it without a bound.
+    if (!IsSoundFileReadable(strPath)) {
         return 0;
     }
+    const QFileInfo info(strPath);
     gchar* pszUri =
         gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
     if (pszUri == nullptr) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "sound/sound_file_probe.h"
+
 namespace {
 
 // A local file prerolls into a sound server within a fraction of a second, and the server
@@ -180,10 +182,12 @@ bool IsOutputMuted(GstElement* pChosen) {
 }  // namespace
 
 SoundCheck CheckSoundOnGStreamer(const QString& strPath) {
-    const QFileInfo info(strPath);
-    if (!info.isFile()) {
+    // A file that never gives its bytes would hold the preroll for good, where no bound of its
+    // own applies.
+    if (!IsSoundFileReadable(strPath)) {
         return SoundCheck::FileUnplayable;
     }
+    const QFileInfo info(strPath);
     if (IsServerSilent() || !gst_init_check(nullptr, nullptr, nullptr)) {
         return SoundCheck::NoOutput;
     }

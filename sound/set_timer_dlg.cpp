@@ -138,12 +138,15 @@ void CSetTimerDlg::OnShowWindow() {
     // turn repetition off behind the user's back at the next Select.
     m_chkRepeat->setChecked(m_strRepAlert == QStringLiteral("1"));
 
-    if (m_nAlertType == AlertSound) {
-        m_radioSound->setChecked(true);
-        ShowSoundControls(true);
-    } else if (m_nAlertType == AlertNotify) {
+    // The countdown alerts by sound for every type but the notification, a missing one (0)
+    // included, so the dialog shows that and a Select keeps the sound picked in the list.
+    if (m_nAlertType == AlertNotify) {
         m_radioNotify->setChecked(true);
         OnNotifyAlert();
+    } else {
+        m_radioSound->setChecked(true);
+        ShowSoundControls(true);
+        m_nAlertType = AlertSound;
     }
 }
 

@@ -29,8 +29,8 @@ QString SoundPathForName(const std::vector<QString>& arrNames, const std::vector
 
 // The sound to play for the stored path strStored: that file while it is there; otherwise a file
 // of the same name in the sound folder, as after the program's folder was moved or copied; then
-// the default sound. strStored itself when none of them is there, so that a failure names the
-// sound the user chose.
+// the default sound. strStored itself when none of them is there, or when it names a file that
+// is no regular file (a pipe, a device), so that a failure names the sound the user chose.
 QString ResolveSoundPath(const QString& strStored);
 
 // The list line of the sound stored as strPath, compared exactly; 0 when it is not listed.

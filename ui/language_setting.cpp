@@ -22,7 +22,8 @@ int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
     if (store.QueryDword(strKey, LoadText(TextId::LanguageValue), nValue) !=
             CRegistryStore::Query::Value ||
         nValue == 0) {
-        ShowPlainError(messageBox, TextId::MsgRegistryReadFailed);
+        // Named, so that the user can mend or delete it: nothing else will.
+        ShowPlainFileError(messageBox, TextId::MsgRegistryReadFailed, store.File());
         return 0;
     }
     return static_cast<int>(nValue);
@@ -31,6 +32,6 @@ int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
 void WriteLanguageSetting(CRegistryStore& store, IMessageBox& messageBox, int nLanguage) {
     if (!store.SetDword(LoadText(TextId::RegistryKey), LoadText(TextId::LanguageValue),
                         static_cast<std::uint32_t>(nLanguage))) {
-        ShowPlainError(messageBox, TextId::MsgRegistryWriteFailed);
+        ShowPlainFileError(messageBox, TextId::MsgRegistryWriteFailed, store.File());
     }
 }

@@ -1,5 +1,8 @@
 #include "ui/message.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/message_box.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
@@ -12,4 +15,25 @@ int ShowMessage(IMessageBox& messageBox, unsigned nTextId, unsigned nCaptionId, 
 
 void ShowPlainError(IMessageBox& messageBox, unsigned nTextId) {
     messageBox.Show(nullptr, LoadText(nTextId), LoadText(TextId::CaptionError), MB_OK);
+}
+
+namespace {
+
+QString WithFile(const QString& strText, const QString& strFile) {
+    return strText + QLatin1Char('\n') +
+           QDir::toNativeSeparators(QFileInfo(strFile).absoluteFilePath());
+}
+
+}  // namespace
+
+int ShowFileMessage(IMessageBox& messageBox, unsigned nTextId, unsigned nCaptionId, unsigned nStyle,
+                    const QString& strFile) {
+    const QString strCaption = LoadText(nCaptionId);
+    const QString strText = WithFile(LoadText(nTextId), strFile);
+    return messageBox.Show(nullptr, strText, strCaption, nStyle);
+}
+
+void ShowPlainFileError(IMessageBox& messageBox, unsigned nTextId, const QString& strFile) {
+    messageBox.Show(nullptr, WithFile(LoadText(nTextId), strFile), LoadText(TextId::CaptionError),
+                    MB_OK);
 }

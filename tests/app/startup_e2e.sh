@@ -104,6 +104,7 @@ start_timer "$e2e_work/prog" "$e2e_work/string.reg"
 box=$(e2e_wait_window "错误" 10) || fail "no error box for a string value"
 text=$(e2e_message_text "$box") || fail "could not read the error box"
 grep -q '^读取注册表失败。$' <<<"$text" || fail "unexpected text: $text"
+grep -qxF "$e2e_work/string.reg" <<<"$text" || fail "the message does not name the store: $text"
 e2e_key "$box" Return
 expect_exit
 e2e_has_window Vorlane && fail "main window shown after the read error"

@@ -98,13 +98,15 @@ TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {
     StoreLanguage("\"Language\"=\"1\"");
     EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "");
     EXPECT_EQ(g_nLanguage, 0);
-    EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
+    EXPECT_TRUE(m_messages.ShowedOnly(
+        "读取注册表失败。\n" + m_dir.filePath(QStringLiteral("registry.reg")), "错误", 0));
 }
 
 TEST_F(TimerApp, AStoredLanguageOfZeroEndsWithTheUnreadableMessage) {
     StoreLanguage("\"Language\"=dword:00000000");
     EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "");
-    EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
+    EXPECT_TRUE(m_messages.ShowedOnly(
+        "读取注册表失败。\n" + m_dir.filePath(QStringLiteral("registry.reg")), "错误", 0));
 }
 
 }  // namespace

@@ -430,7 +430,8 @@ TEST_F(CountdownEngine, UnknownAlertTypeAlertsBySoundAndIsKept) {
 }
 
 TEST_F(CountdownEngine, UncountableDurationCountsTheDefaultMinute) {
-    for (const char* duration : {"", "00:00:00", "24:00:00", "99:99:99", "1:2:3", "xx"}) {
+    for (const char* duration :
+         {"", "00:00:00", "0:0:0", "24:00:00", "99:99:99", "1:2:3:4", "001:2:3", "xx"}) {
         SCOPED_TRACE(duration);
         Idle(duration);
         ExpectIdle("00:01:00");
@@ -440,6 +441,30 @@ TEST_F(CountdownEngine, UncountableDurationCountsTheDefaultMinute) {
         EXPECT_EQ(m_engine.m_strTimeLabel, "00:01:00");
         EXPECT_TRUE(std::isfinite(m_engine.DegPerMs()));
         EXPECT_TRUE(std::isfinite(m_engine.PaintAngle()));
+        m_engine.OnStartStop();
+    }
+}
+
+// Durations typed into the settings file by hand count as they read, and reach the labels, the
+// count and the settings in the one form the program writes.
+TEST_F(CountdownEngine, HandWrittenDurationCountsAsItReads) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"1:30:00", "01:30:00"}, {" 0:05:00", "00:05:00"},  {"1:2:3", "01:02:03"},
+                 {"0:0:1", "00:00:01"},   {"23:59:59 ", "23:59:59"}, {"9:05:7", "09:05:07"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Idle(c.stored);
+        ExpectIdle(c.shown);
+        EXPECT_EQ(m_engine.Settings().m_strLastTimer, c.shown);
+        m_engine.Store(c.stored);
+        m_engine.OnStartStop();
+        int nHour = 0, nMinute = 0, nSecond = 0;
+        ParseTimeText(QString::fromLatin1(c.shown), nHour, nMinute, nSecond);
+        EXPECT_EQ(m_engine.RemainMs(),
+                  static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000));
+        EXPECT_EQ(m_engine.m_strTimeLabel, c.shown);
         m_engine.OnStartStop();
     }
 }

@@ -99,7 +99,7 @@ TEST_F(FullDisk, FailedSavesLeaveTheSettingsAndTheStoreAsTheyWere) {
     EXPECT_EQ(ReadWholeFile(Path("timer.ini")), kOldSettings);
     EXPECT_EQ(ReadWholeFile(Path("registry.reg")), kOldStore);
     // The settings file fails silently; the store says so.
-    EXPECT_TRUE(messages.ShowedOnly("写入注册表失败。", "错误", 0));
+    EXPECT_TRUE(messages.ShowedOnly("写入注册表失败。\n" + store.File(), "错误", 0));
     EXPECT_EQ(Entries(), (QStringList{"filler", "registry.reg", "timer.ini"}));
 
     // With room again, the very same saves go through: it was the space that was missing.

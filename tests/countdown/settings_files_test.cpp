@@ -3,6 +3,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "countdown/timer_dlg.h"
@@ -128,7 +129,11 @@ TEST_F(SettingsFiles, AsUserUnreadableFilesStopTheSetUpWithMessage15) {
         QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)), {});
         m_messages.Clear();
         EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 0);
-        EXPECT_TRUE(m_messages.ShowedOnly("文件访问被拒绝，请确认您的系统权限。", "错误", 0x40));
+        // Named, so that the user knows which file to mend.
+        EXPECT_TRUE(m_messages.ShowedOnly(
+            "文件访问被拒绝，请确认您的系统权限。\n" +
+                QFileInfo(m_folder.Path(QString::fromLatin1(file))).canonicalFilePath(),
+            "错误", 0x40));
         QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)),
                               QFile::ReadOwner | QFile::WriteOwner);
     }

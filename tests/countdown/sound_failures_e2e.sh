@@ -2,17 +2,17 @@
 # Runs the real program on a real X server with a window manager and a sound server, and checks
 # that a sound alert whose sound cannot be heard still reaches the user: a sound path left from
 # an old installation plays the same sound from the program's own folder, or its default; with
-# no sound output at all, or a file that cannot be played, the user is told when the countdown
-# starts and the popup alerts instead. A program whose sound module has gone treats every sound
+# no sound output at all, a file that cannot be played, or a pipe or device that never yields
+# a sound, the user is told when the countdown starts and the popup alerts instead. A program whose sound module has gone treats every sound
 # as a file that cannot be played.
 #
-# Usage: sound_failures_e2e.sh PROGRAM_DIR [CASE...], where a case is stale, silent, broken or
-# nomodule; all of them without one.
+# Usage: sound_failures_e2e.sh PROGRAM_DIR [CASE...], where a case is stale, silent, broken,
+# unyielding or nomodule; all of them without one.
 set -uo pipefail
 program_dir=$1
 shift
 cases=("$@")
-((${#cases[@]})) || cases=(stale silent broken nomodule)
+((${#cases[@]})) || cases=(stale silent broken unyielding nomodule)
 source "$(dirname "$0")/../e2e_lib.sh"
 e2e_start_x 1280x1024x24
 e2e_start_sound
@@ -180,10 +180,27 @@ run_broken() {
     e2e_key "$main" Return
     # The quotes are the messages' own.
     # shellcheck disable=SC1111
-    told_at_start "提醒声音“$sound”无法播放。时间到时将改用弹出通知提醒。请在设置中选择其他声音。"
+    told_at_start "提醒声音“$sound”无法播放。时间到时将改用弹出通知提醒。如需换用其他声音，请先停止倒计时，再在设置中选择。"
     # shellcheck disable=SC1111
     alerts_by_popup "无法播放提醒声音“$sound”，已改用弹出通知提醒。"
     exit_program
+}
+
+run_unyielding() {
+    # Read as a sound, a pipe waits for a writer that never comes and a device never ends.
+    local pipe="$e2e_work/mine/Bugle.mp3" sound
+    mkdir -p "${pipe%/*}"
+    mkfifo "$pipe" || fail "no pipe could be made"
+    for sound in "$pipe" /dev/zero; do
+        echo "a sound path naming $sound: told at the start, and the popup alerts"
+        start_with "unyielding-${sound##*/}" 00:00:08 "$sound"
+        e2e_key "$main" Return
+        # shellcheck disable=SC1111
+        told_at_start "提醒声音“$sound”无法播放。时间到时将改用弹出通知提醒。如需换用其他声音，请先停止倒计时，再在设置中选择。"
+        # shellcheck disable=SC1111
+        alerts_by_popup "无法播放提醒声音“$sound”，已改用弹出通知提醒。"
+        exit_program
+    done
 }
 
 run_nomodule() {
@@ -194,7 +211,7 @@ run_nomodule() {
     rm "$cwd/libvorlane_gst.so" || fail "the program's folder has no sound module"
     e2e_key "$main" Return
     # shellcheck disable=SC1111
-    told_at_start "提醒声音“$cwd/sound/Ding.mp3”无法播放。时间到时将改用弹出通知提醒。请在设置中选择其他声音。"
+    told_at_start "提醒声音“$cwd/sound/Ding.mp3”无法播放。时间到时将改用弹出通知提醒。如需换用其他声音，请先停止倒计时，再在设置中选择。"
     # shellcheck disable=SC1111
     alerts_by_popup "无法播放提醒声音“$cwd/sound/Ding.mp3”，已改用弹出通知提醒。"
     exit_program
@@ -202,7 +219,7 @@ run_nomodule() {
 
 for name in "${cases[@]}"; do
     case $name in
-        stale | silent | broken | nomodule) "run_$name" ;;
+        stale | silent | broken | unyielding | nomodule) "run_$name" ;;
         *) fail "no case named $name" ;;
     esac
 done

@@ -65,4 +65,47 @@ TEST(TimeText, OnlyCountableDurationsAreValid) {
     }
 }
 
+// What a person may type into the settings file, and what it reads as.
+TEST(TimeText, HandWrittenDurationsReadAsTheySay) {
+    const struct {
+        const char* text;
+        const char* canonical;  // empty: no duration that can be counted
+    } cases[] = {
+        {"1:30:00", "01:30:00"},
+        {" 0:05:00", "00:05:00"},
+        {"0:05:00 ", "00:05:00"},
+        {"\t1:2:3\t", "01:02:03"},
+        {"01:02:03", "01:02:03"},
+        {"23:59:59", "23:59:59"},
+        {"0:0:1", "00:00:01"},
+        {"00:01:00", "00:01:00"},
+        {"24:00:00", ""},
+        {"0:60:00", ""},
+        {"0:00:60", ""},
+        {"0:0:0", ""},
+        {"00:00:00", ""},
+        {"001:02:03", ""},
+        {"1:2", ""},
+        {"1:2:3:4", ""},
+        {"1::3", ""},
+        {":1:2", ""},
+        {"1: 2:3", ""},
+        {"+1:02:03", ""},
+        {"-1:02:03", ""},
+        {"1:30", ""},
+        {"ab:cd:ef", ""},
+        {"", ""},
+        {"   ", ""},
+        {"1:02:03x", ""},
+        {"\xef\xbc\x91:00:00", ""},
+    };
+    for (const auto& c : cases) {
+        const QString strText = QString::fromUtf8(c.text);
+        EXPECT_EQ(CanonicalDurationText(strText), QString::fromLatin1(c.canonical)) << c.text;
+        EXPECT_EQ(CountableDurationText(strText),
+                  *c.canonical != '\0' ? QString::fromLatin1(c.canonical) : kDefaultDurationText)
+            << c.text;
+    }
+}
+
 }  // namespace

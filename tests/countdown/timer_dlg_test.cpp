@@ -219,7 +219,8 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.OnLanguageChinese();
     EXPECT_EQ(services.m_messages.Texts(),
-              (std::vector<QString>{"写入注册表失败。", "语言设置成功，请重启本程序。"}));
+              (std::vector<QString>{"写入注册表失败。\n" + blocked.File(),
+                                    "语言设置成功，请重启本程序。"}));
     EXPECT_EQ(ReadWholeFile(strBlocked), "x");
 }
 
@@ -427,6 +428,37 @@ TEST_F(TimerDlg, AConfirmedCloseWritesTheSettingsAndEscapeDoesNot) {
     const QString strWritten = QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini")));
     EXPECT_TRUE(strWritten.contains("\nAlertName=午休\nLastTimer=00:20:00\n"))
         << strWritten.toStdString();
+}
+
+// A duration typed into the settings file by hand is shown and counted as it reads, and the file
+// gets it in the program's own form only on a confirmed close.
+TEST(TimerDlgSettingsFile, HandWrittenDurationIsShownAsItReadsAndWrittenBackOnClose) {
+    for (const char* stored : {"1:30:00", " 0:05:00"}) {
+        SCOPED_TRACE(stored);
+        const QString strExpected = CountableDurationText(QString::fromLatin1(stored));
+        CProgramFolder folder;
+        const QByteArray content = QByteArray("[Setup]\nSoundPath=/tmp/sound/Ding.mp3\n") +
+                                   "AlertName=午休\nLastTimer=" + stored +
+                                   "\nRepAlert=0\nAlertType=1\n";
+        ASSERT_TRUE(folder.Write(QStringLiteral("timer.ini"), content));
+        CWindowServices services;
+        {
+            CTestTimerDlg dlg(services.Services());
+            ASSERT_TRUE(dlg.OnInitDialog());
+            dlg.show();
+            EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1006"))->text(), strExpected);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dlg, &escape);
+            EXPECT_EQ(folder.Read(QStringLiteral("timer.ini")), content);
+        }
+        CTestTimerDlg dlg(services.Services());
+        ASSERT_TRUE(dlg.OnInitDialog());
+        dlg.show();
+        EXPECT_TRUE(dlg.close());
+        const QString strWritten = QString::fromUtf8(folder.Read(QStringLiteral("timer.ini")));
+        EXPECT_TRUE(strWritten.contains("\nLastTimer=" + strExpected + "\n"))
+            << strWritten.toStdString();
+    }
 }
 
 TEST_F(TimerDlg, EscapeClosesAtOnceWithoutAsking) {

@@ -1,5 +1,5 @@
 // Time texts come from timer.ini and from what a user types, and both go through the same
-// wcstol-like reader.
+// wcstol-like reader; a stored duration also goes through the reader of hand-written ones.
 
 #include <QString>
 #include <algorithm>
@@ -43,6 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         Require(FormatTimeText(nHour, nMinute, nSecond) == strText,
                 "a countable duration formats back to its text");
     }
+
+    // A stored duration read by hand-written rules is either nothing or a countable one in the
+    // program's own form, which reads back as itself.
+    const QString strCanonical = CanonicalDurationText(strText);
+    Require(strCanonical.isEmpty() || IsValidDurationText(strCanonical),
+            "a hand-written duration reads as a countable one or as none");
+    Require(strCanonical.isEmpty() || CanonicalDurationText(strCanonical) == strCanonical,
+            "the program's own form reads back as itself");
+    Require(!IsValidDurationText(strText) || strCanonical == strText,
+            "a duration in the program's own form reads as itself");
+    Require(IsValidDurationText(CountableDurationText(strText)),
+            "a stored duration always gives one that can be counted");
 
     if (nSize >= 4) {
         const std::uint32_t nMs = std::uint32_t{pData[0]} << 24 | std::uint32_t{pData[1]} << 16 |

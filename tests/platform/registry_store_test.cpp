@@ -66,7 +66,16 @@ TEST_F(RegistryStore, ReadOutcomesStayDistinct) {
         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=hex(b):02,00,00,00,00,00,"
          "00,00\n",
          true, CRegistryStore::Query::WrongType, 0},
+        // As people write it by hand: fewer digits, spaces around the equals sign.
         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=dword:2\n", true,
+         CRegistryStore::Query::Value, 2},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\" = dword:00000001\n", true,
+         CRegistryStore::Query::Value, 1},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"\t= Dword:aB\n", true,
+         CRegistryStore::Query::Value, 0xab},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=dword:000000002\n", true,
+         CRegistryStore::Query::WrongType, 0},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=dword:\n", true,
          CRegistryStore::Query::WrongType, 0},
         {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Other\"=dword:00000002\n", true,
          CRegistryStore::Query::WrongType, 0},

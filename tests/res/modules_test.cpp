@@ -91,6 +91,24 @@ TEST(ResourceModules, EnglishTextsAreEnglish) {
     }
 }
 
+// The sound warnings come while a countdown runs or an alert sounds, when the settings cannot
+// be opened and the time may be up already: their advice must be one the user can follow then.
+TEST(ResourceModules, SoundWarningsAdviseWhatCanBeDoneWhenTheyShow) {
+    const QString strChinese107 = LoadText(107), strChinese109 = LoadText(109);
+    EXPECT_EQ(strChinese107,
+              "提醒声音“%1”无法播放。时间到时将改用弹出通知提醒。"
+              "如需换用其他声音，请先停止倒计时，再在设置中选择。");
+    EXPECT_EQ(strChinese109, "声音输出已静音，提醒声音将无法听到。请在系统的声音设置中取消静音。");
+    CEnglishModuleGuard english;
+    EXPECT_EQ(LoadText(107),
+              "The alert sound \"%1\" cannot be played. When the time is up, the alert will be "
+              "shown by the popup. To use another sound, stop the countdown and choose one in the "
+              "settings.");
+    EXPECT_EQ(LoadText(109),
+              "The sound output is muted, so the alert will not be heard. Unmute it in the "
+              "system's sound settings.");
+}
+
 // Every JSON file in one folder of a module, by file name.
 std::map<QString, QJsonObject> ReadJsonFolder(const CResourceModule& module,
                                               const QString& strFolder) {

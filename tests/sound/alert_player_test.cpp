@@ -14,6 +14,7 @@
 #include "sound/alert_player.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
+#include "unyielding_files.h"
 #include "wait_for.h"
 
 namespace {
@@ -247,6 +248,28 @@ TEST(AlertPlayer, ARefusalIsReportedOnceToTheOwner) {
         ASSERT_TRUE(WaitFor([&] { return script.Calls().size() == 3; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(owner.m_arrEvents, c.arrEvents);
+        owner.m_pPlayer = nullptr;
+    }
+}
+
+// At the alert, a sound that never opens is reported to the owner as refused, so that the popup
+// and the message can take its place, while the hold on the file lasts far longer.
+TEST(AlertPlayer, ASoundThatNeverOpensIsReportedAsRefused) {
+    CUnyieldingFiles files(kShort);
+    for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
+        if (strPath.isEmpty()) {
+            ADD_FAILURE() << "the file system here makes no pipe or holds no file back";
+            continue;
+        }
+        SCOPED_TRACE(strPath.toStdString());
+        CPlayerOwner owner;
+        CAlertPlayer player(&owner, std::make_unique<CMusicPlayer>(&owner));
+        owner.m_pPlayer = &player;
+        player.Open(strPath);
+        player.Play();
+        EXPECT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
+        EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_ERRORABORT});
+        player.Stop();
         owner.m_pPlayer = nullptr;
     }
 }

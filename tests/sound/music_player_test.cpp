@@ -14,6 +14,7 @@
 #include "private_sound_server.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
+#include "unyielding_files.h"
 #include "wait_for.h"
 
 namespace {
@@ -140,6 +141,26 @@ TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     ASSERT_EQ(m_player.Open(kShort), 1);
     m_player.Play();
     EXPECT_TRUE(m_owner.WaitForEvents(1));
+}
+
+// A pipe, a device and a file whose opening is held back are refused, the last once the time a
+// file has to open is up, and the player still plays what comes next.
+TEST_F(MusicPlayer, FilesThatNeverGiveASoundAreRefused) {
+    CUnyieldingFiles files(kShort);
+    for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
+        if (strPath.isEmpty()) {
+            ADD_FAILURE() << "the file system here makes no pipe or holds no file back";
+            continue;
+        }
+        EXPECT_EQ(m_player.Open(strPath), 0) << strPath.toStdString();
+    }
+    QCoreApplication::processEvents();
+    long lCode = 0;
+    EXPECT_FALSE(m_player.GetNextEvent(lCode));
+    ASSERT_EQ(m_player.Open(kShort), 1);
+    m_player.Play();
+    EXPECT_TRUE(m_owner.WaitForEvents(1));
+    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
 }
 
 TEST_F(MusicPlayer, ARefusedFileLeavesNothingToPlay) {

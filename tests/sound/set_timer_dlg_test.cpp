@@ -215,6 +215,30 @@ TEST_F(SetTimerDlg, RepeatBoxIsCheckedByExactlyOneAndSelectWritesItBack) {
     }
 }
 
+// A settings file without the alert type (or with one the program does not know) alerts by
+// sound, so the dialog opens on the sound alert and Select hands back what the user picked.
+TEST_F(SetTimerDlg, AMissingOrUnknownAlertTypeOpensOnTheSoundAlertAndSelectKeepsThePick) {
+    for (int nAlertType : {0, 7}) {
+        SCOPED_TRACE(nAlertType);
+        Open(Sound("Ding.mp3"), QStringLiteral("0"), nAlertType);
+        EXPECT_TRUE(SoundRadio()->isChecked());
+        EXPECT_FALSE(NotifyRadio()->isChecked());
+        for (const QWidget* pControl :
+             {static_cast<QWidget*>(List()), static_cast<QWidget*>(Repeat()),
+              static_cast<QWidget*>(Preview())}) {
+            EXPECT_TRUE(pControl->isVisible()) << pControl->objectName().toStdString();
+        }
+        EXPECT_EQ(SelectedLine(), "嘀嘀嘀");
+        ChooseLine(QStringLiteral("军号声"));
+        Repeat()->setChecked(true);
+        Select()->click();
+        EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+        EXPECT_EQ(m_pDlg->m_strSoundPath, Sound("Bugle.mp3"));
+        EXPECT_EQ(m_pDlg->m_strRepAlert, "1");
+        EXPECT_EQ(m_pDlg->m_nAlertType, AlertSound);
+    }
+}
+
 TEST_F(SetTimerDlg, APreviewPlaysOnceAndTheButtonOffersToPlayAgain) {
     Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound);
     ChooseLine(QStringLiteral("嘀嘀嘀"));

@@ -13,6 +13,7 @@
 #include "sound/sound_check.h"
 #include "sound/sound_checker.h"
 #include "test_files.h"
+#include "unyielding_files.h"
 #include "wait_for.h"
 
 void PrintTo(SoundCheck check, std::ostream* pStream) {
@@ -121,6 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ToneWithASilentServer", File::Tone, Output::SilentServer, SoundCheck::NoOutput},
         Case{"ToneIntoAMutedSink", File::Tone, Output::MutedServer, SoundCheck::Muted}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A pipe, a device and a file whose opening is held back never give a sound: the check says so
+// rather than wait on them, also for the file held back for longer than any check may take.
+TEST(SoundCheck, FilesThatNeverGiveASoundAreUnplayable) {
+    CUnyieldingFiles files(kTone);
+    for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
+        if (strPath.isEmpty()) {
+            ADD_FAILURE() << "the file system here makes no pipe or holds no file back";
+            continue;
+        }
+        EXPECT_EQ(CheckWithTheProgramsModule(strPath), SoundCheck::FileUnplayable)
+            << strPath.toStdString();
+    }
+}
 
 // A window as the main window will be: it takes the result when told one is there.
 class COwner : public QObject {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -132,6 +134,21 @@ TEST_F(SoundLibrary, AStoredSoundThatIsGoneIsLookedForInTheSoundFolderThenTheDef
         Sounds(c.arrSounds);
         EXPECT_EQ(ResolveSoundPath(c.strStored), c.strExpected) << c.what;
     }
+}
+
+// A pipe or a device the user stored is no path gone stale: it is kept, so that it is reported
+// as a sound that cannot be played rather than replaced by a sound the user did not choose.
+TEST_F(SoundLibrary, AStoredPipeOrDeviceIsKeptToBeReported) {
+    Sounds(kSix);
+    const QString strPipe = m_folder.Path(QStringLiteral("Bugle.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strPipe).constData(), 0600), 0);
+    EXPECT_EQ(ResolveSoundPath(strPipe), strPipe);
+    EXPECT_EQ(ResolveSoundPath(QStringLiteral("/dev/zero")), "/dev/zero");
+    // Nor is a pipe or a device taken in place of a stale path.
+    const QString strFolder = m_folder.Path(QStringLiteral("sound/"));
+    QFile::remove(strFolder + "Ding.mp3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strFolder + "Ding.mp3").constData(), 0600), 0);
+    EXPECT_EQ(ResolveSoundPath("/moved/away/sound/Ding.mp3"), strFolder + "Fresh Morning.mp3");
 }
 
 TEST_F(SoundLibrary, NamesAndPathsMapEachOtherExactly) {

@@ -56,8 +56,49 @@ TEST_F(LanguageSetting, UnreadableValueShowsMessage89AndIsNotRepaired) {
         const QByteArray before = Stored();
         m_messages.Clear();
         EXPECT_EQ(ReadLanguageSetting(store, m_messages), 0) << value.constData();
-        EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。", "错误", 0));
+        // Named, so that the user can mend or delete it.
+        EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。\n" + File(), "错误", 0));
         EXPECT_EQ(Stored(), before);
+    }
+}
+
+// The forms a person writes when editing the store by hand read as the numbers they say, and
+// the next write of the language puts the one line back in the program's own form.
+TEST_F(LanguageSetting, HandEditedValuesReadAsWritten) {
+    CRegistryStore store(File());
+    for (const auto& [value, nExpected] :
+         std::vector<std::pair<QByteArray, int>>{{"\"Language\"=dword:1", 1},
+                                                 {"\"Language\" = dword:00000001", 1},
+                                                 {"\"Language\"= dword:2", 2},
+                                                 {"\"Language\" =dword:0002", 2},
+                                                 {"\t\"language\"\t=\tDWORD:1 ", 1},
+                                                 {"\"Language\"=dword:0000000A", 10},
+                                                 {"\"Language\"=dword:fffffffe", -2}}) {
+        SCOPED_TRACE(value.constData());
+        Store(value);
+        m_messages.Clear();
+        EXPECT_EQ(ReadLanguageSetting(store, m_messages), nExpected);
+        EXPECT_TRUE(m_messages.m_arrShown.empty());
+        WriteLanguageSetting(store, m_messages, LanguageChinese);
+        EXPECT_EQ(Stored().count("Language"), 1) << Stored().constData();
+        EXPECT_TRUE(Stored().contains("\"Language\"=dword:00000001\n")) << Stored().constData();
+        EXPECT_EQ(ReadLanguageSetting(store, m_messages), LanguageChinese);
+    }
+}
+
+TEST_F(LanguageSetting, ValuesThatAreNoDwordStayUnreadable) {
+    CRegistryStore store(File());
+    for (const QByteArray& value :
+         {QByteArray("\"Language\"=dword:"), QByteArray("\"Language\"=dword:000000001"),
+          QByteArray("\"Language\"=dword:0x1"), QByteArray("\"Language\"=dword:+1"),
+          QByteArray("\"Language\"=dword:1g"), QByteArray("\"Language\"=dword: 1"),
+          QByteArray("\"Language\"=dword:-1"), QByteArray("\"Language\"==dword:1"),
+          QByteArray("\"Language\"=word:1")}) {
+        SCOPED_TRACE(value.constData());
+        Store(value);
+        m_messages.Clear();
+        EXPECT_EQ(ReadLanguageSetting(store, m_messages), 0);
+        EXPECT_TRUE(m_messages.ShowedOnly("读取注册表失败。\n" + File(), "错误", 0));
     }
 }
 
@@ -66,7 +107,7 @@ TEST_F(LanguageSetting, StoreThatCannotBeWrittenGivesEnglishAndMessage87) {
     Store("x");
     CRegistryStore store(File() + QStringLiteral("/registry.reg"));
     EXPECT_EQ(ReadLanguageSetting(store, m_messages), LanguageEnglish);
-    EXPECT_TRUE(m_messages.ShowedOnly("写入注册表失败。", "错误", 0));
+    EXPECT_TRUE(m_messages.ShowedOnly("写入注册表失败。\n" + store.File(), "错误", 0));
 }
 
 TEST_F(LanguageSetting, MenuChoicesOverwriteTheStoredLanguage) {
