@@ -200,12 +200,11 @@ int CTimerDlg::DoModal() {
 }
 
 void CTimerDlg::SizeToOuter(int nWidth, int nHeight) {
-    // The size asked for includes the frame the window manager adds.
-    const QRect rcFrame = frameGeometry();
-    const QRect rcClient = geometry();
-    const int nFrameWidth = isVisible() ? rcFrame.width() - rcClient.width() : 0;
-    const int nFrameHeight = isVisible() ? rcFrame.height() - rcClient.height() : 0;
-    setFixedSize(nWidth - nFrameWidth, nHeight - nFrameHeight);
+    // The size asked for includes the frame the window manager adds. That frame keeps its size in
+    // device pixels on a screen of any scale, so the client area is the one the frame leaves at
+    // scale 1, scaled with everything in it: the ring stays where it is drawn at scale 1.
+    const QMargins frame = FrameExtentsInDevicePixels(this);
+    setFixedSize(nWidth - (frame.left() + frame.right()), nHeight - (frame.top() + frame.bottom()));
 }
 
 void CTimerDlg::showEvent(QShowEvent* pEvent) {

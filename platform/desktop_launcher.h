@@ -13,9 +13,12 @@ constexpr int LAUNCH_SHARING_VIOLATION = 26;
 constexpr int LAUNCH_HANDLER_FAILED = 29;
 constexpr int LAUNCH_NO_ASSOCIATION = 31;
 constexpr int LAUNCH_STARTED = 42;
+// The desktop is being asked whether anything handles the target's scheme; the launch, or the
+// answer that nothing does, follows once it has answered.
+constexpr int LAUNCH_ASKING = 43;
 
-// How a launch that was started ended, known only once the program started for it has finished:
-// LAUNCH_STARTED when the target was handed on, else one of the failures above.
+// How a launch that had to wait for the desktop's answer came out: LAUNCH_STARTED when the handler
+// was started, LAUNCH_NO_ASSOCIATION when there is none, else a failure to start it.
 using LaunchOutcome = std::function<void(int nResult)>;
 
 // Hands addresses to the desktop. Tests substitute it to see what would have been opened and to
@@ -25,9 +28,10 @@ class IDesktopLauncher {
     virtual ~IDesktopLauncher();
 
     // Opens the target (a web address or mailto link) with the desktop's handler for its scheme.
-    // Returns at once: a failure to start, or LAUNCH_STARTED. Only in the second case is
-    // fnOutcome (when set) called, once and later, from the event loop of the launcher's thread
-    // - unless the launcher is destroyed first, which drops it uncalled.
+    // Returns at once: what is known already (a failure, or LAUNCH_STARTED), or LAUNCH_ASKING.
+    // Only in the last case is fnOutcome (when set) called, once and later, from the event loop
+    // of the launcher's thread - unless the launcher is destroyed first, which drops it uncalled.
+    // A handler that was started is on its own: how and when it ends is never an outcome.
     virtual int OpenWithDefaultHandler(const QString& strTarget, LaunchOutcome fnOutcome) = 0;
 
     // Opens the address in the system's web browser, whatever handles its scheme. The browser

@@ -14,14 +14,17 @@ int TestReadAccess(const QString& strPath) {
     if (::access(QFile::encodeName(strPath).constData(), R_OK) == 0) {
         return kAccessGranted;
     }
-    switch (errno) {
+    const int nError = errno;
+    switch (nError) {
         case ENOENT:
         case ENOTDIR:
             return kAccessMissing;
         case EACCES:
         case EPERM:
             return kAccessDenied;
-        default:
+        case EINVAL:
             return kAccessInvalid;
+        default:
+            return nError;
     }
 }

@@ -1,9 +1,53 @@
 #include "platform/window_system.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The window manager's own record of the frame, _NET_FRAME_EXTENTS (left, right, top, bottom),
+// as it set it on the window; false where it has set none or there is no X11 to ask.
+bool ReadFrameExtents(WId nWindow, QMargins& margins) {
+    auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* pConnection = pX11 ? pX11->connection() : nullptr;
+    if (pConnection == nullptr) {
+        return false;
+    }
+    static const char kName[] = "_NET_FRAME_EXTENTS";
+    const auto fnFree = [](void* p) { std::free(p); };
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(fnFree)> pAtom(
+        xcb_intern_atom_reply(pConnection,
+                              xcb_intern_atom(pConnection, 1, sizeof(kName) - 1, kName), nullptr),
+        fnFree);
+    if (!pAtom || pAtom->atom == XCB_ATOM_NONE) {
+        return false;
+    }
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(fnFree)> pProperty(
+        xcb_get_property_reply(pConnection,
+                               xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(nWindow),
+                                                pAtom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        fnFree);
+    if (!pProperty || pProperty->format != 32 ||
+        xcb_get_property_value_length(pProperty.get()) != 4 * 4) {
+        return false;
+    }
+    const auto* pValues =
+        static_cast<const std::uint32_t*>(xcb_get_property_value(pProperty.get()));
+    margins = QMargins(static_cast<int>(pValues[0]), static_cast<int>(pValues[2]),
+                       static_cast<int>(pValues[1]), static_cast<int>(pValues[3]));
+    return true;
+}
+
+}  // namespace
 
 Qt::WindowFlags SelfPlacedPopupFlags() {
     return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -24,4 +68,25 @@ QRect PrimaryScreenRect() {
 QRect PrimaryAvailableRect() {
     const QScreen* pScreen = QGuiApplication::primaryScreen();
     return pScreen ? pScreen->availableGeometry() : QRect();
+}
+
+QMargins FrameExtentsInDevicePixels(QWidget* pWindow) {
+    if (!pWindow->isVisible()) {
+        return {};
+    }
+    QMargins margins;
+    if (ReadFrameExtents(pWindow->winId(), margins)) {
+        return margins;
+    }
+    // Qt's frame, which knows no finer than logical pixels.
+    const QRect rcFrame = pWindow->frameGeometry();
+    const QRect rcClient = pWindow->geometry();
+    const qreal fScale = pWindow->devicePixelRatioF();
+    const auto fnDevice = [fScale](int nLogical) {
+        return static_cast<int>(std::lround(nLogical * fScale));
+    };
+    return QMargins(fnDevice(rcClient.left() - rcFrame.left()),
+                    fnDevice(rcClient.top() - rcFrame.top()),
+                    fnDevice(rcFrame.right() - rcClient.right()),
+                    fnDevice(rcFrame.bottom() - rcClient.bottom()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <Qt>
 
@@ -19,3 +20,8 @@ void SetStaysOnTop(QWidget* pWindow, bool bOnTop);
 // screen.
 QRect PrimaryScreenRect();
 QRect PrimaryAvailableRect();
+
+// The frame the window manager put around a shown top-level window, in device pixels: unlike the
+// window's contents it does not grow with the screen's scale, and Qt's own figure, in logical
+// pixels, is rounded. None before the window has been framed, or without a window manager.
+QMargins FrameExtentsInDevicePixels(QWidget* pWindow);

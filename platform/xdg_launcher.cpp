@@ -5,17 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
-#include <memory>
 
 namespace {
-
-// xdg-open's exit statuses. "A required tool could not be found" and "the action failed" are what
-// it says when nothing on the desktop would take the scheme, its own fall-backs included.
-constexpr int kXdgFileNotFound = 2;
-constexpr int kXdgNoTool = 3;
-constexpr int kXdgActionFailed = 4;
 
 // Like execvp: a copy that may be run wins, but one that is there without the right to run it
 // still explains why nothing started.
@@ -43,63 +37,83 @@ int RunnableOrWhyNot(const QString& strProgram) {
     return 0;
 }
 
-int OutcomeOfExit(int nExitCode, QProcess::ExitStatus exitStatus) {
-    if (exitStatus != QProcess::NormalExit) {
-        return LAUNCH_HANDLER_FAILED;
+// Started on its own, in a session of its own (Qt's detached start does that), so that neither
+// this program's end nor a hang-up of its terminal reaches it, and nobody waits for it.
+int StartDetached(const QString& strProgram, const QString& strArgument) {
+    if (const int nWhyNot = RunnableOrWhyNot(strProgram); nWhyNot != 0) {
+        return nWhyNot;
     }
-    switch (nExitCode) {
-        case 0:
-            return LAUNCH_STARTED;
-        case kXdgFileNotFound:
-            return LAUNCH_FILE_NOT_FOUND;
-        case kXdgNoTool:
-        case kXdgActionFailed:
-            return LAUNCH_NO_ASSOCIATION;
-        default:
-            return LAUNCH_HANDLER_FAILED;
+    QProcess process;
+    // An argument vector, never a shell: the address cannot become a command.
+    process.setProgram(strProgram);
+    process.setArguments({strArgument});
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        // Qt does not say why; to the user it is as if the program were not there.
+        return LAUNCH_FILE_NOT_FOUND;
     }
+    return LAUNCH_STARTED;
+}
+
+// The scheme of an address or link in lower case, as the desktop registers handlers for it;
+// empty when the target has none.
+QString SchemeOf(const QString& strTarget) {
+    static const QRegularExpression reScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    return reScheme.match(strTarget).captured(1).toLower();
 }
 
 }  // namespace
 
 CXdgLauncher::~CXdgLauncher() {
-    // QProcess would do the same on its way out, with a warning; done here, the outcome is
-    // dropped first, since whoever waited for it may be gone already.
-    for (const auto& [pProcess, fnOutcome] : m_mapRunning) {
-        disconnect(pProcess, nullptr, this, nullptr);
-        pProcess->kill();
-        pProcess->waitForFinished();
+    // Whoever waited for these answers may be gone already: the questions end unanswered.
+    for (const auto& [pQuestion, pending] : m_mapAsking) {
+        disconnect(pQuestion, nullptr, this, nullptr);
+        pQuestion->kill();
+        pQuestion->waitForFinished();
     }
 }
 
 int CXdgLauncher::OpenWithDefaultHandler(const QString& strTarget, LaunchOutcome fnOutcome) {
-    const QString strProgram = FindProgram(QStringLiteral("xdg-open"));
-    if (strProgram.isEmpty()) {
+    const QString strOpener = FindProgram(QStringLiteral("xdg-open"));
+    if (strOpener.isEmpty()) {
         return LAUNCH_FILE_NOT_FOUND;
     }
-    if (const int nWhyNot = RunnableOrWhyNot(strProgram); nWhyNot != 0) {
+    if (const int nWhyNot = RunnableOrWhyNot(strOpener); nWhyNot != 0) {
         return nWhyNot;
     }
-    auto pProcess = std::make_unique<QProcess>();
-    // An argument vector, never a shell: the address cannot become a command.
-    pProcess->setProgram(strProgram);
-    pProcess->setArguments({strTarget});
-    // On a desktop without its own opener xdg-open runs the browser in the foreground, so what
-    // it is given the browser inherits: no pipe that dies with this program, no terminal session
-    // whose hang-up or Ctrl+C would take the browser along.
-    pProcess->setStandardInputFile(QProcess::nullDevice());
-    pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
-    pProcess->setChildProcessModifier([] { ::setsid(); });
-    connect(pProcess.get(), &QProcess::finished, this, &CXdgLauncher::OnXdgOpenFinished);
-    pProcess->start();
-    // Waits for the exec only, never for xdg-open's work.
-    if (!pProcess->waitForStarted(-1)) {
-        // Qt does not say why; to the user it is as if the program were not there.
-        return LAUNCH_FILE_NOT_FOUND;
+    const QString strScheme = SchemeOf(strTarget);
+    const QString strAsker = FindProgram(QStringLiteral("xdg-mime"));
+    // Nothing to ask about, or nobody to ask: xdg-open finds out for itself.
+    if (strScheme.isEmpty() || strAsker.isEmpty()) {
+        return StartDetached(strOpener, strTarget);
     }
-    pProcess->setParent(this);
-    m_mapRunning.emplace(pProcess.release(), std::move(fnOutcome));
-    return LAUNCH_STARTED;
+    auto* pQuestion = new QProcess(this);
+    pQuestion->setProgram(strAsker);
+    pQuestion->setArguments({QStringLiteral("query"), QStringLiteral("default"),
+                             QStringLiteral("x-scheme-handler/") + strScheme});
+    pQuestion->setStandardInputFile(QProcess::nullDevice());
+    pQuestion->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(pQuestion, &QProcess::finished, this,
+            [this, pQuestion](int nExitCode, QProcess::ExitStatus exitStatus) {
+                // Only a question that was answered, and answered with nothing, says that no
+                // handler exists.
+                const bool bNoHandler = exitStatus == QProcess::NormalExit && nExitCode == 0 &&
+                                        pQuestion->readAllStandardOutput().trimmed().isEmpty();
+                OnQuestionEnded(pQuestion, bNoHandler);
+            });
+    // Queued: a start that fails at once reports it from inside start(), before the caller has
+    // heard that an answer is on its way.
+    connect(
+        pQuestion, &QProcess::errorOccurred, this,
+        [this, pQuestion](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                OnQuestionEnded(pQuestion, false);
+            }
+        },
+        Qt::QueuedConnection);
+    m_mapAsking.emplace(pQuestion, PendingLaunch{strOpener, strTarget, std::move(fnOutcome)});
+    pQuestion->start();
+    return LAUNCH_ASKING;
 }
 
 int CXdgLauncher::OpenInWebBrowser(const QString& strAddress) {
@@ -107,30 +121,21 @@ int CXdgLauncher::OpenInWebBrowser(const QString& strAddress) {
     if (strProgram.isEmpty()) {
         return LAUNCH_FILE_NOT_FOUND;
     }
-    if (const int nWhyNot = RunnableOrWhyNot(strProgram); nWhyNot != 0) {
-        return nWhyNot;
-    }
-    // The browser is the program here: watching it would tie its life to this one's, and its
-    // exit status says nothing about the page.
-    if (!QProcess::startDetached(strProgram, {strAddress})) {
-        return LAUNCH_FILE_NOT_FOUND;
-    }
-    return LAUNCH_STARTED;
+    return StartDetached(strProgram, strAddress);
 }
 
-void CXdgLauncher::OnXdgOpenFinished(int nExitCode, QProcess::ExitStatus exitStatus) {
-    auto* pProcess = qobject_cast<QProcess*>(sender());
-    const auto it = m_mapRunning.find(pProcess);
-    // Connected before it started, so that no finish is missed; one before it was listed would
-    // have no one waiting for it.
-    if (it == m_mapRunning.end()) {
+void CXdgLauncher::OnQuestionEnded(QProcess* pQuestion, bool bNoHandler) {
+    const auto it = m_mapAsking.find(pQuestion);
+    if (it == m_mapAsking.end()) {
         return;
     }
-    const LaunchOutcome fnOutcome = std::move(it->second);
-    m_mapRunning.erase(it);
-    // Not deleted here: it is still in the middle of emitting this signal.
-    pProcess->deleteLater();
-    if (fnOutcome) {
-        fnOutcome(OutcomeOfExit(nExitCode, exitStatus));
+    const PendingLaunch pending = std::move(it->second);
+    m_mapAsking.erase(it);
+    // Not deleted here: it may still be in the middle of emitting the signal that brought us.
+    pQuestion->deleteLater();
+    const int nResult =
+        bNoHandler ? LAUNCH_NO_ASSOCIATION : StartDetached(pending.strOpener, pending.strTarget);
+    if (pending.fnOutcome) {
+        pending.fnOutcome(nResult);
     }
 }

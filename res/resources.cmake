@@ -44,11 +44,10 @@ endfunction()
 # The window icon: the sizes Qt hands the window manager for a scalable icon; 32 is also the
 # minimised window's picture.
 vorlane_icon(5 16 32 64 128 ONE_SCALE)
-# OK and Cancel: 32 in the side dialogs and the sound settings, 41 in the new countdown dialog,
-# whose buttons grow with its font (41 with the font the program installs); 56 is drawn down
-# for a larger font.
+# OK and Cancel: 32 in the side dialogs and the sound settings, 35 in the new countdown dialog,
+# whose buttons are 53 x 41 pixels in the base units its layout pins.
 foreach(id 139 159 148 157)
-    vorlane_icon(${id} 32 41 56)
+    vorlane_icon(${id} 32 35)
 endforeach()
 # Play and stop: 38 in the main window, 32 in the sound settings.
 foreach(id 144 145 156 160)

@@ -9,6 +9,8 @@ packages=(
   # one compiler cache for both builds and every clone, in the user's cache folder
   ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
+  # the window manager's frame extents, read in device pixels
+  libxcb1-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   # The bundled sounds are encoded at build time with elements of both (lamemp3enc, xingmux and
   # wavparse; audioconvert and audioresample), and the program plays them through both as well.

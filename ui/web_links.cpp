@@ -30,8 +30,8 @@ void ReportLaunch(IMessageBox& messageBox, int nResult, unsigned nNoHandlerTextI
     }
 }
 
-// The handler's verdict may come long after the click has returned; it goes to the same message
-// box, which outlives the launcher.
+// Whether a handler exists may be known only after the click has returned; the answer goes to
+// the same message box, which outlives the launcher.
 void OpenWithHandler(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strTarget,
                      unsigned nNoHandlerTextId) {
     const int nResult = launcher.OpenWithDefaultHandler(
@@ -49,10 +49,15 @@ void OpenWebAddress(IMessageBox& messageBox, IDesktopLauncher& launcher, const Q
         return;
     }
     if (bViaBrowser != 0) {
-        ReportLaunch(messageBox, launcher.OpenInWebBrowser(strAddress), TextId::MsgNoBrowser);
-    } else {
-        OpenWithHandler(messageBox, launcher, strAddress, TextId::MsgNoBrowser);
+        const int nResult = launcher.OpenInWebBrowser(strAddress);
+        // Many desktops have no browser alternative; the scheme's handler is the next best
+        // browser, so that the click is not lost without a word.
+        if (nResult != LAUNCH_FILE_NOT_FOUND) {
+            ReportLaunch(messageBox, nResult, TextId::MsgNoBrowser);
+            return;
+        }
     }
+    OpenWithHandler(messageBox, launcher, strAddress, TextId::MsgNoBrowser);
 }
 
 void OpenMailLink(IMessageBox& messageBox, IDesktopLauncher& launcher, const QString& strLink) {

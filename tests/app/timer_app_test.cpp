@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,13 +86,34 @@ TEST_F(TimerApp, CorruptEnglishFileCountsAsMissing) {
 }
 
 TEST_F(TimerApp, UnusableSoundFolderEndsWithItsExitCode) {
-    QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
+    // A folder that the read test cannot reach for a reason of its own is counted, and found
+    // without sounds.
+    const struct {
+        const char* szWhat;
+        QString strLinkTarget;  // empty: no "sound" at all
+        const char* szMessage;
+    } cases[] = {
+        {"missing", QString(), "找不到\"sound\"文件夹，请重新安装本程序。"},
+        {"a loop of symbolic links", QStringLiteral("sound"),
+         "\"sound\"文件夹里的内容被破坏，请重新安装本程序。"},
+        {"a name too long", m_folder.Path(QString(300, QLatin1Char('x'))),
+         "\"sound\"文件夹里的内容被破坏，请重新安装本程序。"},
+    };
     StoreLanguage("\"Language\"=dword:00000001");
-    CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
-    CTimerApp app(m_messages, registry, m_launcher, m_dir.path());
-    EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(app.ExitInstance(), 57665);
-    EXPECT_TRUE(m_messages.ShowedOnly("找不到\"sound\"文件夹，请重新安装本程序。", "错误", 0x40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
+        QFile::remove(m_folder.Path(QStringLiteral("sound")));
+        if (!c.strLinkTarget.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.strLinkTarget, m_folder.Path(QStringLiteral("sound"))));
+        }
+        m_messages.Clear();
+        CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
+        CTimerApp app(m_messages, registry, m_launcher, m_dir.path());
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.ExitInstance(), 57665);
+        EXPECT_TRUE(m_messages.ShowedOnly(QString::fromUtf8(c.szMessage), "错误", 0x40));
+    }
 }
 
 TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {

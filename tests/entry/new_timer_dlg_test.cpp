@@ -18,7 +18,9 @@
 #include "icon_probe.h"
 #include "message_ids.h"
 #include "module_guard.h"
+#include "platform/fonts.h"
 #include "recording_message_box.h"
+#include "ui/dialog_probe.h"
 #include "ui/language.h"
 #include "ui/resources.h"
 #include "ui/spin_button.h"
@@ -127,6 +129,53 @@ void PressKey(QWidget* pControl, int nKey) {
 
 QImage Picture(const QIcon& icon) {
     return icon.pixmap(QSize(32, 32)).toImage();
+}
+
+// Layout 130 in dialog units of 10-point 宋体, as its template draws it. Where a text of either
+// language would not fit the template, the layout gives it more room, and says so here:
+// - the hours, minutes and seconds labels are 22, 14 and 14 wide (17, 9 and 9 in the template)
+//   for "Hours", "Min" and "Sec", and 9 high (8) for the ink of "秒", which the stand-in font
+//   draws a pixel taller than 8 units;
+// - the check box 1032 is 110 wide (64) for "Work it out from a clock time".
+TEST(NewTimerDlgLayout, TakesTheTemplatesSizesInBothLanguagesAndClipsNoText) {
+    struct Place {
+        int nId;  // 0 for a label or a frame
+        int nX, nY, nWidth, nHeight;
+    };
+    const Place places[] = {
+        {0, 10, 7, 155, 82},      {0, 16, 17, 41, 8},       {1019, 14, 29, 147, 14},
+        {0, 15, 50, 22, 9},       {0, 65, 50, 14, 9},       {0, 117, 50, 14, 9},
+        {1008, 14, 66, 35, 14},   {1029, 50, 65, 10, 14},   {1009, 64, 66, 35, 14},
+        {1030, 101, 65, 10, 14},  {1010, 115, 66, 35, 14},  {1031, 151, 65, 11, 14},
+        {1032, 12, 97, 110, 10},  {0, 10, 106, 156, 35},    {0, 18, 120, 57, 8},
+        {1033, 79, 118, 47, 15},  {1013, 130, 118, 30, 16}, {1011, 93, 148, 30, 25},
+        {1012, 135, 148, 30, 25},
+    };
+    MapWindowsFontFaces();
+    for (int nLanguage : {LanguageChinese, LanguageEnglish}) {
+        SCOPED_TRACE(nLanguage);
+        CLanguageGuard language(nLanguage);
+        std::optional<CEnglishModuleGuard> english;
+        if (nLanguage == LanguageEnglish) {
+            english.emplace();
+        }
+        CRecordingMessageBox messages;
+        CNewTimerDlg dlg(messages);
+        dlg.show();
+        EXPECT_EQ(dlg.size(), QSize(DluX(176), DluY(181)));
+        for (const Place& place : places) {
+            const QRect rcPlace = DluRect(place.nX, place.nY, place.nWidth, place.nHeight);
+            const QWidget* pControl = ControlAt(dlg, rcPlace.topLeft());
+            ASSERT_NE(pControl, nullptr) << place.nX << "," << place.nY;
+            if (place.nId != 0) {
+                EXPECT_EQ(pControl->objectName(), QString::number(place.nId));
+            }
+            EXPECT_EQ(pControl->size(), rcPlace.size())
+                << place.nId << " at " << place.nX << "," << place.nY;
+        }
+        ExpectTextsFit(dlg);
+        ExpectButtonTextsFit(dlg);
+    }
 }
 
 TEST(NewTimerDlg, OkChecksReportTheFirstFaultAndFocusTheControlToMend) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "platform/file_access.h"
 
@@ -17,7 +18,12 @@ TEST(FileAccess, MapsTheOutcomesOfTheReadTest) {
     EXPECT_EQ(TestReadAccess(dir.filePath(QStringLiteral("missing.ini"))), 2);
     EXPECT_EQ(TestReadAccess(strFile + QStringLiteral("/below")), 2);
     EXPECT_EQ(TestReadAccess(QString()), 22);
-    EXPECT_EQ(TestReadAccess(QString(5000, 'x')), 22);
+    EXPECT_EQ(TestReadAccess(QStringLiteral("timer") + QChar(0) + QStringLiteral(".ini")), 22);
+    // Other failures are none of the three and keep their own number.
+    EXPECT_EQ(TestReadAccess(QString(5000, 'x')), ENAMETOOLONG);
+    const QString strLoop = dir.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(strLoop, strLoop));
+    EXPECT_EQ(TestReadAccess(strLoop), ELOOP);
 }
 
 TEST(FileAccess, AsUserDeniedAccessIs13) {

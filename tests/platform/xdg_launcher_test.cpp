@@ -18,8 +18,12 @@
 
 namespace {
 
-// Asked about a scheme, xdg-mime writes down the question; it knows no handler.
-constexpr const char* kRecordQuestion = "printf '%s|' \"$@\" > \"${0%/*}/asked\"";
+// Asked about a scheme, xdg-mime writes down the question, renamed into place so that a file
+// that is there is complete, then answers as the rest of its script says.
+constexpr const char* kRecordQuestion =
+    "d=\"${0%/*}\"; printf '%s|' \"$@\" > \"$d/asking\"; /bin/mv \"$d/asking\" \"$d/asked\"";
+// A desktop on which the scheme has a handler.
+const QByteArray kKnowsAHandler = QByteArray(kRecordQuestion) + "\necho browser.desktop";
 
 // Writes its pid to the file named, renamed into place, then holds until the test creates "go"
 // (or a minute has passed, which only ends a broken test).
@@ -64,60 +68,119 @@ class XdgLauncher : public ::testing::Test {
     CXdgLauncher m_launcher;
 };
 
-TEST_F(XdgLauncher, PassesTheAddressAsOneArgumentWithoutAShellAndAsksNothingFirst) {
-    Program("xdg-mime", kRecordQuestion);
+TEST_F(XdgLauncher, AsksForTheSchemesHandlerThenPassesTheAddressAsOneArgumentWithoutAShell) {
+    struct Case {
+        QString strTarget;
+        QByteArray question;
+    };
+    const Case cases[] = {
+        {kAddress, "query|default|x-scheme-handler/https|"},
+        {QStringLiteral("MailTo:team@vorlane.example.org?subject=a b;c"),
+         "query|default|x-scheme-handler/mailto|"},
+    };
+    Program("xdg-mime", kKnowsAHandler);
     Program("xdg-open", kRecordLaunch);
     // What a shell would run for the address: proof if the address were ever evaluated.
     Program("touch", ": > \"${0%/*}/pwned\"");
-    EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_STARTED);
-    EXPECT_EQ(Launched(), kAddress.toUtf8() + "|");
-    ASSERT_TRUE(WaitFor([&] { return !m_arrOutcomes.empty(); }));
-    EXPECT_EQ(m_arrOutcomes, std::vector<int>{LAUNCH_STARTED});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question.toStdString());
+        QFile::remove(m_programs.Path("launched"));
+        m_arrOutcomes.clear();
+        EXPECT_EQ(m_launcher.OpenWithDefaultHandler(c.strTarget, RecordOutcome()), LAUNCH_ASKING);
+        ASSERT_TRUE(WaitFor([&] { return !m_arrOutcomes.empty(); }));
+        EXPECT_EQ(m_arrOutcomes, std::vector<int>{LAUNCH_STARTED});
+        EXPECT_EQ(Read("asked"), c.question);
+        EXPECT_EQ(Launched(), c.strTarget.toUtf8() + "|");
+    }
     EXPECT_FALSE(Exists("pwned"));
-    // xdg-open has fall-backs of its own when nothing is registered, so nobody asks.
-    EXPECT_FALSE(Exists("asked"));
 }
 
-TEST_F(XdgLauncher, ReturnsWhileXdgOpenRunsAndReportsOnceItHasFinished) {
-    Program("xdg-open", WaitForGo("running"));
-    EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_STARTED);
-    EXPECT_TRUE(m_arrOutcomes.empty());
-    // xdg-open is under way, and with the event loop running it still has not been heard of.
-    PidIn("running");
+TEST_F(XdgLauncher, ReturnsWhileTheDesktopIsAskedAndLaunchesOnceItHasAnswered) {
+    Program("xdg-mime", WaitForGo("asking") + "\necho browser.desktop");
+    Program("xdg-open", kRecordLaunch);
+    EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_ASKING);
+    // The question is under way, and with the event loop running nothing has been launched.
+    PidIn("asking");
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_arrOutcomes.empty());
+    EXPECT_FALSE(Exists("launching") || Exists("launched"));
 
     Go();
     ASSERT_TRUE(WaitFor([&] { return !m_arrOutcomes.empty(); }));
     EXPECT_EQ(m_arrOutcomes, std::vector<int>{LAUNCH_STARTED});
+    EXPECT_EQ(Launched(), kAddress.toUtf8() + "|");
 }
 
-TEST_F(XdgLauncher, XdgOpensExitStatusIsTheLateOutcome) {
+// Only an answer of nothing at all means that no handler exists. A question that could not be
+// answered leaves it to xdg-open, whose own fall-backs may still find a browser; and xdg-open's
+// exit status, "the action failed" included, is never heard of.
+TEST_F(XdgLauncher, OnlyAnEmptyAnswerIsNoHandlerAndXdgOpensExitNeverCounts) {
     struct Case {
-        const char* szEnd;  // how the stand-in ends after recording its argument
+        const char* szWhat;
+        QByteArray asker;  // xdg-mime, or an empty text for none on PATH
+        QFile::Permissions askerPermissions;
         int nExpected;
     };
+    const QFile::Permissions notRunnable = QFile::ReadOwner | QFile::WriteOwner;
     const Case cases[] = {
-        {"exit 0", LAUNCH_STARTED},
-        {"exit 1", LAUNCH_HANDLER_FAILED},
-        {"exit 2", LAUNCH_FILE_NOT_FOUND},
-        {"exit 3", LAUNCH_NO_ASSOCIATION},
-        {"exit 4", LAUNCH_NO_ASSOCIATION},
-        {"exit 5", LAUNCH_HANDLER_FAILED},
-        {"kill -9 $$", LAUNCH_HANDLER_FAILED},
+        {"a handler named", kKnowsAHandler, kRunnable, LAUNCH_STARTED},
+        {"an empty answer", kRecordQuestion, kRunnable, LAUNCH_NO_ASSOCIATION},
+        {"blank lines only", QByteArray(kRecordQuestion) + "\necho; echo '  '", kRunnable,
+         LAUNCH_NO_ASSOCIATION},
+        {"xdg-mime failing", QByteArray(kRecordQuestion) + "\nexit 4", kRunnable, LAUNCH_STARTED},
+        {"xdg-mime crashing", QByteArray(kRecordQuestion) + "\nkill -9 $$", kRunnable,
+         LAUNCH_STARTED},
+        {"xdg-mime that may not be run", kRecordQuestion, notRunnable, LAUNCH_STARTED},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.szEnd);
-        QFile::remove(m_programs.Path("launched"));
+        SCOPED_TRACE(c.szWhat);
+        for (const char* szFile : {"launched", "asked", "xdg-mime"}) {
+            QFile::remove(m_programs.Path(szFile));
+        }
         m_arrOutcomes.clear();
-        Program("xdg-open", QByteArray(kRecordLaunch) + "\n" + c.szEnd);
+        Program("xdg-mime", c.asker, c.askerPermissions);
+        // "The action failed", the status that once passed for having no handler.
+        Program("xdg-open", QByteArray(kRecordLaunch) + "\nexit 4");
 
-        EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_STARTED);
-        EXPECT_TRUE(m_arrOutcomes.empty());
-        EXPECT_EQ(Launched(), kAddress.toUtf8() + "|");
+        EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_ASKING);
         ASSERT_TRUE(WaitFor([&] { return !m_arrOutcomes.empty(); }));
         EXPECT_EQ(m_arrOutcomes, std::vector<int>{c.nExpected});
+        if (c.nExpected == LAUNCH_STARTED) {
+            EXPECT_EQ(Launched(), kAddress.toUtf8() + "|");
+        } else {
+            EXPECT_FALSE(Exists("launching") || Exists("launched"));
+        }
     }
+    // Whatever xdg-open's end, nothing more comes of it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_arrOutcomes.size(), 1u);
+}
+
+TEST_F(XdgLauncher, WithNothingToAskOrNobodyToAskXdgOpenStartsAtOnce) {
+    struct Case {
+        const char* szWhat;
+        QString strTarget;
+        bool bAsker;
+    };
+    const Case cases[] = {
+        {"no xdg-mime", kAddress, false},
+        {"no scheme", QString(), true},
+        {"no scheme but a colon later", QStringLiteral("team@vorlane.example.org:25"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        QFile::remove(m_programs.Path("launched"));
+        QFile::remove(m_programs.Path("xdg-mime"));
+        if (c.bAsker) {
+            Program("xdg-mime", kRecordQuestion);
+        }
+        Program("xdg-open", kRecordLaunch);
+        EXPECT_EQ(m_launcher.OpenWithDefaultHandler(c.strTarget, RecordOutcome()), LAUNCH_STARTED);
+        EXPECT_EQ(Launched(), c.strTarget.toUtf8() + "|");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_arrOutcomes.empty());
+    EXPECT_FALSE(Exists("asked"));
 }
 
 TEST_F(XdgLauncher, TheBrowserOpensAnyAddressWithoutAskingForAHandler) {
@@ -175,37 +238,61 @@ TEST_F(XdgLauncher, ALauncherThatMayNotBeRunIsAccessDenied) {
                 .toUtf8());
     EXPECT_EQ(m_launcher.OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_STARTED);
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(later.filePath("launched")); }));
-    EXPECT_TRUE(WaitFor([&] { return !m_arrOutcomes.empty(); }));
-    EXPECT_EQ(m_arrOutcomes, std::vector<int>{LAUNCH_STARTED});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_arrOutcomes.empty());
 }
 
 // As xdg-open does on a desktop without an opener of its own: the handler runs in the
-// foreground, and xdg-open waits for it. The program quitting then ends xdg-open alone.
-TEST_F(XdgLauncher, GoingAwayEndsARunningXdgOpenButNotTheHandlerItStarted) {
-    Program("xdg-open", "d=\"${0%/*}\"; echo $$ > \"$d/xdg-open.pid\"; \"$d/handler\" \"$@\"");
+// foreground, and xdg-open waits for it, for as long as the user keeps the browser open. The
+// launch has come out well by then, and neither the browser's end nor this program's reaches it.
+TEST_F(XdgLauncher, AnXdgOpenThatWaitsForItsBrowserIsNeitherWaitedForNorEnded) {
+    Program("xdg-mime", kKnowsAHandler);
+    Program("xdg-open",
+            "d=\"${0%/*}\"; echo $$ > \"$d/xdg-open.pid\"; \"$d/handler\" \"$@\"; exit 4");
     // Writes to the stream it was given before it records: a pipe closed behind it would end it.
     Program("handler",
             WaitForGo("handler.pid") + "\n" +
                 "echo 'stand-in handler: still here after the launcher' >&2 || exit 1\n" +
                 kRecordLaunch);
     auto pLauncher = std::make_unique<CXdgLauncher>();
-    EXPECT_EQ(pLauncher->OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_STARTED);
+    EXPECT_EQ(pLauncher->OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_ASKING);
     // xdg-open wrote its pid before it started the handler.
     const pid_t nHandler = PidIn("handler.pid");
     const pid_t nXdgOpen = PidIn("xdg-open.pid");
     ASSERT_GT(nXdgOpen, 0);
     ASSERT_GT(nHandler, 0);
+    ASSERT_TRUE(WaitFor([&] { return !m_arrOutcomes.empty(); }));
+    EXPECT_EQ(m_arrOutcomes, std::vector<int>{LAUNCH_STARTED});
+    EXPECT_EQ(::kill(nXdgOpen, 0), 0);
     // Hang-ups and Ctrl+C meant for this program's terminal do not reach the handler.
     EXPECT_NE(::getsid(nHandler), ::getsid(0));
 
     pLauncher.reset();
-    // Ended and reaped, not left behind.
-    EXPECT_EQ(::kill(nXdgOpen, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(::kill(nXdgOpen, 0), 0);
     Go();
     EXPECT_EQ(Launched(), kAddress.toUtf8() + "|");
     QCoreApplication::processEvents();
+    EXPECT_EQ(m_arrOutcomes, std::vector<int>{LAUNCH_STARTED});
+}
+
+// The program quitting while the desktop is still being asked ends the question, and with it
+// the launch that was waiting for its answer.
+TEST_F(XdgLauncher, GoingAwayWhileAskingEndsTheQuestionAndLaunchesNothing) {
+    Program("xdg-mime", WaitForGo("asking") + "\necho browser.desktop");
+    Program("xdg-open", kRecordLaunch);
+    auto pLauncher = std::make_unique<CXdgLauncher>();
+    EXPECT_EQ(pLauncher->OpenWithDefaultHandler(kAddress, RecordOutcome()), LAUNCH_ASKING);
+    const pid_t nAsker = PidIn("asking");
+    ASSERT_GT(nAsker, 0);
+
+    pLauncher.reset();
+    // Ended and reaped, not left behind.
+    EXPECT_EQ(::kill(nAsker, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    Go();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(m_arrOutcomes.empty());
+    EXPECT_FALSE(Exists("launching") || Exists("launched"));
 }
 
 }  // namespace

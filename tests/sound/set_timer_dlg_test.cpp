@@ -20,10 +20,12 @@
 #include "icon_probe.h"
 #include "message_ids.h"
 #include "module_guard.h"
+#include "platform/fonts.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "sound/alert_type.h"
 #include "sound/gst_music_player.h"
+#include "ui/dialog_probe.h"
 #include "ui/language.h"
 #include "ui/resources.h"
 #include "wait_for.h"
@@ -346,6 +348,44 @@ TEST_F(SetTimerDlg, ASoundFolderOfOtherThanSixSoundsIsReportedAndKeepsTheValues)
         Select()->click();
         EXPECT_EQ(m_pDlg->m_strSoundPath, Sound("Ding.mp3"));
         EXPECT_EQ(m_pDlg->m_strRepAlert, "1");
+        m_pDlg.reset();
+    }
+}
+
+// Layout 5 in dialog units of 10-point 宋体, exactly as its template draws it, in both languages:
+// with the base units pinned, "任务栏通知提醒" fits the 64 units of radio button 1054.
+TEST_F(SetTimerDlg, TakesTheTemplatesSizesInBothLanguagesAndClipsNoText) {
+    struct Place {
+        int nId;  // 0 for the frame
+        int nX, nY, nWidth, nHeight;
+    };
+    const Place places[] = {
+        {1003, 20, 158, 25, 22}, {1004, 62, 158, 25, 22}, {1005, 104, 158, 25, 22},
+        {1000, 14, 42, 121, 97}, {0, 9, 10, 132, 179},    {1017, 14, 143, 120, 10},
+        {1053, 14, 25, 46, 10},  {1054, 72, 25, 64, 10},
+    };
+    MapWindowsFontFaces();
+    for (int nLanguage : {LanguageChinese, LanguageEnglish}) {
+        SCOPED_TRACE(nLanguage);
+        std::unique_ptr<CEnglishModuleGuard> pEnglish;
+        if (nLanguage == LanguageEnglish) {
+            pEnglish = std::make_unique<CEnglishModuleGuard>();
+        }
+        g_nLanguage = nLanguage;
+        Open(Sound("Ding.mp3"), QStringLiteral("0"), AlertSound);
+        EXPECT_EQ(m_pDlg->size(), QSize(DluX(155), DluY(201)));
+        for (const Place& place : places) {
+            const QRect rcPlace = DluRect(place.nX, place.nY, place.nWidth, place.nHeight);
+            const QWidget* pControl = ControlAt(*m_pDlg, rcPlace.topLeft());
+            ASSERT_NE(pControl, nullptr) << place.nX << "," << place.nY;
+            if (place.nId != 0) {
+                EXPECT_EQ(pControl->objectName(), QString::number(place.nId));
+            }
+            EXPECT_EQ(pControl->size(), rcPlace.size())
+                << place.nId << " at " << place.nX << "," << place.nY;
+        }
+        ExpectTextsFit(*m_pDlg);
+        ExpectButtonTextsFit(*m_pDlg);
         m_pDlg.reset();
     }
 }

@@ -60,6 +60,27 @@ TEST_F(SoundLibrary, FolderCheckCountsExactlySixSounds) {
     EXPECT_EQ(Messages(), std::vector<unsigned>{27});
 }
 
+// Only a missing folder, a refused one and an invalid path end the check at the read test; any
+// other failure of it goes on to the count, which finds no sound there.
+TEST_F(SoundLibrary, FolderCheckCountsPastOtherFailuresOfTheReadTest) {
+    struct Case {
+        const char* what;
+        QString strTarget;  // where the symbolic link "sound" points
+    };
+    const Case cases[] = {
+        {"a loop of symbolic links", QStringLiteral("sound")},
+        {"a name too long", m_folder.Path(QString(300, QLatin1Char('x')))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_folder.Path(QStringLiteral("sound")));
+        ASSERT_TRUE(QFile::link(c.strTarget, m_folder.Path(QStringLiteral("sound"))));
+        m_messages.m_arrShown.clear();
+        EXPECT_EQ(CheckSoundFolder(m_messages), 2);
+        EXPECT_EQ(Messages(), std::vector<unsigned>{28});
+    }
+}
+
 TEST_F(SoundLibrary, AsUserAFolderThatMayNotBeReadIsDenied) {
     if (RunsAsRoot()) {
         GTEST_SKIP() << "root may read any folder";

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -90,5 +95,56 @@ inline void ExpectTextsFit(const QWidget& dialog) {
             EXPECT_LT(nBaseline + rcInk.bottom(), rcRoom.height())
                 << pLabel->objectName().toStdString() << " " << strText.toStdString();
         }
+    }
+}
+
+// A place given in dialog units of 10-point 宋体 on Windows, whose base units are 7 x 13, in
+// pixels as the layout loader rounds them.
+inline int DluX(int nUnits) {
+    return static_cast<int>(nUnits * 7 / 4.0 + 0.5);
+}
+inline int DluY(int nUnits) {
+    return static_cast<int>(nUnits * 13 / 8.0 + 0.5);
+}
+inline QRect DluRect(int nX, int nY, int nWidth, int nHeight) {
+    return QRect(DluX(nX), DluY(nY), DluX(nWidth), DluY(nHeight));
+}
+
+// A control of a layout, found by the place where its template puts it: labels and frames have
+// no id to find them by.
+inline QWidget* ControlAt(const QWidget& dialog, const QPoint& ptAt) {
+    for (QWidget* pChild : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (pChild->pos() == ptAt) {
+            return pChild;
+        }
+    }
+    return nullptr;
+}
+
+// Every shown check box, radio button and push button with a text has room for the whole of it,
+// besides what ExpectTextsFit checks of the labels.
+inline void ExpectButtonTextsFit(const QWidget& dialog) {
+    for (const QAbstractButton* pButton : dialog.findChildren<QAbstractButton*>()) {
+        if (!pButton->isVisible() || pButton->text().isEmpty()) {
+            continue;
+        }
+        const QFontMetrics metrics(pButton->font());
+        int nNeeded = metrics.horizontalAdvance(pButton->text());
+        if (qobject_cast<const QCheckBox*>(pButton) != nullptr) {
+            nNeeded +=
+                pButton->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, pButton) +
+                pButton->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, pButton);
+        } else if (qobject_cast<const QRadioButton*>(pButton) != nullptr) {
+            nNeeded +=
+                pButton->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr,
+                                              pButton) +
+                pButton->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, pButton);
+        } else {
+            nNeeded += 2 * pButton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, pButton);
+        }
+        EXPECT_GE(pButton->width(), nNeeded)
+            << pButton->objectName().toStdString() << " " << pButton->text().toStdString();
+        EXPECT_GE(pButton->height(), metrics.tightBoundingRect(pButton->text()).height())
+            << pButton->objectName().toStdString() << " " << pButton->text().toStdString();
     }
 }
