@@ -3,6 +3,7 @@
 #include <QRect>
 #include <Qt>
 
+class QDialog;
 class QWidget;
 
 // What the windows need of the X11 window system beyond plain Qt.
@@ -19,3 +20,8 @@ void SetStaysOnTop(QWidget* pWindow, bool bOnTop);
 // screen.
 QRect PrimaryScreenRect();
 QRect PrimaryAvailableRect();
+
+// Shows the dialog without blocking any other window of the program and returns its result once
+// it is closed. The event loop runs meanwhile, as in a modal dialog's exec, so that timers,
+// posted events and clicks on the other windows are all handled while it is open.
+int RunWithoutBlocking(QDialog& dialog);
