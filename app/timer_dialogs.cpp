@@ -1,6 +1,7 @@
 #include "app/timer_dialogs.h"
 
 #include "entry/new_timer_dlg.h"
+#include "platform/window_system.h"
 #include "sound/set_timer_dlg.h"
 #include "ui/about_dlg.h"
 #include "ui/pay_dlg.h"
@@ -38,12 +39,14 @@ int CTimerDialogs::RunSetTimer(QWidget* pParent, QString& strSoundPath, QString&
     return nResult;
 }
 
+// A countdown goes on while these are open and may alert: they block no window, so that the
+// alert can be stopped beside them.
 int CTimerDialogs::RunPay(QWidget* pParent) {
     CPayDlg dlg(m_rMessageBox, m_rLauncher, pParent);
-    return dlg.IsBuilt() ? dlg.exec() : -1;
+    return dlg.IsBuilt() ? RunWithoutBlocking(dlg) : -1;
 }
 
 int CTimerDialogs::RunAbout(QWidget* pParent) {
     CAboutDlg dlg(m_rMessageBox, m_rLauncher, pParent);
-    return dlg.IsBuilt() ? dlg.exec() : -1;
+    return dlg.IsBuilt() ? RunWithoutBlocking(dlg) : -1;
 }

@@ -7,7 +7,8 @@ class IDesktopLauncher;
 class IMessageBox;
 
 // The side dialogs as the program has them, each laid out from the active resource module and
-// run modally over the main window.
+// run over the main window: the entry and alert settings modally, as they are opened only while
+// no countdown runs; About and the donation dialog without blocking the main window.
 class CTimerDialogs final : public ITimerDialogs {
   public:
     CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,

@@ -19,7 +19,7 @@ CCountdownEngine::CCountdownEngine(IMessageBox& messageBox, const IBootClock& cl
 
 CCountdownEngine::~CCountdownEngine() = default;
 
-void CCountdownEngine::ReportError(unsigned nMessageId) const {
+void CCountdownEngine::ShowError(unsigned nMessageId) {
     ShowMessage(m_rMessageBox, nMessageId, TextId::CaptionError, MB_ICONINFORMATION);
 }
 
@@ -50,7 +50,7 @@ void CCountdownEngine::StartCountdown() {
     m_nStartMs = m_rClock.NowMs();
     m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
     if (m_nCountdownTimer == 0) {
-        ReportError(TextId::MsgStartCountdownFailed);
+        ShowError(TextId::MsgStartCountdownFailed);
         // Nothing counts, so the window must not keep looking as if something did.
         EnterIdle();
         return;
@@ -63,13 +63,24 @@ void CCountdownEngine::StartCountdown() {
 
     // A sound that will not be heard is told now, while the user can still do something about
     // it, not when the time is up.
-    m_nSoundCheck = SoundCheck::Playable;
     m_bSoundFailed = 0;
+    m_bSoundBroken = 0;
     m_bSoundPrepared = 0;
-    m_bCheckReported = 0;
+    m_nWarnedAtStart = Unheard::None;
     m_bFailureReported = 0;
     if (!IsNotifyAlert()) {
-        CheckSoundAhead(ResolveSoundPath(m_settings.m_strSoundPath));
+        CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
+    }
+}
+
+CCountdownEngine::Unheard CCountdownEngine::UnheardFor(SoundCheck result) {
+    switch (result) {
+        case SoundCheck::Playable:
+            return Unheard::None;
+        case SoundCheck::FileUnplayable:
+            return Unheard::File;
+        default:
+            return Unheard::Output;
     }
 }
 
@@ -78,11 +89,20 @@ void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath)
     if (m_bRunning == 0 || IsNotifyAlert()) {
         return;
     }
-    m_nSoundCheck = result;
-    if (result == SoundCheck::Playable || m_bCheckReported != 0) {
+    if (IsAlerting()) {
+        // The check asked for at the alert: the start's has been dropped by then. What the
+        // user did about a warning since, the output tells now. A file that will not play is
+        // the player's to say, as it tries the file itself.
+        if (UnheardFor(result) == Unheard::Output) {
+            AlertBySoundFailed(Unheard::Output, strPath);
+        }
         return;
     }
-    m_bCheckReported = 1;
+    // The check asked for at the start only warns, once a run: the user may still mend it.
+    if (result == SoundCheck::Playable || m_nWarnedAtStart != Unheard::None) {
+        return;
+    }
+    m_nWarnedAtStart = UnheardFor(result);
     switch (result) {
         case SoundCheck::FileUnplayable:
             ShowSoundWarning(TextId::MsgSoundUnplayable, strPath);
@@ -93,10 +113,6 @@ void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath)
         default:
             ShowSoundWarning(TextId::MsgSoundMuted, strPath);
             break;
-    }
-    // Found only once the alert had started: it already plays, so the popup joins it now.
-    if (IsAlerting()) {
-        AlertBySoundFailed(strPath);
     }
 }
 
@@ -146,6 +162,11 @@ void CCountdownEngine::CountdownTick() {
         SetLabelText(Label::Time, kZeroTime);
         MakeWayForAlert();
         StartAlert();
+        // Whether the output takes the sound anywhere is asked again now: the user may have
+        // unmuted it since the start, or muted it.
+        if (IsAlerting() && !IsNotifyAlert()) {
+            CheckSound(m_strSoundPlayed);
+        }
         return;
     }
     int nHour = 0, nMinute = 0, nSecond = 0;
@@ -193,7 +214,7 @@ void CCountdownEngine::KeepTicksInStep(std::int64_t nLateMs) {
     m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
     if (m_nCountdownTimer == 0) {
         // The timer set again replaces the one that ran; without one nothing would alert.
-        ReportError(TextId::MsgStartCountdownFailed);
+        ShowError(TextId::MsgStartCountdownFailed);
         EnterIdle();
     }
 }
@@ -216,7 +237,7 @@ int CCountdownEngine::StopFlashing() {
     SetLabelVisible(Label::Name, true);
     SetLabelVisible(Label::Time, true);
     if (m_nFlashTimer != 0 && !KillWindowTimer(m_nFlashTimer)) {
-        ReportError(TextId::MsgStopFlashFailed);
+        ShowError(TextId::MsgStopFlashFailed);
         return 0;
     }
     m_nFlashTimer = 0;
@@ -245,16 +266,17 @@ void CCountdownEngine::StartAlert() {
     m_bSoundPrepared = 0;
     const bool bOpened = OpenSound(m_strSoundPlayed);
     PlaySound();
-    if (!bOpened || m_nSoundCheck != SoundCheck::Playable) {
-        AlertBySoundFailed(m_strSoundPlayed);
+    if (!bOpened) {
+        m_bSoundBroken = 1;
+        AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
     }
     m_nSoundWatchTimer = SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
     if (m_nSoundWatchTimer == 0) {
-        ReportError(TextId::MsgStartWatchFailed);
+        ShowError(TextId::MsgStartWatchFailed);
     }
 }
 
-void CCountdownEngine::AlertBySoundFailed(const QString& strFile) {
+void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile) {
     // The popup is what the user is sure to see; it stays up, repetitions and all, until the
     // alert is stopped.
     if (m_bSoundFailed == 0) {
@@ -263,8 +285,8 @@ void CCountdownEngine::AlertBySoundFailed(const QString& strFile) {
             m_pSlideInThread = BeginSlideIn();
         }
     }
-    // A failure the check has told already needs no second message.
-    if (m_bFailureReported == 0 && m_bCheckReported == 0) {
+    // What the start's check has told already needs no second message.
+    if (m_bFailureReported == 0 && m_nWarnedAtStart != why) {
         m_bFailureReported = 1;
         ShowSoundWarning(TextId::MsgAlertSoundFailed, strFile);
     }
@@ -292,7 +314,7 @@ void CCountdownEngine::KillTimerOrReport(int& nHandle, unsigned nMessageId) {
     // timer that would not die keeps ticking.
     const int nKilled = std::exchange(nHandle, 0);
     if (nKilled != 0 && !KillWindowTimer(nKilled)) {
-        ReportError(nMessageId);
+        ShowError(nMessageId);
     }
 }
 
@@ -332,19 +354,21 @@ void CCountdownEngine::OnPlayerEvent() {
         if (lEventCode == EC_ERRORABORT) {
             // Played again, a broken sound would only fail again; the alert goes on blinking
             // under the popup until the user stops it.
-            AlertBySoundFailed(m_strSoundPlayed);
+            m_bSoundBroken = 1;
+            AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
             continue;
         }
-        // A sound nobody could hear has not alerted anyone: the popup stays until it is clicked.
-        if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundFailed != 0) {
+        if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundBroken != 0) {
             continue;
         }
         if (m_settings.m_nRepAlert == 1) {
+            // Into an output that may be unmuted any moment, the sound goes on.
             StopSound();
             StartAlert();
-        } else {
+        } else if (m_bSoundFailed == 0) {
             OnStartStop();
         }
+        // A sound that ended unheard has alerted nobody: the popup stays until it is clicked.
     }
 }
 

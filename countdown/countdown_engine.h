@@ -44,7 +44,8 @@ class CCountdownEngine {
     void OnNotifyShown();
     void OnNotifyHidden();
     void OnNotifyClicked();
-    // What the check of the alert sound, asked for at the countdown's start, found for strPath.
+    // What a check of the alert sound found for strPath: the one asked for at the countdown's
+    // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
     void StopForClose();
     // Kept by the window's activation handler; an inactive window is brought forward for a
@@ -112,11 +113,15 @@ class CCountdownEngine {
     virtual void PlaceWindow(int nLeft, int nTop) = 0;
     virtual void WriteSettings() = 0;
     // Checks, without making the engine wait, that the sound will be heard; the answer comes
-    // through OnSoundChecked.
-    virtual void CheckSoundAhead(const QString& strPath) = 0;
+    // through OnSoundChecked. A check asked for anew drops the answer of one still running.
+    virtual void CheckSound(const QString& strPath) = 0;
     // Tells the user that the alert will not be heard (%1 of the text strFile), without holding
     // up the alert.
     virtual void ShowSoundWarning(unsigned nTextId, const QString& strFile) = 0;
+    // An error message under the error caption. A window whose message boxes let it be used
+    // while they are open shows it once the engine's step is done, so that no click can run
+    // the engine half-way through one.
+    virtual void ShowError(unsigned nMessageId);
 
     IMessageBox& MessageBox() const { return m_rMessageBox; }
 
@@ -132,9 +137,11 @@ class CCountdownEngine {
     void FlashTick();
     void SoundWatchTick();
     void KeepTicksInStep(std::int64_t nLateMs);
-    void AlertBySoundFailed(const QString& strFile);
+    // Why an alert sound is not heard: the file will not play, or the output takes it nowhere.
+    enum class Unheard { None, File, Output };
+    static Unheard UnheardFor(SoundCheck result);
+    void AlertBySoundFailed(Unheard why, const QString& strFile);
     void KillTimerOrReport(int& nHandle, unsigned nMessageId);
-    void ReportError(unsigned nMessageId) const;
 
     CTimerSettings m_settings;
 
@@ -153,12 +160,14 @@ class CCountdownEngine {
     int m_nCountdownIntervalMs = kCountdownIntervalMs;  // what the countdown timer was set to
 
     // The alert sound of this run: the file played, whether it could not be heard so that the
-    // popup alerts as well, and what the user has been told about it already.
+    // popup alerts as well, whether the file itself failed so that its end means nothing, and
+    // what the user has been told about it already. The check at the start only warns: what
+    // happens at the alert is decided there.
     QString m_strSoundPlayed;
-    SoundCheck m_nSoundCheck = SoundCheck::Playable;
     int m_bSoundFailed = 0;
+    int m_bSoundBroken = 0;
     int m_bSoundPrepared = 0;  // got ready for the alert, which has not come yet
-    int m_bCheckReported = 0;
+    Unheard m_nWarnedAtStart = Unheard::None;
     int m_bFailureReported = 0;
     CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
     QRect m_rcSaved;

@@ -1,5 +1,7 @@
 #include "countdown/timer_dlg.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,6 +98,8 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     m_menuMore = LoadMenu(kMenuMore, 0, this);
 
     connect(m_btnStart, &QPushButton::clicked, this, &CTimerDlg::OnStartStopClicked);
+    // The window hears nothing when the user leaves one of the program's other windows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CTimerDlg::UpdateInactive);
     connect(m_btnExit, &QPushButton::clicked, this, &CTimerDlg::OnExit);
     connect(m_btnMore, &QPushButton::clicked, this, &CTimerDlg::OnMore);
     connect(m_btnReset, &QPushButton::clicked, this, &CTimerDlg::OnReset);
@@ -224,8 +228,14 @@ void CTimerDlg::moveEvent(QMoveEvent* pEvent) {
 void CTimerDlg::changeEvent(QEvent* pEvent) {
     QDialog::changeEvent(pEvent);
     if (pEvent->type() == QEvent::ActivationChange) {
-        SetInactive(!isActiveWindow());
+        UpdateInactive();
     }
+}
+
+void CTimerDlg::UpdateInactive() {
+    // A side dialog or message box of ours in front leaves the window usable beside it: the
+    // user is with the program, which an alert neither minimizes nor needs to bring forward.
+    SetInactive(QApplication::activeWindow() == nullptr);
 }
 
 void CTimerDlg::WriteSettings() {
@@ -290,21 +300,54 @@ void CTimerDlg::OnSettings() {
 }
 
 void CTimerDlg::OnDonate() {
-    Confirmed(m_services.rDialogs.RunPay(this));
+    Confirmed(RunBeside(&ITimerDialogs::RunPay));
 }
 
 void CTimerDlg::OnAbout() {
-    Confirmed(m_services.rDialogs.RunAbout(this));
+    Confirmed(RunBeside(&ITimerDialogs::RunAbout));
+}
+
+int CTimerDlg::RunBeside(int (ITimerDialogs::*pfnRun)(QWidget*)) {
+    ++m_nSideDialogs;
+    EnableCommands();
+    const int nResult = (m_services.rDialogs.*pfnRun)(this);
+    --m_nSideDialogs;
+    EnableCommands();
+    return nResult;
+}
+
+void CTimerDlg::EnableCommands() {
+    const bool bFree = m_nSideDialogs == 0;
+    m_btnReset->setEnabled(bFree && !m_bRunningLook);
+    m_btnSettings->setEnabled(bFree && !m_bRunningLook);
+    m_btnDonate->setEnabled(bFree);
+    m_btnMore->setEnabled(bFree);
+    for (QPushButton* pButton : {m_btnReset, m_btnSettings, m_btnDonate}) {
+        ShowButtonPicture(pButton, pButton->underMouse());
+    }
 }
 
 void CTimerDlg::MakeWayForAlert() {
-    // Only the side dialogs: a question or error box keeps its own answer.
-    // The entry and alert settings cannot be open here: their commands wait for idle.
+    // The About and donation dialogs stay open, with what the user was doing there, but move
+    // off the window, to the side with more room on the screen, so that its blinking and its
+    // start/stop button are seen. The entry and alert settings cannot be open here: their
+    // commands wait for idle.
     static const QStringList kSideDialogs = {QStringLiteral("132"), QStringLiteral("183")};
+    const QRect rcMain = frameGeometry();
+    const QRect rcScreen = PrimaryAvailableRect();
     for (auto* pDialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (pDialog->isVisible() && kSideDialogs.contains(pDialog->objectName())) {
-            pDialog->reject();
+        if (!pDialog->isVisible() || !kSideDialogs.contains(pDialog->objectName())) {
+            continue;
         }
+        const QRect rcDialog = pDialog->frameGeometry();
+        if (!rcDialog.intersects(rcMain)) {
+            continue;
+        }
+        const int nLeft =
+            rcMain.left() - rcScreen.left() > rcScreen.right() - rcMain.right()
+                ? std::max(rcMain.left() - rcDialog.width(), rcScreen.left())
+                : std::min(rcMain.right() + 1, rcScreen.right() + 1 - rcDialog.width());
+        pDialog->move(nLeft, rcDialog.top());
     }
 }
 
@@ -406,8 +449,25 @@ int CTimerDlg::AskToClose() {
                              LoadText(TextId::CaptionExit), MB_YESNO | MB_ICONINFORMATION);
 }
 
+void CTimerDlg::reject() {
+    // Escape closes the window, but not from under a side dialog, as it could not behind a
+    // modal one.
+    if (m_nSideDialogs == 0) {
+        QDialog::reject();
+    }
+}
+
 void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
-    if (AskToClose() != IDYES) {
+    // The windows stay usable while a question or side dialog is open: a second close asks
+    // nothing more, and one from under a side dialog waits for it.
+    if (m_bAskingToClose || m_nSideDialogs != 0) {
+        pEvent->ignore();
+        return;
+    }
+    m_bAskingToClose = true;
+    const int nAnswer = AskToClose();
+    m_bAskingToClose = false;
+    if (nAnswer != IDYES) {
         pEvent->ignore();
         return;
     }
@@ -479,6 +539,7 @@ void CTimerDlg::ShowIdleLook() {
     for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
         MenuCommand(nId)->setEnabled(true);
     }
+    EnableCommands();
 }
 
 void CTimerDlg::ShowRunningLook() {
@@ -491,6 +552,7 @@ void CTimerDlg::ShowRunningLook() {
     for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
         MenuCommand(nId)->setEnabled(false);
     }
+    EnableCommands();
 }
 
 int CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
@@ -529,7 +591,7 @@ void CTimerDlg::PrepareSound(const QString& strPath) {
     }
 }
 
-void CTimerDlg::CheckSoundAhead(const QString& strPath) {
+void CTimerDlg::CheckSound(const QString& strPath) {
     if (!m_services.pfnCheckSound) {
         return;
     }
@@ -541,25 +603,40 @@ void CTimerDlg::CheckSoundAhead(const QString& strPath) {
 }
 
 void CTimerDlg::ShowSoundWarning(unsigned nTextId, const QString& strFile) {
-    // A message box waits for its answer; the engine must finish starting the alert first.
-    m_arrSoundWarnings.emplace_back(nTextId, strFile);
-    if (m_arrSoundWarnings.size() == 1) {
-        QMetaObject::invokeMethod(this, &CTimerDlg::ShowSoundWarnings, Qt::QueuedConnection);
+    QueueMessage(nTextId,
+                 nTextId == TextId::MsgSoundMuted ? TextId::CaptionNotice : TextId::CaptionError,
+                 strFile);
+}
+
+void CTimerDlg::ShowError(unsigned nMessageId) {
+    QueueMessage(nMessageId, TextId::CaptionError, QString());
+}
+
+void CTimerDlg::QueueMessage(unsigned nTextId, unsigned nCaptionId, const QString& strFile) {
+    // A message box lets the windows be used while it is open, and so runs the event loop; the
+    // engine must finish its step first.
+    m_arrMessages.push_back(CQueuedMessage{nTextId, nCaptionId, strFile});
+    if (!m_bShowingMessages && m_arrMessages.size() == 1) {
+        QMetaObject::invokeMethod(this, &CTimerDlg::ShowQueuedMessages, Qt::QueuedConnection);
     }
 }
 
-void CTimerDlg::ShowSoundWarnings() {
-    // Taken first: a warning that comes while a box is open waits for the next round.
-    const auto arrWarnings = std::exchange(m_arrSoundWarnings, {});
-    for (const auto& [nTextId, strFile] : arrWarnings) {
-        const unsigned nCaptionId =
-            nTextId == TextId::MsgSoundMuted ? TextId::CaptionNotice : TextId::CaptionError;
-        QString strText = LoadText(nTextId);
-        if (strText.contains(QLatin1String("%1"))) {
-            strText = strText.arg(QDir::toNativeSeparators(strFile));
-        }
-        MessageBox().Show(this, strText, LoadText(nCaptionId), MB_ICONINFORMATION);
+void CTimerDlg::ShowQueuedMessages() {
+    // One box at a time: what comes while one is open follows once it is answered.
+    if (m_bShowingMessages) {
+        return;
     }
+    m_bShowingMessages = true;
+    while (!m_arrMessages.empty()) {
+        const CQueuedMessage message = m_arrMessages.front();
+        m_arrMessages.pop_front();
+        QString strText = LoadText(message.nTextId);
+        if (strText.contains(QLatin1String("%1"))) {
+            strText = strText.arg(QDir::toNativeSeparators(message.strFile));
+        }
+        MessageBox().Show(nullptr, strText, LoadText(message.nCaptionId), MB_ICONINFORMATION);
+    }
+    m_bShowingMessages = false;
 }
 
 void CTimerDlg::PlaySound() {

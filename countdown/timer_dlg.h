@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -79,6 +80,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
+    void reject() override;
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
@@ -89,8 +91,8 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void SetLabelVisible(Label label, bool bVisible) override;
     bool IsLabelVisible(Label label) const override;
     void DrawRing(float fAngle) override;
-    // A side dialog open on top of the window is closed, so that the alert is seen and can be
-    // stopped.
+    // A side dialog open on top of the window moves beside it, so that the alert is seen and
+    // can be stopped.
     void MakeWayForAlert() override;
     void ShowIdleLook() override;
     void ShowRunningLook() override;
@@ -109,8 +111,9 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void BringToForeground() override;
     void PlaceWindow(int nLeft, int nTop) override;
     void WriteSettings() override;
-    void CheckSoundAhead(const QString& strPath) override;
+    void CheckSound(const QString& strPath) override;
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
+    void ShowError(unsigned nMessageId) override;
 
   private:
     // The pictures of one face of a picture button: normal, under the pointer, and greyed out
@@ -125,17 +128,24 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     // connected directly, GCC's UndefinedBehaviorSanitizer takes the adjusted pointer for a
     // wrong object type and stops the program, though the call is sound.
     void OnStartStopClicked();
+    void UpdateInactive();
     QLabel* LabelControl(Label label) const;
     QAction* MenuCommand(int nCommandId) const;
     void LoadButtonPictures(const std::map<int, QWidget*>& mapControls);
     void ShowButtonPicture(QPushButton* pButton, bool bHover);
     void SetMenuChecks(int nLanguage);
+    // Runs a side dialog that leaves the start/stop button usable; the other commands wait
+    // until it is closed, as they would behind a modal one.
+    int RunBeside(int (ITimerDialogs::*pfnRun)(QWidget*));
+    void EnableCommands();
     // Message 17 for a dialog that could not be built; true when the user confirmed it.
     bool Confirmed(int nResult);
     void ChooseLanguage(int nLanguage);
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);
-    void ShowSoundWarnings();
+    // The engine's messages, one box at a time, each once the step that asked for it is done.
+    void QueueMessage(unsigned nTextId, unsigned nCaptionId, const QString& strFile);
+    void ShowQueuedMessages();
     void DrawHeldRing();
 
     TimerServices m_services;
@@ -148,8 +158,17 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     bool m_bRingHeld = false;
     float m_fHeldAngle = 360.0f;
     std::unique_ptr<CSoundChecker> m_pSoundChecker;
-    // Sound warnings waiting to be shown once the engine's current step is done: text id, file.
-    std::vector<std::pair<unsigned, QString>> m_arrSoundWarnings;
+    // Messages of the engine waiting to be shown, and whether one of them is open now.
+    struct CQueuedMessage {
+        unsigned nTextId;
+        unsigned nCaptionId;
+        QString strFile;  // in place of %1
+    };
+    std::deque<CQueuedMessage> m_arrMessages;
+    bool m_bShowingMessages = false;
+    // A close question is open: the close box clicked again asks nothing more.
+    bool m_bAskingToClose = false;
+    int m_nSideDialogs = 0;  // side dialogs open beside the window
 
     QIcon m_hIconApp;
     std::map<QPushButton*, CButtonPictures> m_mapPictures;

@@ -6,13 +6,19 @@
 #include <QMessageBox>
 #include <QShortcut>
 
+#include "platform/window_system.h"
+
 int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
                         unsigned nStyle) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return 0;
     }
     const bool bYesNo = (nStyle & 0x0F) == MB_YESNO;
-    QMessageBox box(pOwner);
+    // The box blocks no window: an alert can be seen and stopped while it is open. Asked for
+    // inside a dialog that does block the others, it stands on that dialog, which would block
+    // it too otherwise.
+    QWidget* pParent = pOwner != nullptr ? pOwner : QApplication::activeModalWidget();
+    QMessageBox box(pParent);
     box.setWindowTitle(strCaption);
     box.setText(strText);
     box.setIcon((nStyle & MB_ICONINFORMATION) != 0 ? QMessageBox::Information
@@ -35,9 +41,9 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
     auto* pCopy = new QShortcut(QKeySequence::Copy, &box);
     connect(pCopy, &QShortcut::activated, this, &CQtMessageBox::CopyShownMessage);
 
-    const int nButton = box.exec();
+    RunWithoutBlocking(box);
     m_strShownCopy.clear();
-    switch (nButton) {
+    switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok:
             return IDOK;
         case QMessageBox::Yes:

@@ -4,8 +4,9 @@
 
 #include "platform/message_box.h"
 
-// Modal QMessageBox: style 0 has no icon, 0x40 adds the information icon, and 0x04 asks Yes/No.
-// Like a Windows message box, Ctrl+C copies the caption, text and buttons to the clipboard.
+// QMessageBox that blocks no other window while it waits for its answer: style 0 has no icon, 0x40
+// adds the information icon, and 0x04 asks Yes/No. Like a Windows message box, Ctrl+C copies the
+// caption, text and buttons to the clipboard.
 class CQtMessageBox final : public QObject, public IMessageBox {
     Q_OBJECT
 

@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -89,4 +91,17 @@ QMargins FrameExtentsInDevicePixels(QWidget* pWindow) {
                     fnDevice(rcClient.top() - rcFrame.top()),
                     fnDevice(rcFrame.right() - rcClient.right()),
                     fnDevice(rcFrame.bottom() - rcClient.bottom()));
+}
+
+int RunWithoutBlocking(QDialog& dialog) {
+    // Also drops the modal attribute, which exec would use to block the other windows.
+    dialog.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    // Ended already while it was being shown, it would never end the loop.
+    if (dialog.isVisible()) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    return dialog.result();
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <Qt>
 
+class QDialog;
 class QWidget;
 
 // What the windows need of the X11 window system beyond plain Qt.
@@ -25,3 +26,8 @@ QRect PrimaryAvailableRect();
 // window's contents it does not grow with the screen's scale, and Qt's own figure, in logical
 // pixels, is rounded. None before the window has been framed, or without a window manager.
 QMargins FrameExtentsInDevicePixels(QWidget* pWindow);
+
+// Shows the dialog without blocking any other window of the program and returns its result once
+// it is closed. The event loop runs meanwhile, as in a modal dialog's exec, so that timers,
+// posted events and clicks on the other windows are all handled while it is open.
+int RunWithoutBlocking(QDialog& dialog);

@@ -294,18 +294,108 @@ TEST_F(CountdownEngine, TheSoundIsCheckedAtTheStartAndWhatWillNotBeHeardIsSaidOn
             arrSaid.emplace_back(c.nSaid, kSound);
         }
         EXPECT_EQ(m_engine.m_arrWarnings, arrSaid);
-
-        // At the alert the sound is still tried, and what the check found brings the popup
-        // without saying it again.
+        // The warning changes nothing of the countdown or of its alert: that is decided when
+        // the alert comes, which asks again.
         while (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
             m_engine.Tick(TIMER_COUNTDOWN);
         }
-        m_engine.OnNotifyShown();
         EXPECT_EQ(m_engine.m_arrPlayerCalls.back(), "play");
-        EXPECT_EQ(m_engine.m_nSlideIns, c.nSaid != 0 ? 1 : 0);
-        EXPECT_EQ(m_engine.m_arrWarnings, arrSaid);
+        EXPECT_EQ(m_engine.m_arrChecked, (std::vector<QString>{kSound, kSound}));
+        EXPECT_EQ(m_engine.m_nSlideIns, 0);
         m_engine.OnStartStop();
         ExpectIdle("00:00:03");
+    }
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+// What the check at the alert finds, after what the one at the start found and told, for a
+// sound the player plays: only an output that takes it nowhere brings the popup, and a message
+// only when the start did not tell of it already. The sound goes on as it would.
+TEST_F(CountdownEngine, TheAlertDecidesOnWhatItFindsAndTheStartOnlyWarns) {
+    const struct {
+        const char* what;
+        SoundCheck atStart;
+        SoundCheck atAlert;
+        bool bPopup;
+        std::vector<unsigned> arrSaid;  // at the start, then at the alert
+    } cases[] = {
+        {"muted at the start, unmuted since",
+         SoundCheck::Muted,
+         SoundCheck::Playable,
+         false,
+         {109}},
+        {"no output at the start, an answer too late",
+         SoundCheck::NoOutput,
+         SoundCheck::Playable,
+         false,
+         {108}},
+        {"muted at both", SoundCheck::Muted, SoundCheck::Muted, true, {109}},
+        {"muted only at the alert", SoundCheck::Playable, SoundCheck::Muted, true, {106}},
+        {"no output only at the alert", SoundCheck::Playable, SoundCheck::NoOutput, true, {106}},
+        {"muted at the start, no output at the alert",
+         SoundCheck::Muted,
+         SoundCheck::NoOutput,
+         true,
+         {109}},
+        {"a file the player plays all the same",
+         SoundCheck::Playable,
+         SoundCheck::FileUnplayable,
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (int nRepAlert : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", repeat " << nRepAlert);
+            m_engine.m_arrWarnings.clear();
+            m_engine.m_nSlideIns = m_engine.m_nSlideOuts = 0;
+            Idle("00:00:02", AlertSound, nRepAlert);
+            m_engine.OnStartStop();
+            m_engine.OnSoundChecked(c.atStart, kSound);
+            while (m_engine.IsTimerOn(TIMER_COUNTDOWN)) {
+                m_engine.Tick(TIMER_COUNTDOWN);
+            }
+            m_engine.OnSoundChecked(c.atAlert, kSound);
+            m_engine.OnNotifyShown();
+            EXPECT_EQ(m_engine.m_nSlideIns, c.bPopup ? 1 : 0);
+            std::vector<unsigned> arrSaid;
+            for (const auto& [nId, strFile] : m_engine.m_arrWarnings) {
+                arrSaid.push_back(nId);
+                EXPECT_EQ(strFile, kSound);
+            }
+            EXPECT_EQ(arrSaid, c.arrSaid);
+
+            // Each end of the sound: played again with repetition; without, the alert ends,
+            // unless the popup has to tell it, which it does until it is clicked.
+            for (int nEnd = 0; nEnd < 3; ++nEnd) {
+                m_engine.m_arrPlayerCalls.clear();
+                m_engine.m_arrEvents = {EC_COMPLETE};
+                m_engine.OnPlayerEvent();
+                if (nRepAlert == 1) {
+                    EXPECT_EQ(m_engine.m_arrPlayerCalls,
+                              (std::vector<QString>{"stop", "open " + kSound, "play"}));
+                }
+                if (nRepAlert == 1 || c.bPopup) {
+                    m_engine.Tick(TIMER_SOUND_WATCH);
+                    EXPECT_TRUE(m_engine.IsRunning());
+                    EXPECT_TRUE(m_engine.IsTimerOn(TIMER_FLASH));
+                }
+            }
+            if (nRepAlert == 0 && !c.bPopup) {
+                ExpectIdle("00:00:02");
+                continue;
+            }
+            if (c.bPopup) {
+                m_engine.OnNotifyClicked();
+                EXPECT_EQ(m_engine.m_nSlideOuts, 1);
+            } else {
+                // No popup to click: a click that reaches the window late changes nothing.
+                m_engine.OnNotifyClicked();
+                EXPECT_TRUE(m_engine.IsRunning());
+                m_engine.OnStartStop();
+            }
+            ExpectIdle("00:00:02");
+            EXPECT_EQ(arrSaid.size(), m_engine.m_arrWarnings.size());
+        }
     }
     EXPECT_TRUE(m_messages.m_arrShown.empty());
 }

@@ -77,7 +77,7 @@ class CEngineProbe final : public CCountdownEngine {
     int m_nSettingsWrites = 0;
     int m_nWaysMade = 0;
     bool m_bOpenAccepted = true;
-    std::vector<QString> m_arrChecked;                        // sounds checked ahead
+    std::vector<QString> m_arrChecked;                        // sounds checked
     std::vector<std::pair<unsigned, QString>> m_arrWarnings;  // sound warnings: text id, file
 
   protected:
@@ -147,7 +147,7 @@ class CEngineProbe final : public CCountdownEngine {
     void BringToForeground() override { ++m_nForeground; }
     void PlaceWindow(int nLeft, int nTop) override { m_ptPlaced = QPoint(nLeft, nTop); }
     void WriteSettings() override { ++m_nSettingsWrites; }
-    void CheckSoundAhead(const QString& strPath) override { m_arrChecked.push_back(strPath); }
+    void CheckSound(const QString& strPath) override { m_arrChecked.push_back(strPath); }
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override {
         m_arrWarnings.emplace_back(nTextId, strFile);
     }

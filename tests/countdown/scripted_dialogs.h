@@ -2,15 +2,19 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "countdown/timer_dialogs.h"
+#include "platform/window_system.h"
 
 // Answers for the side dialogs as a user would: each run is recorded with what was handed in,
 // and ends with the next queued result (cancelled when none is queued). On IDOK the values
 // set here come back. With m_bStayOpen the About and donation dialogs stay open, as empty
-// dialogs of their ids, until something closes them.
+// dialogs of their ids run as the program runs them, until something closes them;
+// m_fnWhileOpen then acts in them once they are up.
 class CScriptedDialogs final : public ITimerDialogs {
   public:
     int RunNewTimer(QWidget*, QString& strName, int& nHour, int& nMinute, int& nSecond) override {
@@ -43,6 +47,7 @@ class CScriptedDialogs final : public ITimerDialogs {
     std::vector<QString> m_arrRuns;
     std::deque<int> m_arrResults;
     bool m_bStayOpen = false;
+    std::function<void(QDialog&)> m_fnWhileOpen;
     QString m_strName;
     int m_nHour = 0, m_nMinute = 0, m_nSecond = 0;
     QString m_strSoundPath;
@@ -65,6 +70,9 @@ class CScriptedDialogs final : public ITimerDialogs {
         }
         QDialog dialog(pParent);
         dialog.setObjectName(QString::fromLatin1(szId));
-        return dialog.exec();
+        if (m_fnWhileOpen) {
+            QTimer::singleShot(0, &dialog, [this, &dialog] { m_fnWhileOpen(dialog); });
+        }
+        return RunWithoutBlocking(dialog);
     }
 };

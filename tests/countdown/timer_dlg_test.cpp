@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
@@ -533,19 +534,38 @@ TEST_F(TimerDlg, ADialogThatCannotBeBuiltSaysSo) {
     }
 }
 
-TEST_F(TimerDlg, AnAlertBehindASideDialogIsSeenAndCanBeStopped) {
+// The About box stays open through the alert: it moves off the window, whose start/stop button
+// alone takes clicks while it is open, and stops the alert.
+TEST_F(TimerDlg, AnAlertBesideASideDialogIsSeenAndStoppedAndTheDialogStays) {
     for (int nAlertType : {int{AlertSound}, int{AlertNotify}}) {
         SCOPED_TRACE(nAlertType);
         Store("00:00:01", nAlertType);
         StartButton()->click();
         m_services.m_dialogs.m_bStayOpen = true;
-        // The About box runs its own loop until the alert ends it.
+        bool bChecked = false;
+        m_services.m_dialogs.m_fnWhileOpen = [&](QDialog& dialog) {
+            // Over the window, as a centred dialog stands.
+            dialog.resize(200, 150);
+            dialog.move(m_dlg.geometry().center() - QPoint(100, 75));
+            ASSERT_TRUE(WaitFor([&] { return m_dlg.CountdownTimer() == 0; })) << "no alert";
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_FALSE(dialog.frameGeometry().intersects(m_dlg.frameGeometry()));
+            for (int nId : {1013, 1003, 1008}) {
+                EXPECT_FALSE(m_dlg.findChild<QPushButton*>(QString::number(nId))->isEnabled())
+                    << nId;
+            }
+            QTest::mouseClick(StartButton(), Qt::LeftButton);
+            EXPECT_FALSE(m_dlg.IsRunning());
+            EXPECT_TRUE(dialog.isVisible());
+            bChecked = true;
+            dialog.accept();
+        };
         m_dlg.OnAbout();
-        EXPECT_TRUE(m_dlg.IsRunning());
-        EXPECT_EQ(m_dlg.CountdownTimer(), 0) << "the alert is on";
-        StartButton()->click();
+        EXPECT_TRUE(bChecked);
         EXPECT_FALSE(m_dlg.IsRunning());
+        EXPECT_TRUE(m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->isEnabled());
         m_services.m_dialogs.m_bStayOpen = false;
+        m_services.m_dialogs.m_fnWhileOpen = nullptr;
     }
 }
 

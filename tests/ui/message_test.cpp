@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 
@@ -21,6 +23,16 @@ struct BoxSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList arrButtons;
 };
+
+// The message box that is up, if any.
+QMessageBox* ShownBox() {
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(pWidget); pBox && pBox->isVisible()) {
+            return pBox;
+        }
+    }
+    return nullptr;
+}
 
 // Closes every dialog that is up, so that a box waiting for an answer returns.
 void CloseDialogs() {
@@ -43,7 +55,7 @@ int ShowAndPress(unsigned nText, unsigned nCaption, unsigned nStyle,
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* pBox = ShownBox();
         if (pBox == nullptr) {
             if (deadline.hasExpired()) {
                 poll.stop();
@@ -90,6 +102,46 @@ TEST(ShowMessage, ErrorAndPlainStylesOfferOneOkButton) {
     EXPECT_EQ(ShowAndPress(89, 9, 0, QMessageBox::Ok, seen), IDOK);
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.arrButtons.size(), 1);
+}
+
+// While a box waits for its answer, the program's other windows take clicks, and a box asked
+// for inside a dialog that blocks the others can still be answered.
+TEST(ShowMessage, ABoxBlocksNoOtherWindow) {
+    QWidget other;
+    auto* pButton = new QPushButton(QStringLiteral("stop"), &other);
+    other.show();
+    int nClicks = 0;
+    QObject::connect(pButton, &QPushButton::clicked, [&] { ++nClicks; });
+    int nClicksWhileOpen = -1;
+    QTimer::singleShot(0, [&] {
+        if (ShownBox() == nullptr) {
+            ADD_FAILURE() << "no box came up";
+            return;
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        nClicksWhileOpen = nClicks;
+        ShownBox()->button(QMessageBox::Ok)->click();
+    });
+    CQtMessageBox box;
+    EXPECT_EQ(ShowMessage(box, 23, 9, 0x40), IDOK);
+    EXPECT_EQ(nClicksWhileOpen, 1);
+
+    QDialog blocking;
+    blocking.setWindowModality(Qt::ApplicationModal);
+    blocking.show();
+    QTimer::singleShot(0, [&] {
+        QMessageBox* pBox = ShownBox();
+        ASSERT_NE(pBox, nullptr);
+        QTest::mouseClick(pBox->button(QMessageBox::No), Qt::LeftButton);
+        // A click the modal dialog stopped leaves the box waiting.
+        if (pBox->isVisible()) {
+            ADD_FAILURE() << "the box inside a modal dialog took no click";
+            pBox->reject();
+        }
+    });
+    EXPECT_EQ(ShowMessage(box, 18, 11, 0x44), IDNO);
+    CloseDialogs();
 }
 
 TEST(ShowMessage, TakesCaptionAndTextFromTheActiveModule) {
