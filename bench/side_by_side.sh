@@ -331,13 +331,14 @@ for app in "${apps[@]}"; do end_program "$app"; done
 # the end-to-end tests do, after the tick at which the countdown reached zero. That tick is found
 # from the program's own beat: the ticks repainted in the 6 s before its sound stream opened,
 # less the last 0.95 s and, for Vorlane, less what came after half a second before its alert was
-# due, so that the alert tick's own repaint is not among them. kteatime repaints its alert tick
-# together with opening its stream; Vorlane repaints it before, and its alert falls due one tick
-# after the countdown's last second (the first tick shows the whole countdown), counted from the
-# key that started it. The beat is the median gap between those ticks; the alert tick lies one
-# beat after the last of them (for Vorlane: the whole number of beats nearest to when it fell
-# due). The stream's opening only bounds where the ticks are looked for: a stream may be opened
-# well ahead of its sound, so it tells nothing of when the sound is heard.
+# due, so that the alert tick's own repaint is not among them. kteatime opens its stream a few
+# hundred ms after repainting its alert tick; Vorlane opens its own about a second ahead of the
+# tick, which falls due one tick after the countdown's last second (the first tick shows the
+# whole countdown), counted from the key that started it. The beat is the median gap between
+# those ticks; the alert tick lies one beat after the last of them (for Vorlane: the whole
+# number of beats nearest to when it fell due). The stream's opening only bounds where the
+# ticks are looked for: a stream may be opened well ahead of its sound, so it tells nothing of
+# when the sound is heard.
 alert_seconds=8
 
 # The sound program $1 plays at its alert: kteatime's is its notification's, from the sound
