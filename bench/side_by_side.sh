@@ -9,12 +9,13 @@
 #                 counted; each also gives the memory 3 s after start
 #   MINUTES       minutes of counting (default 6)
 #   IDLE_MINUTES  minutes of idling, started but not counting (default MINUTES)
-#   ALERTS        alerts of each program for the sound stream figures (default 3)
+#   ALERTS        alerts of each program for the alert figures (default 3)
 #   LOGS          a folder to keep what the programs and probes wrote
 #   KTIMER=0      leaves ktimer out
 #   BUILD_DIR     an existing build to use (only its program is brought up to date); without
 #                 it the program is built with scripts/build.sh
-# RUNS=3 MINUTES=1 ALERTS=1 gives a rough table in about four minutes.
+# RUNS=3 MINUTES=1 ALERTS=1 gives a rough table in about four minutes; RUNS=0 MINUTES=0 leaves
+# little but the alerts.
 #
 # Each program has a session of its own: an X server (Xvfb) with openbox, a D-Bus session bus,
 # a PulseAudio server with one null sink, and a system tray (the tray of side_by_side_probe,
@@ -33,8 +34,10 @@ KTIMER=${KTIMER:-1}
 
 # kteatime's alert is a notification sound played through libcanberra; a KDE desktop brings the
 # sound theme and canberra's PulseAudio driver with it, and without them the peer plays nothing.
+# GStreamer's tools decode the alert sounds to find where each is first loud.
 packages=(kteatime oxygen-sounds libcanberra-pulse dbus-daemon pulseaudio pulseaudio-utils
-    xvfb openbox xdotool x11-utils g++ libx11-dev libxdamage-dev)
+    xvfb openbox xdotool x11-utils g++ libx11-dev libxdamage-dev gstreamer1.0-tools
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 [ "$KTIMER" = 1 ] && packages+=(ktimer)
 missing=()
 for p in "${packages[@]}"; do
@@ -66,7 +69,8 @@ keep_logs() {
     [ -n "${LOGS:-}" ] || return 0
     local app
     for app in "${apps[@]}"; do
-        mkdir -p "$LOGS/$app" && cp "$base/$app/"*.log "$base/$app/"*.out "$LOGS/$app/" 2>/dev/null
+        mkdir -p "$LOGS/$app" && cp "$base/$app/"*.log "$base/$app/"*.out "$base/$app/"*.raw \
+            "$base/$app/"*.sizes "$LOGS/$app/" 2>/dev/null
     done
 }
 trap 'keep_logs; e2e_work=$base; e2e_cleanup' EXIT
@@ -322,21 +326,56 @@ for app in vorlane kteatime; do
 done
 for app in "${apps[@]}"; do end_program "$app"; done
 
-# 3. Alerts: a countdown of 8 s with a sound alert, in turns. The figure is the first new
-# sink-input after the tick at which the countdown reached zero, and that tick is found from the
-# program's own beat: the ticks repainted in the 6 s before the stream opened, less the last
-# 0.95 s and, for Vorlane, less what came after half a second before its alert was due, so
-# that the alert tick's own repaint is not among them. kteatime repaints its alert tick together
-# with opening its stream; Vorlane repaints it before, and its alert falls due one tick after
-# the countdown's last second (the first tick shows the whole countdown), counted from the key
-# that started it. The beat is the median gap between those ticks; the alert tick lies one
-# beat after the last of them (for Vorlane: the whole number of beats nearest to when it fell
-# due).
+# 3. Alerts: a countdown of 8 s with a sound alert, in turns. The figure is when the alert was
+# heard: the first loud sample in a recording of the program's sink, put on the shell's clock as
+# the end-to-end tests do, after the tick at which the countdown reached zero. That tick is found
+# from the program's own beat: the ticks repainted in the 6 s before its sound stream opened,
+# less the last 0.95 s and, for Vorlane, less what came after half a second before its alert was
+# due, so that the alert tick's own repaint is not among them. kteatime opens its stream a few
+# hundred ms after repainting its alert tick; Vorlane opens its own about a second ahead of the
+# tick, which falls due one tick after the countdown's last second (the first tick shows the
+# whole countdown), counted from the key that started it. The beat is the median gap between
+# those ticks; the alert tick lies one beat after the last of them (for Vorlane: the whole
+# number of beats nearest to when it fell due). The stream's opening only bounds where the
+# ticks are looked for: a stream may be opened well ahead of its sound, so it tells nothing of
+# when the sound is heard.
 alert_seconds=8
+
+# The sound program $1 plays at its alert: kteatime's is its notification's, from the sound
+# theme.
+alert_sound() {
+    case $1 in
+        vorlane) echo "$base/vorlane/cwd/sound/Ding.mp3" ;;
+        kteatime)
+            local name
+            name=$(sed -n '/^\[Event\/ready\]/,/^\[/s/^Sound=//p' \
+                /usr/share/knotifications5/kteatime.notifyrc 2>/dev/null)
+            [ -n "$name" ] && find /usr/share/sounds -name "$name" -print -quit
+            ;;
+    esac
+}
+
+# How far into the alert sound of program $1 it first is as loud as the recordings are
+# looked at for, in ms: decoded to their format and looked at alike, so that the part of the
+# delay that lies in the sound file itself can be told from the program's.
+lead_in() {
+    local file decoded=$base/$1/sound.raw at
+    file=$(alert_sound "$1")
+    [ -f "$file" ] || return 0
+    gst-launch-1.0 -q filesrc location="$file" ! decodebin ! audioconvert ! audioresample ! \
+        audio/x-raw,format=S16LE,rate=8000,channels=1 ! filesink location="$decoded" \
+        >/dev/null 2>&1 || return 0
+    at=$(e2e_onset_sample "$decoded")
+    [ -n "$at" ] && add "$1" lead "$(awk -v n="$at" 'BEGIN { printf "%.1f", n / 8 }')"
+}
+
 measure_alert() {
-    local app=$1 dir=$base/$1 started stream end last ticks due=0 earliest
+    local app=$1 dir=$base/$1 started stream end last ticks due=0 earliest onset gap
     local events=$dir/alert-$2-streams.log damage=$dir/alert-$2-repaints.log
+    local recording=$dir/alert-$2.raw
     watch_streams "$app" "$events"
+    # From before the program starts, so that the recorder is connected well before the alert.
+    PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' "$dir/env") e2e_record_timed "$recording"
     if [ "$app" = vorlane ]; then
         vorlane_settings "$(hms "$alert_seconds")"
         launch vorlane ./timer
@@ -361,6 +400,10 @@ measure_alert() {
         [ -n "$stream" ]
     }
     e2e_poll 40 stream_opened || fail "$app opened no sound stream at its alert"
+    heard() {
+        [ -n "$(e2e_onset_sample "$recording")" ]
+    }
+    e2e_poll 20 heard || fail "$app was not heard at its alert"
     # The alert has ended when for 2 s neither the window has changed nor a stream has closed:
     # Vorlane stops blinking when its sound has played; kteatime changes its icon once and
     # closes its stream when its sound has played.
@@ -373,6 +416,11 @@ measure_alert() {
     }
     e2e_poll 60 settled || fail "the alert of $app did not end"
     end=$last
+    kill "$e2e_recorder" 2>/dev/null
+    wait "$e2e_recorder" 2>/dev/null
+    read -r onset gap <<<"$(e2e_sample_played "$recording" "$(e2e_onset_sample "$recording")")"
+    [ -n "$gap" ] || fail "the recording of $app was not looked at before its sound"
+    ((onset > earliest)) || fail "$app was heard $(((earliest - onset) / 1000)) ms before its alert"
     while (($(now_us) < end + 5000000)); do pause_for 0.2; done
     local open
     open=$( (in_session "$app" pactl list short sink-inputs) | wc -l)
@@ -401,27 +449,23 @@ measure_alert() {
             printf "%.0f %.0f %d\n", b[n] + k * beat, worst, n
         }' "$damage")"
     [ "$tick" != - ] || fail "$app repainted no tick before its alert"
-    add "$app" stream "$(awk -v s="$stream" -v t="$tick" 'BEGIN { printf "%.1f", (s - t) / 1000 }')"
-    # A stream opened ahead of the tick waits corked until the sound is due; the sound starts
-    # when it is uncorked, which the server reports as a change of that stream. A stream opened
-    # at the tick starts with its opening.
-    # (Vorlane's player opens and closes a probing stream just before the one it plays on, so
-    # the change looked for is that of any stream.)
-    local sound=$stream
-    if ((stream < tick - 500000)); then
-        sound=$(awk -v from=$((tick - 500000)) \
-            '$1 > from && /change. on sink-input/ { print $1; exit }' "$events")
-        [ -n "$sound" ] || sound=$stream
-    fi
-    add "$app" sound "$(awk -v s="$sound" -v t="$tick" 'BEGIN { printf "%.1f", (s - t) / 1000 }')"
+    ms_after_tick() {
+        awk -v s="$1" -v t="$tick" 'BEGIN { printf "%.1f", (s - t) / 1000 }'
+    }
+    add "$app" heard "$(ms_after_tick "$onset")"
+    add "$app" stream "$(ms_after_tick "$stream")"
+    add "$app" gap "$(awk -v g="$gap" 'BEGIN { printf "%.1f", g / 1000 }')"
     add "$app" jitter "$(awk -v j="$jitter" 'BEGIN { printf "%.1f", j / 1000 }')"
     add "$app" left "$( ((open > 0)) && echo yes || echo no)"
     local by_key=""
     ((due > 0)) && by_key="; the tick came $(((tick - due) / 1000)) ms after the key + $((alert_seconds + 1)) s"
-    echo "  $app alert: stream +$(((stream - tick) / 1000)) ms after the tick (beat from $ticks" \
-        "ticks, off by up to $((jitter / 1000)) ms); alert ended $(((end - stream) / 1000)) ms" \
-        "after it; $open sink-input(s) open 5 s later$by_key" >&2
+    echo "  $app alert: heard +$(((onset - tick) / 1000)) ms after the tick (recording looked at" \
+        "$((gap / 1000)) ms before), stream opened $(((stream - tick) / 1000)) ms after it (beat" \
+        "from $ticks ticks, off by up to $((jitter / 1000)) ms); alert ended" \
+        "$(((end - stream) / 1000)) ms after the stream opened; $open sink-input(s) open 5 s" \
+        "later$by_key" >&2
 }
+for app in vorlane kteatime; do lead_in "$app"; done
 echo "alerts: $ALERTS of each" >&2
 for run in $(seq "$ALERTS"); do
     if ((run % 2)); then order=(vorlane kteatime); else order=(kteatime vorlane); fi
@@ -486,9 +530,11 @@ row "CPU per minute of counting (ms)" count "%.0f" "<= 0.5"
 row "X server CPU per minute of counting (ms)" count_x "%.0f" "<= 0.5"
 row "idle CPU per minute (ms)" idle "%.0f" "Vorlane 0"
 row "X server idle CPU per minute (ms)" idle_x "%.0f" ""
-row "sound stream open after its tick (ms)" stream "%+.1f" "Vorlane <= +20"
-row "sound starts (uncorked) after its tick (ms)" sound "%+.1f" ""
+row "alert heard after its tick (ms)" heard "%+.1f" "Vorlane <= +50"
+row "  of it, the sound file's own lead-in (ms)" lead "%.1f" ""
 row "  error of the tick: beat jitter (ms)" jitter "%.1f" ""
+row "  error of the onset: look gap (ms)" gap "%.1f" ""
+row "  stream event: sink-input new (ms)" stream "%+.1f" ""
 printf '%-42s' "stream left open 5 s after the alert"
 for app in "${apps[@]}"; do printf ' %10s' "$(tally "${samples[$app,left]:-}")"; done
 printf ' %7s  %s\n' "" "Vorlane no"
@@ -497,7 +543,7 @@ printf ' %7s  %s\n' "" "Vorlane no"
         "which lowers the PSS of the program sharing with them (RSS does not change)."
 echo
 echo "Each value:"
-for figure in start pss anon count count_x idle idle_x stream sound left; do
+for figure in start pss anon count count_x idle idle_x heard gap stream left; do
     for app in "${apps[@]}"; do
         [ -n "${samples[$app,$figure]:-}" ] && printf '  %-8s %-9s %s\n' "$figure" "${title[$app]}" \
             "${samples[$app,$figure]}"
@@ -521,12 +567,25 @@ echo "  CPU: CLOCK_PROCESS_CPUTIME of the program (all its threads, exited ones 
     "Xvfb, over each whole minute. Counting: Vorlane's countdown of $(hms "$counting_seconds")" \
     "started with Return, kteatime --time $((MINUTES * 60 + 30)); both checked to repaint" \
     "before and after. Idle: started, nothing counting."
-echo "  Sound stream: first 'new' sink-input (pactl subscribe on the program's own server," \
-    "stamped on arrival) after the alert tick of an ${alert_seconds}-s countdown (Vorlane:" \
-    "Ding, played once). The alert tick is one beat after the last tick repainted (XDamage)" \
-    "0.95 to 6 s before the stream (for Vorlane, also at least 0.5 s before the key + $((alert_seconds + 1)) s," \
-    "and the whole number of beats nearest to that); the beat is the median gap of those" \
-    "ticks. Error: the jitter of the ticks shown, plus the repaint latency of a tick, which" \
-    "makes the figure that much smaller."
+echo "  Alert heard: when the program's null sink played the first sample louder than 2000 of" \
+    "32767, after the alert tick of an ${alert_seconds}-s countdown (Vorlane: Ding, played" \
+    "once; kteatime: its notification sound, $(basename "$(alert_sound kteatime)" 2>/dev/null))." \
+    "The sink's monitor is recorded (parec, 8 kHz mono, 10 ms latency) from before the" \
+    "program starts; as the null sink hands its monitor whole blocks up to its latency ahead," \
+    "the sample is put on the shell's clock not by counting samples from the recording's start" \
+    "but by watching the recorder's place in its output (/proc/PID/fdinfo) every 5 ms: the" \
+    "first look past the sample, plus the sample's place in what came since the look before" \
+    "(tests/e2e_lib.sh, as the end-to-end tests time the alert). That can only make it later," \
+    "by up to the gap between those looks, shown. Lead-in: where the same sound file, decoded" \
+    "by GStreamer to the same format, is first that loud; that much of the figure lies in the" \
+    "file itself (silence or a soft start before the sound), not in the program."
+echo "  Alert tick: one beat after the last tick repainted (XDamage) 0.95 to 6 s before the" \
+    "program's sound stream opened (for Vorlane, also at least 0.5 s before the key +" \
+    "$((alert_seconds + 1)) s, and the whole number of beats nearest to that); the beat is the" \
+    "median gap of those ticks. Error: the jitter of the ticks shown, plus the repaint latency" \
+    "of a tick, which makes the figure that much smaller."
+echo "  Stream event, for reference only: the first 'new' sink-input (pactl subscribe on the" \
+    "program's own server, stamped on arrival) after the alert could begin, from the alert" \
+    "tick. A stream may be opened, and held, well before anything on it is heard."
 echo "  Stream left open: any sink-input on the program's server 5 s after the alert ended (the" \
     "last change to its window or closed stream after its stream opened)."
