@@ -71,6 +71,9 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void OnLanguageChinese();
     void OnLanguageEnglish();
 
+    // Escape, as QDialog's own slot, which stays open to every caller.
+    void reject() override;
+
     QMenu* MoreMenu() const { return m_menuMore; }
     // Where the more menu opens, in screen coordinates.
     QPoint MoreMenuPosition() const;
@@ -80,7 +83,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
-    void reject() override;
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
