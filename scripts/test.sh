@@ -22,12 +22,17 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# The tests that time what the user hears, first and alone on a quiet machine.
+phase_begin "timing tests"
+ctest --test-dir build --output-on-failure --timeout 600 -L timing
+phase_end
+
 # The fuzz runs are CPU-bound and counted in CPU time; the end-to-end tests mostly wait for X and
 # the sound server. Niced, the fuzzers take what the tests leave.
 phase_background fuzzing nice -n 19 bash tests/fuzz/run_short.sh
 
 phase_begin "release tests"
-ctest --test-dir build --output-on-failure --timeout 600 -j2
+ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE timing
 phase_end
 
 phase_wait fuzzing

@@ -126,10 +126,12 @@ double Note(int nSemitonesFromA4) {
     return 440.0 * std::pow(2.0, nSemitonesFromA4 / 12.0);
 }
 
+// Every sound strikes at its first sample: the alert is due the moment it starts, and the
+// encoder adds a lead-in of its own.
 Samples MakeDing() {
     Samples out = Silence(2.4);
     for (int n = 0; n < 3; ++n) {
-        MixAt(out, Bell(Note(19), 1.4, 0.8), 0.05 + 0.32 * n);  // E6, three strikes
+        MixAt(out, Bell(Note(19), 1.4, 0.8), 0.32 * n);  // E6, three strikes
     }
     return out;
 }
@@ -143,7 +145,7 @@ Samples MakeBugle() {
     const Step call[] = {{g4, 0.18}, {c5, 0.18}, {e5, 0.18}, {g5, 0.42}, {e5, 0.18},
                          {g5, 0.18}, {c5, 0.18}, {e5, 0.18}, {g5, 1.1}};
     Samples out;
-    double fAt = 0.05;
+    double fAt = 0.0;
     for (const Step& step : call) {
         MixAt(out, Brass(step.fHz, step.fLength * 0.94), fAt);
         fAt += step.fLength;
@@ -184,11 +186,14 @@ Samples MakeWater() {
         }
         MixAt(out, bubble, fAt, 0.28);
     }
-    const std::size_t nFade = kRate * 4 / 10;
-    for (std::size_t i = 0; i < nFade; ++i) {
-        const double f = static_cast<double>(i) / nFade;
-        out[i] *= f;
-        out[out.size() - 1 - i] *= f;
+    // It sets in quickly, as an alert must be heard on its second, and fades away slowly.
+    const std::size_t nFadeIn = kRate * 3 / 100;
+    const std::size_t nFadeOut = kRate * 4 / 10;
+    for (std::size_t i = 0; i < nFadeIn; ++i) {
+        out[i] *= static_cast<double>(i) / nFadeIn;
+    }
+    for (std::size_t i = 0; i < nFadeOut; ++i) {
+        out[out.size() - 1 - i] *= static_cast<double>(i) / nFadeOut;
     }
     return out;
 }
@@ -198,7 +203,7 @@ Samples MakeFreshMorning() {
     const int melody[] = {3, 7, 10, 14, 12, 10, 7, 10, 15, 14, 10, 12, 15};  // semitones from A4
     const double lengths[] = {0.3, 0.3, 0.3, 0.6, 0.3, 0.3, 0.6, 0.3, 0.3, 0.3, 0.3, 0.3, 1.0};
     Samples out;
-    double fAt = 0.05;
+    double fAt = 0.0;
     for (std::size_t n = 0; n < std::size(melody); ++n) {
         MixAt(out, Bell(Note(melody[n] + 12), 1.8, 0.35), fAt, 0.8);
         MixAt(out, Bell(Note(melody[n]), 1.8, 0.2), fAt, 0.25);
@@ -220,10 +225,10 @@ Samples MakeRing01() {
         burst[i] = fEnvelope * (fWarble * fA + (1.0 - fWarble) * fB) * 0.5;
     }
     Samples out;
-    for (double fAt : {0.05, 1.15, 2.45, 3.55}) {
+    for (double fAt : {0.0, 1.1, 2.4, 3.5}) {
         MixAt(out, burst, fAt);
     }
-    MixAt(out, Silence(0.2), 4.45);
+    MixAt(out, Silence(0.2), 4.4);
     return out;
 }
 
@@ -232,7 +237,7 @@ Samples MakeRing02() {
     CNoise noise;
     const double gaps[] = {0.55, 0.55, 0.55, 0.45, 0.36, 0.29, 0.24, 0.2, 0.2, 0.5};
     Samples out;
-    double fAt = 0.05;
+    double fAt = 0.0;
     for (double fGap : gaps) {
         MixAt(out, WoodKnock(780.0, noise), fAt);
         fAt += fGap;

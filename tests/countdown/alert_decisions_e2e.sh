@@ -146,7 +146,7 @@ run_unmuted() {
     start_with unmuted 00:00:05 1
     e2e_record "$e2e_work/unmuted.raw"
     e2e_key "$main" Return
-    await_box "声音输出已静音，提醒声音将无法听到。请在时间到之前取消静音。"
+    await_box "声音输出已静音，提醒声音将无法听到。请在系统的声音设置中取消静音。"
     answer_box
     pactl set-sink-mute vorlane_null 0
     e2e_poll 40 rang_thrice "$e2e_work/unmuted.raw" ||

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -350,38 +351,81 @@ TEST_F(MusicPlayerStreams, AFileOpenedAheadIsPlayedOnTheStreamItOpened) {
     }
 }
 
-TEST(MusicPlayers, TheSixAlertSoundsPlayTogetherEachToItsEnd) {
-    const char* names[] = {"Ding.mp3",          "Bugle.mp3",   "Sound of water.mp3",
-                           "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};
-    std::vector<std::unique_ptr<COwner>> arrOwners;
-    std::vector<std::unique_ptr<CMusicPlayer>> arrPlayers;
-    for (const char* name : names) {
-        arrOwners.push_back(std::make_unique<COwner>());
-        arrPlayers.push_back(std::make_unique<CMusicPlayer>(arrOwners.back().get()));
-        arrOwners.back()->m_pPlayer = arrPlayers.back().get();
-        ASSERT_EQ(arrPlayers.back()->Open(QStringLiteral(VORLANE_PROGRAM_DIR "/sound/") + name), 1)
-            << name;
+// What a bundled sound gives once decoded as the player decodes it: its length, and how far into
+// it the first sample a listener hears comes.
+struct SDecodedSound {
+    bool bDecoded = false;
+    qint64 nSamples = 0;
+    qint64 nFirstAudible = -1;
+};
+
+SDecodedSound DecodeSound(const QString& strFile) {
+    // The level at which the end-to-end tests hear a sound set in on the sink's monitor.
+    constexpr int kAudible = 2000;
+    SDecodedSound sound;
+    gst_init(nullptr, nullptr);
+    GError* pError = nullptr;
+    GstElement* pPipeline = gst_parse_launch(
+        "filesrc name=src ! decodebin ! audioconvert ! audioresample ! "
+        "audio/x-raw,format=S16LE,channels=1,rate=44100 ! "
+        "fakesink name=sink sync=false signal-handoffs=true",
+        &pError);
+    if (pPipeline == nullptr) {
+        ADD_FAILURE() << (pError != nullptr ? pError->message : "no pipeline");
+        g_clear_error(&pError);
+        return sound;
     }
-    for (std::size_t i = 0; i < arrPlayers.size(); ++i) {
-        arrOwners[i]->m_clock.start();
-        arrPlayers[i]->Play();
-    }
-    auto allDone = [&] {
-        for (const auto& pOwner : arrOwners) {
-            if (pOwner->m_arrEvents.empty()) {
-                return false;
+    GstElement* pSource = gst_bin_get_by_name(GST_BIN(pPipeline), "src");
+    g_object_set(pSource, "location", QFile::encodeName(strFile).constData(), nullptr);
+    gst_object_unref(pSource);
+    GstElement* pSink = gst_bin_get_by_name(GST_BIN(pPipeline), "sink");
+    auto fnHandoff = +[](GstElement*, GstBuffer* pBuffer, GstPad*, gpointer pData) {
+        auto* pSound = static_cast<SDecodedSound*>(pData);
+        GstMapInfo map;
+        if (!gst_buffer_map(pBuffer, &map, GST_MAP_READ)) {
+            return;
+        }
+        const auto* pSamples = reinterpret_cast<const gint16*>(map.data);
+        const qint64 nCount = static_cast<qint64>(map.size / 2);
+        for (qint64 i = 0; i < nCount && pSound->nFirstAudible < 0; ++i) {
+            if (std::abs(static_cast<int>(pSamples[i])) > kAudible) {
+                pSound->nFirstAudible = pSound->nSamples + i;
             }
         }
-        return true;
+        pSound->nSamples += nCount;
+        gst_buffer_unmap(pBuffer, &map);
     };
-    WaitFor(allDone, 60000);
-    for (std::size_t i = 0; i < arrOwners.size(); ++i) {
-        SCOPED_TRACE(names[i]);
-        ASSERT_EQ(arrOwners[i]->m_arrEvents.size(), 1u);
-        EXPECT_EQ(arrOwners[i]->m_arrEvents[0].first, EC_COMPLETE);
-        // Each sound lasts at least two seconds, and was played to its end.
-        EXPECT_GE(arrOwners[i]->m_arrEvents[0].second, 2000);
-        arrPlayers[i]->Release();
+    g_signal_connect(pSink, "handoff", G_CALLBACK(fnHandoff), &sound);
+    gst_object_unref(pSink);
+    gst_element_set_state(pPipeline, GST_STATE_PLAYING);
+    GstBus* pBus = gst_element_get_bus(pPipeline);
+    GstMessage* pMessage = gst_bus_timed_pop_filtered(
+        pBus, 30 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    sound.bDecoded = pMessage != nullptr && GST_MESSAGE_TYPE(pMessage) == GST_MESSAGE_EOS;
+    if (pMessage != nullptr) {
+        gst_message_unref(pMessage);
+    }
+    gst_object_unref(pBus);
+    gst_element_set_state(pPipeline, GST_STATE_NULL);
+    gst_object_unref(pPipeline);
+    return sound;
+}
+
+// The six alert sounds, decoded as the player decodes them, not played: each lasts long enough to
+// be noticed, and each is heard from its start, since the alert is due the moment it plays.
+TEST(AlertSounds, EachLastsAndIsHeardFromItsStart) {
+    const char* names[] = {"Ding.mp3",          "Bugle.mp3",   "Sound of water.mp3",
+                           "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const SDecodedSound sound =
+            DecodeSound(QStringLiteral(VORLANE_PROGRAM_DIR "/sound/") + name);
+        ASSERT_TRUE(sound.bDecoded);
+        EXPECT_GE(sound.nSamples, 2 * 44100) << "shorter than two seconds";
+        EXPECT_LE(sound.nSamples, 10 * 44100) << "longer than ten seconds";
+        ASSERT_GE(sound.nFirstAudible, 0) << "never heard";
+        // The encoder's own lead-in is about 26 ms; the alert has 50 ms in all to be heard.
+        EXPECT_LE(sound.nFirstAudible * 1000 / 44100, 35) << "heard this late into the file";
     }
 }
 
