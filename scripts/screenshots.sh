@@ -32,7 +32,8 @@ shoot() {
 }
 
 start_with() {
-    pkill -x timer 2>/dev/null || true
+    # Only the program started here: another program of the same name may be running beside.
+    if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; fi
     e2e_start_program build/vorlane "run-$1" \
         "[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=$name\nLastTimer=$2\nRepAlert=0\nAlertType=$3\n" \
         "$store"
