@@ -117,7 +117,9 @@ e2e_clipboard_filled() {
 
 # Types like a user: the window is made active first and the keys go to it.
 e2e_key() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    # --sync waits until the window is active, and for ever if it never becomes so (a box that
+    # closed meanwhile, a window manager that declined): the keys then go where the focus is.
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers "$2"
 }
 

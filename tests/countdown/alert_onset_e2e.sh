@@ -51,7 +51,7 @@ import -window "$main" "$e2e_work/idle.png"
 run_round() {
     local recording="$e2e_work/round$1.raw" pressed due onset
     e2e_record_timed "$recording"
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1
+    timeout 5 xdotool windowactivate --sync "$main" >/dev/null 2>&1
     xdotool key --clearmodifiers Return
     # Noted once the key has been sent: the program starts counting on it within a millisecond
     # or two, so the sound can only seem that much later than it was.
