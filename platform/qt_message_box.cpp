@@ -20,8 +20,12 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
     // it too otherwise.
     QWidget* pParent = pOwner != nullptr ? pOwner : QApplication::activeModalWidget();
     // Centred on the screen, a box without an owner would stand over the main window there.
-    CPlacedMessageBox box(pParent, [this, bOwnerless = pParent == nullptr](QWidget& shown) {
-        if (bOwnerless) {
+    // The main window blocks the others itself while the program runs, so a box standing on it
+    // goes beside it all the same.
+    const bool bPlaceClear =
+        pOwner == nullptr && (pParent == nullptr || pParent == m_pKeepClear.data());
+    CPlacedMessageBox box(pParent, [this, bPlaceClear](QWidget& shown) {
+        if (bPlaceClear) {
             PlaceClear(shown);
         }
     });
@@ -77,7 +81,7 @@ void CQtMessageBox::PlaceClear(QWidget& box) const {
     const QRect rcWindow = m_pKeepClear->frameGeometry();
     const QRect rcClient = m_pKeepClear->geometry();
     // Not framed yet, the box is taken to get the frame the window has from the same window
-    // manager; its position is that of its frame.
+    // manager.
     const QMargins frame(rcClient.left() - rcWindow.left(), rcClient.top() - rcWindow.top(),
                          rcWindow.right() - rcClient.right(),
                          rcWindow.bottom() - rcClient.bottom());
@@ -85,6 +89,9 @@ void CQtMessageBox::PlaceClear(QWidget& box) const {
     if (m_pKeepInReach != nullptr && m_pKeepInReach->isVisible()) {
         rcControl = QRect(m_pKeepInReach->mapToGlobal(QPoint(0, 0)), m_pKeepInReach->size());
     }
-    box.move(PlaceClearOf(rcWindow, rcControl, box.size().grownBy(frame), rcWindow.top(),
-                          PrimaryAvailableRect()));
+    const QPoint ptFrame = PlaceClearOf(rcWindow, rcControl, box.size().grownBy(frame),
+                                        rcWindow.top(), PrimaryAvailableRect());
+    // Placed by its contents: a frame position given before the frame is known would be taken
+    // for the contents'.
+    box.setGeometry(QRect(ptFrame + QPoint(frame.left(), frame.top()), box.size()));
 }

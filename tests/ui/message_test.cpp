@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "module_guard.h"
 #include "platform/qt_message_box.h"
@@ -180,10 +181,17 @@ TEST(ShowMessage, ABoxKeepsClearOfTheMainWindow) {
         {"top right corner", sizeMain, QPoint(410, 2), true},
         {"centre, a window nearly as big as the screen", QSize(700, 700), QPoint(50, 50), false},
     };
+    // The program's window blocks the others as it runs; a window that does not is kept clear
+    // of too.
     for (const Case& c : arrCases) {
-        for (unsigned nMessage : {23u, 106u}) {
-            SCOPED_TRACE(testing::Message() << c.pszWhere << ", message " << nMessage);
+        for (const auto& [nMessage, bModal] :
+             {std::pair{23u, true}, std::pair{106u, true}, std::pair{106u, false}}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.pszWhere << ", message " << nMessage << (bModal ? ", modal" : ""));
             QWidget main;
+            if (bModal) {
+                main.setWindowModality(Qt::ApplicationModal);
+            }
             main.setFixedSize(c.size);
             main.move(c.ptCorner);
             // Where the start/stop button sits in the program's window.
