@@ -20,6 +20,7 @@
 class CSilentMessageBox final : public IMessageBox {
   public:
     int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
+    void KeepClear(QWidget*, QWidget*) override {}
 };
 
 // The main window's services as the program has them, with a store of its own.

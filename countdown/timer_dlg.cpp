@@ -1,7 +1,5 @@
 #include "countdown/timer_dlg.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -94,6 +92,8 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     LoadButtonPictures(mapControls);
     m_btnStart->setDefault(true);
     m_btnStart->setAutoDefault(true);
+    // A message may be open when an alert begins; it must leave the alert's window in view.
+    MessageBox().KeepClear(this, m_btnStart);
 
     m_menuMore = LoadMenu(kMenuMore, 0, this);
 
@@ -334,6 +334,7 @@ void CTimerDlg::MakeWayForAlert() {
     // commands wait for idle.
     static const QStringList kSideDialogs = {QStringLiteral("132"), QStringLiteral("183")};
     const QRect rcMain = frameGeometry();
+    const QRect rcStartStop(m_btnStart->mapToGlobal(QPoint(0, 0)), m_btnStart->size());
     const QRect rcScreen = PrimaryAvailableRect();
     for (auto* pDialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!pDialog->isVisible() || !kSideDialogs.contains(pDialog->objectName())) {
@@ -343,11 +344,7 @@ void CTimerDlg::MakeWayForAlert() {
         if (!rcDialog.intersects(rcMain)) {
             continue;
         }
-        const int nLeft =
-            rcMain.left() - rcScreen.left() > rcScreen.right() - rcMain.right()
-                ? std::max(rcMain.left() - rcDialog.width(), rcScreen.left())
-                : std::min(rcMain.right() + 1, rcScreen.right() + 1 - rcDialog.width());
-        pDialog->move(nLeft, rcDialog.top());
+        pDialog->move(PlaceClearOf(rcMain, rcStartStop, rcDialog.size(), rcDialog.top(), rcScreen));
     }
 }
 

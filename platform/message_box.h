@@ -22,4 +22,7 @@ class IMessageBox {
     // Returns IDOK, IDYES or IDNO, or 0 when the box could not be shown.
     virtual int Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
                      unsigned nStyle) = 0;
+    // The window a box without an owner stays off while that window is shown, and within it the
+    // control the box leaves uncovered at least, where the screen has no room around the window.
+    virtual void KeepClear(QWidget* pWindow, QWidget* pControl) = 0;
 };

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 
+#include "platform/placed_message_box.h"
 #include "platform/window_system.h"
 
 int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
@@ -18,7 +19,16 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
     // inside a dialog that does block the others, it stands on that dialog, which would block
     // it too otherwise.
     QWidget* pParent = pOwner != nullptr ? pOwner : QApplication::activeModalWidget();
-    QMessageBox box(pParent);
+    // Centred on the screen, a box without an owner would stand over the main window there.
+    // The main window blocks the others itself while the program runs, so a box standing on it
+    // goes beside it all the same.
+    const bool bPlaceClear =
+        pOwner == nullptr && (pParent == nullptr || pParent == m_pKeepClear.data());
+    CPlacedMessageBox box(pParent, [this, bPlaceClear](QWidget& shown) {
+        if (bPlaceClear) {
+            PlaceClear(shown);
+        }
+    });
     box.setWindowTitle(strCaption);
     box.setText(strText);
     box.setIcon((nStyle & MB_ICONINFORMATION) != 0 ? QMessageBox::Information
@@ -57,4 +67,31 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
 
 void CQtMessageBox::CopyShownMessage() const {
     QGuiApplication::clipboard()->setText(m_strShownCopy);
+}
+
+void CQtMessageBox::KeepClear(QWidget* pWindow, QWidget* pControl) {
+    m_pKeepClear = pWindow;
+    m_pKeepInReach = pControl;
+}
+
+void CQtMessageBox::PlaceClear(QWidget& box) const {
+    if (m_pKeepClear == nullptr || !m_pKeepClear->isVisible()) {
+        return;
+    }
+    const QRect rcWindow = m_pKeepClear->frameGeometry();
+    const QRect rcClient = m_pKeepClear->geometry();
+    // Not framed yet, the box is taken to get the frame the window has from the same window
+    // manager.
+    const QMargins frame(rcClient.left() - rcWindow.left(), rcClient.top() - rcWindow.top(),
+                         rcWindow.right() - rcClient.right(),
+                         rcWindow.bottom() - rcClient.bottom());
+    QRect rcControl;
+    if (m_pKeepInReach != nullptr && m_pKeepInReach->isVisible()) {
+        rcControl = QRect(m_pKeepInReach->mapToGlobal(QPoint(0, 0)), m_pKeepInReach->size());
+    }
+    const QPoint ptFrame = PlaceClearOf(rcWindow, rcControl, box.size().grownBy(frame),
+                                        rcWindow.top(), PrimaryAvailableRect());
+    // Placed by its contents: a frame position given before the frame is known would be taken
+    // for the contents'.
+    box.setGeometry(QRect(ptFrame + QPoint(frame.left(), frame.top()), box.size()));
 }

@@ -8,10 +8,13 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +50,16 @@ bool ReadFrameExtents(WId nWindow, QMargins& margins) {
     margins = QMargins(static_cast<int>(pValues[0]), static_cast<int>(pValues[2]),
                        static_cast<int>(pValues[1]), static_cast<int>(pValues[3]));
     return true;
+}
+
+// The corner moved the least that keeps a window of this size inside the area; an area too
+// small for it gets its top-left corner.
+QPoint ClampIntoArea(QPoint ptCorner, const QSize& sizeWindow, const QRect& rcArea) {
+    const int nRight = std::max(rcArea.left(), rcArea.left() + rcArea.width() - sizeWindow.width());
+    const int nBottom =
+        std::max(rcArea.top(), rcArea.top() + rcArea.height() - sizeWindow.height());
+    return {std::clamp(ptCorner.x(), rcArea.left(), nRight),
+            std::clamp(ptCorner.y(), rcArea.top(), nBottom)};
 }
 
 }  // namespace
@@ -91,6 +104,44 @@ QMargins FrameExtentsInDevicePixels(QWidget* pWindow) {
                     fnDevice(rcClient.top() - rcFrame.top()),
                     fnDevice(rcFrame.right() - rcClient.right()),
                     fnDevice(rcFrame.bottom() - rcClient.bottom()));
+}
+
+QPoint PlaceClearOf(const QRect& rcKeep, const QRect& rcControl, const QSize& sizeWindow, int nTop,
+                    const QRect& rcArea) {
+    const int nWidth = sizeWindow.width();
+    const int nHeight = sizeWindow.height();
+    const bool bLeftFirst = rcKeep.left() - rcArea.left() > rcArea.right() - rcKeep.right();
+    const bool bAboveFirst = rcKeep.top() - rcArea.top() > rcArea.bottom() - rcKeep.bottom();
+    const auto fnBeside = [&](const QRect& rc, bool bLeft) {
+        return QPoint(bLeft ? rc.left() - nWidth : rc.right() + 1, nTop);
+    };
+    const auto fnOver = [&](const QRect& rc, bool bAbove) {
+        return QPoint(rcKeep.left(), bAbove ? rc.top() - nHeight : rc.bottom() + 1);
+    };
+    // In the order they are preferred; each is pulled into the area, which may put it back over
+    // what it was to stay off.
+    const std::array<QPoint, 8> arrCorners = {
+        fnBeside(rcKeep, bLeftFirst),    fnBeside(rcKeep, !bLeftFirst),
+        fnOver(rcKeep, bAboveFirst),     fnOver(rcKeep, !bAboveFirst),
+        fnBeside(rcControl, bLeftFirst), fnBeside(rcControl, !bLeftFirst),
+        fnOver(rcControl, bAboveFirst),  fnOver(rcControl, !bAboveFirst),
+    };
+    const auto fnFirstClearOf = [&](const QRect& rcClear) -> std::optional<QPoint> {
+        for (const QPoint& ptCorner : arrCorners) {
+            const QPoint ptPlaced = ClampIntoArea(ptCorner, sizeWindow, rcArea);
+            if (!QRect(ptPlaced, sizeWindow).intersects(rcClear)) {
+                return ptPlaced;
+            }
+        }
+        return std::nullopt;
+    };
+    if (const auto ptClear = fnFirstClearOf(rcKeep)) {
+        return *ptClear;
+    }
+    if (const auto ptClear = fnFirstClearOf(rcControl)) {
+        return *ptClear;
+    }
+    return ClampIntoArea(arrCorners[0], sizeWindow, rcArea);
 }
 
 int RunWithoutBlocking(QDialog& dialog) {

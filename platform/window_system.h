@@ -27,6 +27,13 @@ QRect PrimaryAvailableRect();
 // pixels, is rounded. None before the window has been framed, or without a window manager.
 QMargins FrameExtentsInDevicePixels(QWidget* pWindow);
 
+// The top-left corner for a window of outer size sizeWindow within rcArea that covers none of
+// rcKeep: beside it on the side with more room, its top at nTop as far as the area allows; where
+// neither side has room for all of it, below or above; where nothing around rcKeep has room, off
+// rcControl at least, the part of rcKeep that must stay in reach.
+QPoint PlaceClearOf(const QRect& rcKeep, const QRect& rcControl, const QSize& sizeWindow, int nTop,
+                    const QRect& rcArea);
+
 // Shows the dialog without blocking any other window of the program and returns its result once
 // it is closed. The event loop runs meanwhile, as in a modal dialog's exec, so that timers,
 // posted events and clicks on the other windows are all handled while it is open.

@@ -22,6 +22,8 @@ class CRecordingMessageBox final : public IMessageBox {
 
     int Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
              unsigned nStyle) override;
+    // Boxes are not placed: there is nothing to keep clear of.
+    void KeepClear(QWidget*, QWidget*) override {}
 
     // Success when exactly one box was shown since the last Clear, with this text, caption and
     // style and with no owner.

@@ -78,9 +78,16 @@ await_box() {
     grep -qxF -- "$1" <<<"$text" || fail "the message box did not tell: $1, but: $text"
 }
 
-box_moved() {
-    xdotool getwindowgeometry "$box" | grep -q 'Position: [0-9],[0-9]*\b' &&
-        [ "$(xdotool getwindowgeometry "$box" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p')" -lt 50 ]
+# The contents of window $1 as "x y width height" on the screen.
+window_rect() {
+    xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs
+}
+
+box_off_window() {
+    local bx by bw bh mx my mw mh
+    read -r bx by bw bh <<<"$(window_rect "$box")"
+    read -r mx my mw mh <<<"$(window_rect "$main")"
+    ((bx + bw <= mx || mx + mw <= bx || by + bh <= my || my + mh <= by))
 }
 
 answer_box() {
@@ -128,10 +135,9 @@ exit_program() {
 click_popup_beside_box() {
     found_box || fail "the message box was not open"
     import -window root "${TMPDIR:-/tmp}/vorlane-popup-beside-message-$1.png" 2>/dev/null
-    # The box stands in the middle of the screen, over the window; moved off it, the window
-    # can be compared with its idle picture.
-    xdotool windowmove "$box" 0 0
-    e2e_poll 10 box_moved || fail "the message box could not be moved off the window"
+    # The box stands off the window, which can be compared with its idle picture as it is.
+    box_off_window ||
+        fail "the message box stands over the window: $(window_rect "$box") over $(window_rect "$main")"
     xdotool mousemove 1240 1010 click 1
     e2e_poll 20 e2e_looks_idle || fail "clicking the popup with the message open did not end the alert"
     e2e_poll 20 popup_gone || fail "the popup did not slide out: $(xdotool getwindowgeometry "$popup")"

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "module_guard.h"
 #include "platform/qt_message_box.h"
@@ -32,6 +36,15 @@ QMessageBox* ShownBox() {
         }
     }
     return nullptr;
+}
+
+std::string RectText(const QRect& rc) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rc.x())
+        .arg(rc.y())
+        .arg(rc.width())
+        .arg(rc.height())
+        .toStdString();
 }
 
 // Closes every dialog that is up, so that a box waiting for an answer returns.
@@ -142,6 +155,84 @@ TEST(ShowMessage, ABoxBlocksNoOtherWindow) {
     });
     EXPECT_EQ(ShowMessage(box, 18, 11, 0x44), IDNO);
     CloseDialogs();
+}
+
+// A box without an owner stands off the main window it keeps clear of, wherever on the screen
+// that window is, so that its start/stop button takes clicks while the box is open. Where the
+// screen has no room around the window, the box keeps off that button at least.
+TEST(ShowMessage, ABoxKeepsClearOfTheMainWindow) {
+    const QRect rcScreen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(rcScreen.size(), QSize(800, 800)) << "the cases are laid out for this screen";
+    const QSize sizeMain(388, 389);
+    struct Case {
+        const char* pszWhere;
+        QSize size;
+        QPoint ptCorner;  // of the window's contents
+        bool bRoomAround;
+    };
+    // Contents' corners: the window's frame, as the offscreen screen draws it, lies 2 pixels
+    // around them, so these put the frame at the screen's centre and against each edge.
+    const Case arrCases[] = {
+        {"centre", sizeMain, QPoint(206, 205), true},
+        {"left edge", sizeMain, QPoint(2, 205), true},
+        {"right edge", sizeMain, QPoint(410, 205), true},
+        {"top edge", sizeMain, QPoint(206, 2), true},
+        {"bottom edge", sizeMain, QPoint(206, 409), true},
+        {"top right corner", sizeMain, QPoint(410, 2), true},
+        {"centre, a window nearly as big as the screen", QSize(700, 700), QPoint(50, 50), false},
+    };
+    // The program's window blocks the others as it runs; a window that does not is kept clear
+    // of too.
+    for (const Case& c : arrCases) {
+        for (const auto& [nMessage, bModal] :
+             {std::pair{23u, true}, std::pair{106u, true}, std::pair{106u, false}}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.pszWhere << ", message " << nMessage << (bModal ? ", modal" : ""));
+            QWidget main;
+            if (bModal) {
+                main.setWindowModality(Qt::ApplicationModal);
+            }
+            main.setFixedSize(c.size);
+            main.move(c.ptCorner);
+            // Where the start/stop button sits in the program's window.
+            auto* pStartStop = new QPushButton(&main);
+            pStartStop->setGeometry(c.size.width() * 145 / 388, c.size.height() * 195 / 389, 38,
+                                    38);
+            int nClicks = 0;
+            QObject::connect(pStartStop, &QPushButton::clicked, [&] { ++nClicks; });
+            main.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+            const QRect rcMain = main.frameGeometry();
+            const QRect rcButton(pStartStop->mapToGlobal(QPoint(0, 0)), pStartStop->size());
+            bool bSeen = false;
+            QTimer::singleShot(0, [&] {
+                QMessageBox* pBox = ShownBox();
+                if (pBox == nullptr) {
+                    ADD_FAILURE() << "no box came up";
+                    return;
+                }
+                bSeen = true;
+                const QRect rcBox = pBox->frameGeometry();
+                EXPECT_TRUE(rcScreen.contains(rcBox))
+                    << "box at " << RectText(rcBox) << ", screen " << RectText(rcScreen);
+                if (c.bRoomAround) {
+                    EXPECT_FALSE(rcBox.intersects(rcMain))
+                        << "box at " << RectText(rcBox) << ", window at " << RectText(rcMain);
+                }
+                EXPECT_FALSE(rcBox.intersects(rcButton))
+                    << "box at " << RectText(rcBox) << ", button at " << RectText(rcButton);
+                const QPoint ptButton = rcButton.center();
+                EXPECT_EQ(QApplication::widgetAt(ptButton), pStartStop);
+                QTest::mouseClick(pStartStop, Qt::LeftButton);
+                EXPECT_EQ(nClicks, 1);
+                pBox->button(QMessageBox::Ok)->click();
+            });
+            CQtMessageBox box;
+            box.KeepClear(&main, pStartStop);
+            EXPECT_EQ(ShowMessage(box, nMessage, 9, 0x40), IDOK);
+            EXPECT_TRUE(bSeen);
+        }
+    }
 }
 
 TEST(ShowMessage, TakesCaptionAndTextFromTheActiveModule) {
