@@ -86,11 +86,13 @@ xdo() {
     shift
     printf '%s\n' "$@" getdisplaygeometry >&"${xdo_in[$name]}"
     said=()
-    while read -r -t 20 -u "${xdo_out[$name]}" line; do
+    local status
+    while read -r -t 20 -u "${xdo_out[$name]}" line; status=$?; ((status == 0)); do
         [ "$line" = "$screen" ] && return 0
         said+=("$line")
     done
-    if [ "$name" = look ] && ! kill -0 "${xdo_pid[look]}" 2>/dev/null; then
+    # Its output ended: it has ended.
+    if [ "$name" = look ] && ((status == 1)); then
         wait "${xdo_pid[look]}"
         exec {xdo_in[look]}>&- {xdo_out[look]}<&-
         xdo_start look
@@ -111,22 +113,22 @@ next_change() {
     read -r -t "$left" -u "$spy" change
 }
 
-# Waits up to $1 s until the window manager manages no window. A new window may take the id of
-# one of a program killed before, and the active window is left naming it: only once that
-# program's windows are gone does an activation tell of a new window.
-wait_no_window() {
-    local deadline=$((${EPOCHREALTIME/[.,]/} + $1 * 1000000))
+# Waits up to $2 s until the window manager has let go of the window $1 of a program that has
+# ended, so that activations it makes while letting go of that program's windows are read before
+# the next program starts, and not taken for that program's. (It may keep listing a window whose
+# mapping it saw only after the program had ended.)
+wait_gone() {
+    local deadline=$((${EPOCHREALTIME/[.,]/} + $2 * 1000000)) gone
+    printf -v gone '%#x' "$1"
     while next_change "$deadline"; do
-        case $change in "_NET_CLIENT_LIST(WINDOW): window id #" | "_NET_CLIENT_LIST:  not found.")
-            return 0 ;;
-        esac
+        [[ $change == "_NET_CLIENT_LIST"* && " ${change//,/ } " != *" $gone "* ]] && return 0
     done
     return 1
 }
 
 # Waits up to $3 s for a window of process $1 titled exactly $2 to be made active, and sets
 # $window to its id. The keyboard's focus must be on it too: a new window may take the id of a
-# gone one that the window manager was late to make active, which does not make it active.
+# gone one that the window manager was late to make active or has left named as active.
 wait_active() {
     local deadline=$((${EPOCHREALTIME/[.,]/} + $3 * 1000000)) id
     while next_change "$deadline"; do
@@ -145,13 +147,32 @@ wait_active() {
 # Starts the program on the old files and waits for its main window to be active, as a user
 # waits to see it before typing; sets $pid and $main.
 start() {
-    wait_no_window 20 || fail "the windows of the program before are still there"
     printf '%s\n' "$old_ini" >"$cwd/timer.ini"
     printf '%s\n' "$old_store" >"$store"
     (cd "$cwd" && VORLANE_REGISTRY="$store" exec ./timer) >"$e2e_work/timer.log" 2>&1 &
     pid=$!
     wait_active "$pid" Vorlane 20 || fail "no main window"
     main=$window
+    wait_framed
+}
+
+# The program makes its main window this size with the frame around it, so it shows the window
+# at this size first and makes it smaller once the window manager has framed it. A click in that
+# moment may be lost, and a user sees the window only at its last size: waits for that, which is
+# learnt from the first main window's frame.
+framed_width=390 framed_height=410 framed=""
+wait_framed() {
+    if [ -z "$framed" ]; then
+        local extents left right top bottom
+        extents=$(xprop -id "$main" _NET_FRAME_EXTENTS) || fail "the main window has no frame"
+        IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+        framed="Geometry: $((framed_width - left - right))x$((framed_height - top - bottom))"
+    fi
+    local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
+    until xdo look "getwindowgeometry $main" && [ "${said[2]:-}" = "$framed" ]; do
+        ((${EPOCHREALTIME/[.,]/} < deadline)) || fail "the main window kept its frame's size"
+        pause 0.01
+    done
 }
 
 # The user's answers that save: Yes to the exit question, or Chinese from the language menu. Each
@@ -163,7 +184,8 @@ answer_close() {
 }
 
 answer_language() {
-    xdo type "mousemove --window $main 216 264 click 1"
+    # Without xdotool's pause after a click, which would only keep the menu from being looked for.
+    xdo type "mousemove --window $main 216 264 click --delay 0 1"
     # The menu is a popup, which the window manager does not make active: it is looked for.
     local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
     while xdo look "search --onlyvisible --pid $pid"; ((${#said[@]} < 2)); do
@@ -190,6 +212,7 @@ kill_once() {
     pause "$delay"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    wait_gone "$main" 20 || fail "the window manager kept the main window of a program killed"
     # With its last line break, which must be there too.
     if holds "$file" "$old"$'\n'; then
         result=old
@@ -210,6 +233,7 @@ kill_test() {
     e2e_poll 20 grep -qxF "${new##*$'\n'}" "$file" || fail "$name: the new file was never written"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    wait_gone "$main" 20 || fail "the window manager kept the main window of a program killed"
     [ "$(cat "$file")" = "$new" ] || fail "$name: unexpected new file: $(cat "$file")"
 
     local -A count=([old]=0 [new]=0 [other]=0)
