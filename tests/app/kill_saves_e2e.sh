@@ -94,7 +94,14 @@ xdo() {
     # Its output ended: it has ended.
     if [ "$name" = look ] && ((status == 1)); then
         wait "${xdo_pid[look]}"
-        exec {xdo_in[look]}>&- {xdo_out[look]}<&-
+        # Its number may be another process's by the end, which must then not be stopped.
+        local pids=("${e2e_pids[@]}") kept
+        e2e_pids=()
+        for kept in "${pids[@]}"; do
+            [ "$kept" = "${xdo_pid[look]}" ] || e2e_pids+=("$kept")
+        done
+        local to=${xdo_in[look]} from=${xdo_out[look]}
+        exec {to}>&- {from}<&-
         xdo_start look
         return 1
     fi
