@@ -47,63 +47,183 @@ new_store=$(store_text 00000001)
 old_ini=$(printf '[Setup]\nsoundpath = %s/sound/Ding.mp3\nalertname = 喝水\nlasttimer = 00:01:00\nrepalert = 0\nalerttype = 1' "$cwd")
 new_ini=$(printf '[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=喝水\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1' "$cwd")
 
-# The id of the first visible window of process $1 titled exactly $2, waiting up to $3 s; the
-# windows of a program killed just before may still be listed for a moment.
-window_of() {
-    local deadline=$((${EPOCHREALTIME/[.,]/} + $3 * 1000000)) id
-    while ((${EPOCHREALTIME/[.,]/} < deadline)); do
-        id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.02
+# Every process started costs tens of milliseconds on a busy machine, more than the program's own
+# start at times, so a kill starts just one: the program. Watching the windows and typing are
+# each done by one process for the whole run.
+
+# What the window manager makes active and which windows it manages, as each changes: it makes
+# each new window of the program active, the exit question too, and waiting on this takes no
+# looks at all. Started before any program, so that nothing is missed.
+exec {spy}< <(exec xprop -root -spy _NET_ACTIVE_WINDOW _NET_CLIENT_LIST 2>/dev/null)
+e2e_pids+=($!)
+# Two xdotools reading their commands as they come: one that looks and one that types. Kept
+# apart, as a look leaves the windows found on the looker's stack, and keys and clicks go to the
+# first of them from then on, sent to it rather than typed.
+declare -A xdo_in xdo_out xdo_pid
+xdo_start() {
+    local fd
+    rm -f "$e2e_work/$1.in" "$e2e_work/$1.out"
+    mkfifo "$e2e_work/$1.in" "$e2e_work/$1.out"
+    xdotool - <"$e2e_work/$1.in" >"$e2e_work/$1.out" 2>"$e2e_work/$1.log" &
+    xdo_pid[$1]=$!
+    e2e_pids+=($!)
+    exec {fd}>"$e2e_work/$1.in"
+    xdo_in[$1]=$fd
+    exec {fd}<"$e2e_work/$1.out"
+    xdo_out[$1]=$fd
+}
+xdo_start look
+xdo_start type
+# Each answer ends with the screen's size: a mark that looks at no window, which might be gone.
+printf 'getdisplaygeometry\n' >&"${xdo_in[look]}"
+read -r -t 20 -u "${xdo_out[look]}" screen || fail "xdotool did not start: $(cat "$e2e_work/look.log")"
+
+# Has the xdotool $1 run the commands given after it, one an argument, and sets $said to the
+# lines they printed once all are done. xdotool ends at a look at a window that is gone; the
+# looker is then started again, and the look fails.
+xdo() {
+    local name=$1 line
+    shift
+    printf '%s\n' "$@" getdisplaygeometry >&"${xdo_in[$name]}"
+    said=()
+    local status
+    while read -r -t 20 -u "${xdo_out[$name]}" line; status=$?; ((status == 0)); do
+        [ "$line" = "$screen" ] && return 0
+        said+=("$line")
+    done
+    # Its output ended: it has ended.
+    if [ "$name" = look ] && ((status == 1)); then
+        wait "${xdo_pid[look]}"
+        # Its number may be another process's by the end, which must then not be stopped.
+        local pids=("${e2e_pids[@]}") kept
+        e2e_pids=()
+        for kept in "${pids[@]}"; do
+            [ "$kept" = "${xdo_pid[look]}" ] || e2e_pids+=("$kept")
+        done
+        local to=${xdo_in[look]} from=${xdo_out[look]}
+        exec {to}>&- {from}<&-
+        xdo_start look
+        return 1
+    fi
+    fail "xdotool did not answer: $(cat "$e2e_work/$name.log")"
+}
+
+# A pipe nobody writes to: reading it with a time limit waits without a process.
+exec {idle}<> <(:)
+pause() { read -r -t "$1" -u "$idle" _ || true; }
+
+# Reads the next change into $change, waiting until the clock reaches $1 (in microseconds).
+next_change() {
+    local left=$(($1 - ${EPOCHREALTIME/[.,]/}))
+    ((left > 0)) || return 1
+    printf -v left '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    read -r -t "$left" -u "$spy" change
+}
+
+# Waits up to $2 s until the window manager has let go of the window $1 of a program that has
+# ended, so that activations it makes while letting go of that program's windows are read before
+# the next program starts, and not taken for that program's. (It may keep listing a window whose
+# mapping it saw only after the program had ended.)
+wait_gone() {
+    local deadline=$((${EPOCHREALTIME/[.,]/} + $2 * 1000000)) gone
+    printf -v gone '%#x' "$1"
+    while next_change "$deadline"; do
+        [[ $change == "_NET_CLIENT_LIST"* && " ${change//,/ } " != *" $gone "* ]] && return 0
     done
     return 1
 }
 
-# Starts the program on the old files and waits for its main window; sets $pid and $main.
+# Waits up to $3 s for a window of process $1 titled exactly $2 to be made active, and sets
+# $window to its id. The keyboard's focus must be on it too: a new window may take the id of a
+# gone one that the window manager was late to make active or has left named as active.
+wait_active() {
+    local deadline=$((${EPOCHREALTIME/[.,]/} + $3 * 1000000)) id
+    while next_change "$deadline"; do
+        [[ $change == "_NET_ACTIVE_WINDOW(WINDOW): window id # 0x"* ]] || continue
+        id=$((${change##*# }))
+        ((id != 0)) || continue
+        xdo look "getwindowpid $id" "getwindowname $id" "getwindowfocus -f" || continue
+        if [ "${said[*]}" = "$1 $2 $id" ]; then
+            window=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Starts the program on the old files and waits for its main window to be active, as a user
+# waits to see it before typing; sets $pid and $main.
 start() {
     printf '%s\n' "$old_ini" >"$cwd/timer.ini"
     printf '%s\n' "$old_store" >"$store"
-    (cd "$cwd" && exec env VORLANE_REGISTRY="$store" ./timer) >"$e2e_work/timer.log" 2>&1 &
+    (cd "$cwd" && VORLANE_REGISTRY="$store" exec ./timer) >"$e2e_work/timer.log" 2>&1 &
     pid=$!
-    main=$(window_of "$pid" Vorlane 20) || fail "no main window"
+    wait_active "$pid" Vorlane 20 || fail "no main window"
+    main=$window
+    wait_framed
 }
 
-# The user's answers that save: Yes to the exit question, or Chinese from the language menu.
+# The program makes its main window this size with the frame around it, so it shows the window
+# at this size first and makes it smaller once the window manager has framed it. A click in that
+# moment may be lost, and a user sees the window only at its last size: waits for that, which is
+# learnt from the first main window's frame.
+framed_width=390 framed_height=410 framed=""
+wait_framed() {
+    if [ -z "$framed" ]; then
+        local extents left right top bottom
+        extents=$(xprop -id "$main" _NET_FRAME_EXTENTS) || fail "the main window has no frame"
+        IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+        framed="Geometry: $((framed_width - left - right))x$((framed_height - top - bottom))"
+    fi
+    local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
+    until xdo look "getwindowgeometry $main" && [ "${said[2]:-}" = "$framed" ]; do
+        ((${EPOCHREALTIME/[.,]/} < deadline)) || fail "the main window kept its frame's size"
+        pause 0.01
+    done
+}
+
+# The user's answers that save: Yes to the exit question, or Chinese from the language menu. Each
+# window typed to is the active one, so the keys go where a user's would.
 answer_close() {
-    e2e_key "$main" alt+F4
-    local question
-    question=$(window_of "$pid" "Confirm exit" 20) || fail "no exit question"
-    e2e_key "$question" Return
-}
-
-menu_open() {
-    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ]
+    xdo type "key --clearmodifiers alt+F4"
+    wait_active "$pid" "Confirm exit" 20 || fail "no exit question"
+    xdo type "key --clearmodifiers Return"
 }
 
 answer_language() {
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-    xdotool mousemove --window "$main" 216 264 click 1
-    e2e_poll 20 menu_open || fail "the more button opened no menu"
+    # Without xdotool's pause after a click, which would only keep the menu from being looked for.
+    xdo type "mousemove --window $main 216 264 click --delay 0 1"
+    # The menu is a popup, which the window manager does not make active: it is looked for.
+    local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
+    while xdo look "search --onlyvisible --pid $pid"; ((${#said[@]} < 2)); do
+        ((${EPOCHREALTIME/[.,]/} < deadline)) || fail "the more button opened no menu"
+        pause 0.01
+    done
     # Settings, Language, its submenu, whose first entry is Chinese.
-    xdotool key --clearmodifiers Down Down Right Return
+    xdo type "key --clearmodifiers Down Down Right Return"
+}
+
+# Whether the file $1 holds exactly the text $2: read whole, as a NUL would end the read early.
+holds() {
+    local text
+    ! IFS= read -r -d '' text <"$1" && [ "$text" = "$2" ]
 }
 
 # One start, answer and kill after a random 0-60 ms; sets $result to old, new or other for the
 # file $2. Not for use in $( ): only this shell can reap the program.
 kill_once() {
-    local answer=$1 file=$2 old=$3 new=$4 delay now
+    local answer=$1 file=$2 old=$3 new=$4 delay
     start
     "$answer"
     printf -v delay '0.0%02d' $((RANDOM % 61))
-    sleep "$delay"
+    pause "$delay"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    # Read with its last line break, which must be there too.
-    now=$(cat "$file"; printf x)
-    now=${now%x}
-    if [ "$now" = "$old"$'\n' ]; then
+    wait_gone "$main" 20 || fail "the window manager kept the main window of a program killed"
+    # With its last line break, which must be there too.
+    if holds "$file" "$old"$'\n'; then
         result=old
-    elif [ "$now" = "$new"$'\n' ]; then
+    elif holds "$file" "$new"$'\n'; then
         result=new
     else
         cp "$file" "$e2e_work/other-${file##*/}"
@@ -120,6 +240,7 @@ kill_test() {
     e2e_poll 20 grep -qxF "${new##*$'\n'}" "$file" || fail "$name: the new file was never written"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    wait_gone "$main" 20 || fail "the window manager kept the main window of a program killed"
     [ "$(cat "$file")" = "$new" ] || fail "$name: unexpected new file: $(cat "$file")"
 
     local -A count=([old]=0 [new]=0 [other]=0)
