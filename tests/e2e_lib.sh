@@ -115,6 +115,31 @@ e2e_clipboard_filled() {
     [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
 }
 
+# Sets $box to the message box that the program ($pid) shows, if any: the one dialog window it
+# shows, as the main window is a normal window, the popup a utility one and a tooltip a tooltip.
+e2e_found_box() {
+    local id
+    box=""
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_TYPE_DIALOG'; then
+            box=$id
+        fi
+    done
+    [ -n "$box" ]
+}
+
+e2e_no_box() {
+    ! e2e_found_box
+}
+
+# Waits for a message box with the text $1 and leaves it open; sets $box.
+e2e_await_box() {
+    local text
+    e2e_poll 15 e2e_found_box || fail "no message box told: $1"
+    text=$(e2e_message_text "$box") || fail "could not read the message box"
+    grep -qxF -- "$1" <<<"$text" || fail "the message box did not tell: $1, but: $text"
+}
+
 # Types like a user: the window is made active first and the keys go to it.
 e2e_key() {
     # --sync waits until the window is active, and for ever if it never becomes so (a box that

@@ -54,29 +54,6 @@ start_with() {
     idle_picture=$(e2e_picture)
 }
 
-# Sets $box to the program's message box on show, if any: the one dialog window it shows.
-found_box() {
-    local id
-    box=""
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_TYPE_DIALOG'; then
-            box=$id
-        fi
-    done
-    [ -n "$box" ]
-}
-
-no_box() {
-    ! found_box
-}
-
-# Waits for a message box with the text $1; leaves it open.
-await_box() {
-    local text
-    e2e_poll 15 found_box || fail "no message box told: $1"
-    text=$(e2e_message_text "$box") || fail "could not read the message box"
-    grep -qxF -- "$1" <<<"$text" || fail "the message box did not tell: $1, but: $text"
-}
 
 # The contents of window $1 as "x y width height" on the screen.
 window_rect() {
@@ -92,7 +69,7 @@ box_off_window() {
 
 answer_box() {
     e2e_key "$box" Return
-    e2e_poll 10 no_box || fail "the message box stayed after OK"
+    e2e_poll 10 e2e_no_box || fail "the message box stayed after OK"
 }
 
 popup_top() {
@@ -133,7 +110,7 @@ exit_program() {
 # A click on the popup while the message box is open ends the alert: the labels stop
 # blinking, the popup slides out and the sound stops. The box is answered afterwards.
 click_popup_beside_box() {
-    found_box || fail "the message box was not open"
+    e2e_found_box || fail "the message box was not open"
     import -window root "${TMPDIR:-/tmp}/vorlane-popup-beside-message-$1.png" 2>/dev/null
     # The box stands off the window, which can be compared with its idle picture as it is.
     box_off_window ||
@@ -142,7 +119,7 @@ click_popup_beside_box() {
     e2e_poll 20 e2e_looks_idle || fail "clicking the popup with the message open did not end the alert"
     e2e_poll 20 popup_gone || fail "the popup did not slide out: $(xdotool getwindowgeometry "$popup")"
     e2e_poll 10 no_stream_open || fail "the sound went on: $(pactl list short sink-inputs)"
-    found_box || fail "the message box went with the alert"
+    e2e_found_box || fail "the message box went with the alert"
     answer_box
 }
 
@@ -152,13 +129,13 @@ run_unmuted() {
     start_with unmuted 00:00:05 1
     e2e_record "$e2e_work/unmuted.raw"
     e2e_key "$main" Return
-    await_box "声音输出已静音，提醒声音将无法听到。请在系统的声音设置中取消静音。"
+    e2e_await_box "声音输出已静音，提醒声音将无法听到。请在系统的声音设置中取消静音。"
     answer_box
     pactl set-sink-mute vorlane_null 0
     e2e_poll 40 rang_thrice "$e2e_work/unmuted.raw" ||
         fail "Ding did not ring again and again (it set in at: $(e2e_bursts "$e2e_work/unmuted.raw" | xargs))"
     no_popup || fail "a popup rose though the sound was heard"
-    no_box || fail "a message box came at the alert: $(e2e_message_text "$box")"
+    e2e_no_box || fail "a message box came at the alert: $(e2e_message_text "$box")"
     e2e_looks_busy || fail "the repeated alert ended by itself"
     echo "  rang at $(e2e_bursts "$e2e_work/unmuted.raw" | xargs) s"
     e2e_key "$main" Return
@@ -178,7 +155,7 @@ run_muted() {
     stream_open || fail "the sound was not played beside the popup"
     asked_mute 2 || fail "the output was not asked about again at the alert"
     # shellcheck disable=SC1111
-    await_box "无法播放提醒声音“$cwd/sound/Ding.mp3”，已改用弹出通知提醒。"
+    e2e_await_box "无法播放提醒声音“$cwd/sound/Ding.mp3”，已改用弹出通知提醒。"
     click_popup_beside_box muted
     pactl set-sink-mute vorlane_null 0
     exit_program
@@ -190,11 +167,11 @@ run_replaced() {
     start_with replaced 00:00:06 1
     e2e_key "$main" Return
     e2e_poll 20 asked_mute 1 || fail "the sound was not checked at the start"
-    no_box || fail "a message box came at the start: $(e2e_message_text "$box")"
+    e2e_no_box || fail "a message box came at the start: $(e2e_message_text "$box")"
     echo "This is not a sound." >"$cwd/sound/Ding.mp3"
     e2e_poll 20 popup_risen || fail "no popup rose at the alert"
     # shellcheck disable=SC1111
-    await_box "无法播放提醒声音“$cwd/sound/Ding.mp3”，已改用弹出通知提醒。"
+    e2e_await_box "无法播放提醒声音“$cwd/sound/Ding.mp3”，已改用弹出通知提醒。"
     last_picture=""
     pictures=()
     e2e_poll 20 e2e_blinked || fail "the labels did not blink beside the message"

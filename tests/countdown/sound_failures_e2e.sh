@@ -31,32 +31,12 @@ start_with() {
     idle_picture=$(e2e_picture)
 }
 
-# Sets $box to the program's message box on show, if any: the one dialog window it shows, as
-# the main window is a normal window, the popup a utility one and a tooltip a tooltip.
-found_box() {
-    local id
-    box=""
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_TYPE_DIALOG'; then
-            box=$id
-        fi
-    done
-    [ -n "$box" ]
-}
-
-no_box() {
-    ! found_box
-}
-
 # Waits for a message box with the text $1 and answers it with the key of its only button.
 # The box may run its own event loop, in which the countdown goes on.
 expect_box() {
-    local text
-    e2e_poll 15 found_box || fail "no message box told: $1"
-    text=$(e2e_message_text "$box") || fail "could not read the message box"
-    grep -qxF -- "$1" <<<"$text" || fail "the message box did not tell: $1, but: $text"
+    e2e_await_box "$1"
     e2e_key "$box" Return
-    e2e_poll 10 no_box || fail "the message box stayed after OK"
+    e2e_poll 10 e2e_no_box || fail "the message box stayed after OK"
 }
 
 popup_top() {
@@ -79,7 +59,7 @@ told_at_start() {
 # A message box that comes at the alert: answered when it tells $late_message, a failure when
 # none was to come.
 answer_late_box() {
-    found_box || return 0
+    e2e_found_box || return 0
     [ -n "$late_message" ] || fail "a message box came at the alert: $(e2e_message_text "$box")"
     expect_box "$late_message"
     late_message=""
@@ -143,13 +123,13 @@ run_stale() {
         e2e_key "$main" Return
         e2e_poll 20 e2e_looks_busy || fail "nothing changed after the start"
         e2e_poll 20 heard "$e2e_work/stale.raw" || {
-            no_box || fail "a message box came: $(e2e_message_text "$box")"
+            e2e_no_box || fail "a message box came: $(e2e_message_text "$box")"
             fail "no sound was heard for $file"
         }
         # The alert ends with the sound, once the sink has reported its end.
         e2e_poll 30 e2e_looks_idle || fail "the window did not return to idle after the sound"
         kill "$e2e_recorder"
-        no_box || fail "a message box came: $(e2e_message_text "$box")"
+        e2e_no_box || fail "a message box came: $(e2e_message_text "$box")"
         local tenths
         tenths=$(loud_tenths "$e2e_work/stale.raw")
         ((tenths >= shortest && tenths <= longest)) ||
