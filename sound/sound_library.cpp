@@ -42,6 +42,12 @@ QString SoundFolder() {
 }
 
 QString ResolveSoundPath(const QString& strStored) {
+    // A pipe or a device stored by the user is no path gone stale: it is kept, so that the
+    // check and the alert say it cannot be played instead of sounding another file unasked.
+    const QFileInfo stored(strStored);
+    if (!strStored.isEmpty() && stored.exists() && !stored.isFile() && !stored.isDir()) {
+        return strStored;
+    }
     // A path written on Windows separates its folders with backslashes.
     const QString strFileName = strStored.mid(std::max(strStored.lastIndexOf(QLatin1Char('/')),
                                                        strStored.lastIndexOf(QLatin1Char('\\'))) +
@@ -51,12 +57,6 @@ QString ResolveSoundPath(const QString& strStored) {
         arrCandidates.append(SoundFolder() + QLatin1Char('/') + strFileName);
     }
     arrCandidates.append(QDir::currentPath() + LoadText(TextId::DefaultSound));
-    // A pipe or a device stored by the user is no path gone stale: it is kept, so that the
-    // check and the alert say it cannot be played instead of sounding another file unasked.
-    const QFileInfo stored(strStored);
-    if (!strStored.isEmpty() && stored.exists() && !stored.isFile() && !stored.isDir()) {
-        return strStored;
-    }
     for (const QString& strPath : arrCandidates) {
         if (!strPath.isEmpty() && QFileInfo(strPath).isFile()) {
             return strPath;

@@ -28,12 +28,10 @@ QString WithFile(const QString& strText, const QString& strFile) {
 
 int ShowFileMessage(IMessageBox& messageBox, unsigned nTextId, unsigned nCaptionId, unsigned nStyle,
                     const QString& strFile) {
-    const QString strCaption = LoadText(nCaptionId);
-    const QString strText = WithFile(LoadText(nTextId), strFile);
-    return messageBox.Show(nullptr, strText, strCaption, nStyle);
+    return messageBox.Show(nullptr, WithFile(LoadText(nTextId), strFile), LoadText(nCaptionId),
+                           nStyle);
 }
 
 void ShowPlainFileError(IMessageBox& messageBox, unsigned nTextId, const QString& strFile) {
-    messageBox.Show(nullptr, WithFile(LoadText(nTextId), strFile), LoadText(TextId::CaptionError),
-                    MB_OK);
+    ShowFileMessage(messageBox, nTextId, TextId::CaptionError, MB_OK, strFile);
 }

@@ -55,6 +55,16 @@ class MusicPlayer : public ::testing::Test {
     MusicPlayer() { m_owner.m_pPlayer = &m_player; }
     ~MusicPlayer() override { m_player.Release(); }
 
+    // What a refused file leaves: nothing for the owner, and a player that still plays.
+    void ExpectNothingLeftAndStillPlaying() {
+        QCoreApplication::processEvents();
+        long lCode = 0;
+        EXPECT_FALSE(m_player.GetNextEvent(lCode));
+        ASSERT_EQ(m_player.Open(kShort), 1);
+        m_player.Play();
+        EXPECT_TRUE(m_owner.WaitForEvents(1));
+    }
+
     COwner m_owner;
     CMusicPlayer m_player{&m_owner};
 };
@@ -135,13 +145,7 @@ TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     ASSERT_TRUE(WriteWholeFile(strCorrupt, QByteArray(4096, '\x5a')));
     EXPECT_EQ(m_player.Open(strCorrupt), 0);
     EXPECT_EQ(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))), 0);
-    // A refused file leaves nothing for the owner, and the player still works.
-    QCoreApplication::processEvents();
-    long lCode = 0;
-    EXPECT_FALSE(m_player.GetNextEvent(lCode));
-    ASSERT_EQ(m_player.Open(kShort), 1);
-    m_player.Play();
-    EXPECT_TRUE(m_owner.WaitForEvents(1));
+    ExpectNothingLeftAndStillPlaying();
 }
 
 // A pipe, a device and a file whose opening is held back are refused, the last once the time a
@@ -155,12 +159,8 @@ TEST_F(MusicPlayer, FilesThatNeverGiveASoundAreRefused) {
         }
         EXPECT_EQ(m_player.Open(strPath), 0) << strPath.toStdString();
     }
-    QCoreApplication::processEvents();
-    long lCode = 0;
-    EXPECT_FALSE(m_player.GetNextEvent(lCode));
-    ASSERT_EQ(m_player.Open(kShort), 1);
-    m_player.Play();
-    EXPECT_TRUE(m_owner.WaitForEvents(1));
+    ExpectNothingLeftAndStillPlaying();
+    ASSERT_FALSE(m_owner.m_arrEvents.empty());
     EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
 }
 
