@@ -78,14 +78,36 @@ xdo_start type
 printf 'getdisplaygeometry\n' >&"${xdo_in[look]}"
 read -r -t 20 -u "${xdo_out[look]}" screen || fail "xdotool did not start: $(cat "$e2e_work/look.log")"
 
+# Starts the looker again once it has ended.
+xdo_restart_look() {
+    wait "${xdo_pid[look]}"
+    # Its number may be another process's by the end, which must then not be stopped.
+    local pids=("${e2e_pids[@]}") kept
+    e2e_pids=()
+    for kept in "${pids[@]}"; do
+        [ "$kept" = "${xdo_pid[look]}" ] || e2e_pids+=("$kept")
+    done
+    local to=${xdo_in[look]} from=${xdo_out[look]}
+    exec {to}>&- {from}<&-
+    xdo_start look
+}
+
+# A command given to an xdotool that has ended fails rather than ending this shell.
+trap : PIPE
+
 # Has the xdotool $1 run the commands given after it, one an argument, and sets $said to the
-# lines they printed once all are done. xdotool ends at a look at a window that is gone; the
-# looker is then started again, and the look fails.
+# lines they printed once all are done. xdotool ends at a look at a window that is gone, at
+# times only when it reads the commands after that look, as X reports the error late; the looker
+# is then started again, and the look fails.
 xdo() {
     local name=$1 line
     shift
-    printf '%s\n' "$@" getdisplaygeometry >&"${xdo_in[$name]}"
     said=()
+    if ! printf '%s\n' "$@" getdisplaygeometry >&"${xdo_in[$name]}" 2>/dev/null; then
+        [ "$name" = look ] || fail "xdotool $name has ended: $(cat "$e2e_work/$name.log")"
+        xdo_restart_look
+        return 1
+    fi
     local status
     while read -r -t 20 -u "${xdo_out[$name]}" line; status=$?; ((status == 0)); do
         [ "$line" = "$screen" ] && return 0
@@ -93,16 +115,7 @@ xdo() {
     done
     # Its output ended: it has ended.
     if [ "$name" = look ] && ((status == 1)); then
-        wait "${xdo_pid[look]}"
-        # Its number may be another process's by the end, which must then not be stopped.
-        local pids=("${e2e_pids[@]}") kept
-        e2e_pids=()
-        for kept in "${pids[@]}"; do
-            [ "$kept" = "${xdo_pid[look]}" ] || e2e_pids+=("$kept")
-        done
-        local to=${xdo_in[look]} from=${xdo_out[look]}
-        exec {to}>&- {from}<&-
-        xdo_start look
+        xdo_restart_look
         return 1
     fi
     fail "xdotool did not answer: $(cat "$e2e_work/$name.log")"
