@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
+#include "platform/qt_repeating_timer.h"
 #include "sound/alert_player.h"
 #include "sound/gst_music_player.h"
 #include "sound/sound_check.h"
@@ -54,7 +55,7 @@ bool CTimerApp::InitInstance() {
     CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
     const CKernelBootClock clock;
     CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
-                                &CheckSoundWillPlay, clock});
+                                &CheckSoundWillPlay, clock, &CQtRepeatingTimer::Make});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

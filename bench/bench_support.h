@@ -10,6 +10,7 @@
 #include "countdown/timer_dlg.h"
 #include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
+#include "platform/qt_repeating_timer.h"
 #include "platform/registry_store.h"
 #include "platform/xdg_launcher.h"
 #include "sound/alert_player.h"
@@ -27,8 +28,9 @@ class CSilentMessageBox final : public IMessageBox {
 class CBenchServices {
   public:
     TimerServices Services() {
-        return TimerServices{m_messageBox,     m_registry,          m_launcher, m_dialogs,
-                             &MakeAlertPlayer, &CheckSoundWillPlay, m_clock};
+        return TimerServices{
+            m_messageBox,     m_registry,          m_launcher, m_dialogs,
+            &MakeAlertPlayer, &CheckSoundWillPlay, m_clock,    &CQtRepeatingTimer::Make};
     }
 
     QTemporaryDir m_storeDir;

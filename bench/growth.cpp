@@ -150,7 +150,8 @@ class CWindowCycles {
                      m_bench.m_dialogs,
                      MakePlayerFactory(),
                      MakeCheck(),
-                     m_clock} {
+                     m_clock,
+                     &CQtRepeatingTimer::Make} {
         m_pDlg = std::make_unique<CTimerDlg>(m_services);
         m_bReady = m_pDlg->OnInitDialog();
         m_pDlg->show();

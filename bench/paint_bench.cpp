@@ -10,9 +10,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 #include "bench_support.h"
 #include "countdown/timer_dlg.h"
@@ -151,20 +151,26 @@ void BM_CountdownTick(benchmark::State& state) {
     CBenchServices services;
     CSteppedClock clock;
     const TimerServices real = services.Services();
+    // The benchmark delivers the countdown's ticks itself, as Qt's timer would.
+    std::function<void()> fnCountdownTick;
+    auto makeTimer = [&](int nTimerId, std::function<void()> fnTick) {
+        if (nTimerId == TIMER_COUNTDOWN) {
+            fnCountdownTick = fnTick;
+        }
+        return CQtRepeatingTimer::Make(nTimerId, std::move(fnTick));
+    };
     CBenchDlg dlg(TimerServices{real.rMessageBox, real.rRegistry, real.rLauncher, real.rDialogs,
-                                real.pfnMakePlayer, real.pfnCheckSound, clock});
+                                real.pfnMakePlayer, real.pfnCheckSound, clock, makeTimer});
     dlg.OnInitDialog();
     dlg.show();
     // Long enough that no run of the benchmark reaches its end.
     StoreDuration(dlg, QStringLiteral("23:59:59"));
     dlg.OnStartStop();
-    // The window's own timer is put a day apart; the benchmark delivers the ticks itself, the
-    // way Qt does.
-    const int nHandle = dlg.SetWindowTimer(TIMER_COUNTDOWN, 86'400'000);
+    // The window's own timer is put a day apart.
+    dlg.SetWindowTimer(TIMER_COUNTDOWN, 86'400'000);
     auto tick = [&] {
         clock.Step();
-        QTimerEvent event(nHandle);
-        QCoreApplication::sendEvent(&dlg, &event);
+        fnCountdownTick();
         QCoreApplication::processEvents();
     };
     tick();

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimerEvent>
 
 #include "countdown/popup_slides.h"
 #include "countdown/time_text.h"
@@ -65,6 +64,12 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
       CCountdownEngine(services.rMessageBox, services.rClock),
       m_services(std::move(services)),
       m_hIconApp(LoadIcon(kIconApp)) {
+    auto makeTimer = [this](int nIDEvent) {
+        return m_services.pfnMakeTimer(nIDEvent, [this, nIDEvent] { OnWindowTimer(nIDEvent); });
+    };
+    m_pCountdownTimer = makeTimer(TIMER_COUNTDOWN);
+    m_pFlashTimer = makeTimer(TIMER_FLASH);
+    m_pSoundWatchTimer = makeTimer(TIMER_SOUND_WATCH);
     setObjectName(QString::number(kDialogMain));
     // The ring's corners and the inner disc share one plain background.
     QPalette palette = this->palette();
@@ -136,10 +141,10 @@ void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
 CTimerDlg::~CTimerDlg() {
     // Serving the slides below runs the event loop; a tick then would run the engine in a
     // window that is going.
-    for (const auto& [nHandle, nIDEvent] : m_mapTimerIds) {
-        killTimer(nHandle);
+    for (IRepeatingTimer* pTimer :
+         {m_pCountdownTimer.get(), m_pFlashTimer.get(), m_pSoundWatchTimer.get()}) {
+        pTimer->Stop();
     }
-    m_mapTimerIds.clear();
     // The slides call into this window until they have stopped.
     m_pSlides.reset();
     // Waits for a sound still playing, while the window it reports to is whole.
@@ -417,17 +422,12 @@ bool CTimerDlg::event(QEvent* pEvent) {
     return true;
 }
 
-void CTimerDlg::timerEvent(QTimerEvent* pEvent) {
-    const auto it = m_mapTimerIds.find(pEvent->timerId());
-    if (it == m_mapTimerIds.end()) {
-        QDialog::timerEvent(pEvent);
-        return;
-    }
+void CTimerDlg::OnWindowTimer(int nIDEvent) {
     // A tick's ring waits for its new time, so that both reach the screen in one copy. A
     // message box during a tick runs timer events inside this one; the ring is drawn at the
     // end of each, so that it does not wait for the box.
     const bool bHolding = std::exchange(m_bHoldRing, true);
-    OnTimer(it->second);
+    OnTimer(nIDEvent);
     m_bHoldRing = bHolding;
     DrawHeldRing();
 }
@@ -552,27 +552,30 @@ void CTimerDlg::ShowRunningLook() {
     EnableCommands();
 }
 
+IRepeatingTimer* CTimerDlg::WindowTimer(int nIDEvent) const {
+    switch (nIDEvent) {
+        case TIMER_COUNTDOWN:
+            return m_pCountdownTimer.get();
+        case TIMER_FLASH:
+            return m_pFlashTimer.get();
+        case TIMER_SOUND_WATCH:
+            return m_pSoundWatchTimer.get();
+        default:
+            return nullptr;
+    }
+}
+
 int CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
-    for (auto it = m_mapTimerIds.begin(); it != m_mapTimerIds.end(); ++it) {
-        if (it->second == nIDEvent) {
-            killTimer(it->first);
-            m_mapTimerIds.erase(it);
-            break;
-        }
-    }
-    // The coarse default timer fires up to 5 % early, which would show a second twice.
-    const int nHandle = startTimer(nElapseMs, Qt::PreciseTimer);
-    if (nHandle != 0) {
-        m_mapTimerIds[nHandle] = nIDEvent;
-    }
-    return nHandle;
+    IRepeatingTimer* pTimer = WindowTimer(nIDEvent);
+    return pTimer != nullptr && pTimer->Start(nElapseMs) ? nIDEvent : 0;
 }
 
 bool CTimerDlg::KillWindowTimer(int nHandle) {
-    if (m_mapTimerIds.erase(nHandle) == 0) {
+    IRepeatingTimer* pTimer = WindowTimer(nHandle);
+    if (pTimer == nullptr || !pTimer->IsActive()) {
         return false;
     }
-    killTimer(nHandle);
+    pTimer->Stop();
     return true;
 }
 

@@ -81,7 +81,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
   protected:
     bool event(QEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-    void timerEvent(QTimerEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
@@ -149,6 +148,8 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void QueueMessage(unsigned nTextId, unsigned nCaptionId, const QString& strFile);
     void ShowQueuedMessages();
     void DrawHeldRing();
+    void OnWindowTimer(int nIDEvent);
+    IRepeatingTimer* WindowTimer(int nIDEvent) const;
 
     TimerServices m_services;
 
@@ -190,6 +191,9 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     QPushButton* m_btnHome = nullptr;
     QPushButton* m_btnMore = nullptr;
 
-    std::map<int, int> m_mapTimerIds;  // timer handle -> timer id
+    // The engine's timers, each under its id, which is also the handle the engine keeps.
+    std::unique_ptr<IRepeatingTimer> m_pCountdownTimer;
+    std::unique_ptr<IRepeatingTimer> m_pFlashTimer;
+    std::unique_ptr<IRepeatingTimer> m_pSoundWatchTimer;
     int m_nQuitCode = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/repeating_timer.h"
 #include "sound/music_player.h"
 #include "sound/sound_check.h"
 
@@ -22,4 +23,6 @@ struct TimerServices {
     SoundCheckFunction pfnCheckSound;
     // What the countdown is timed by; tests make it jump as a suspend would.
     const IBootClock& rClock;
+    // The window's timers: the countdown's second, the labels' blink and the sound's watch.
+    RepeatingTimerFactory pfnMakeTimer;
 };

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QWindow>
 #include <map>
 #include <memory>
@@ -31,25 +30,18 @@
 
 namespace {
 
-// The window with its timer operations in reach of the test, noting which timer handles fired.
+// The window with its timer operations in reach of the test.
 class CTestTimerDlg final : public CTimerDlg {
   public:
     using CTimerDlg::CTimerDlg;
     using CTimerDlg::KillWindowTimer;
     using CTimerDlg::SetWindowTimer;
-
-    std::vector<int> m_arrFired;
-
-  protected:
-    void timerEvent(QTimerEvent* pEvent) override {
-        m_arrFired.push_back(pEvent->timerId());
-        CTimerDlg::timerEvent(pEvent);
-    }
 };
 
 class TimerDlg : public ::testing::Test {
   protected:
-    TimerDlg() : m_dlg(m_services.Services()) {
+    explicit TimerDlg(bool bRealTime = false)
+        : m_services(bRealTime), m_dlg(m_services.Services()) {
         EXPECT_TRUE(m_dlg.OnInitDialog());
         m_dlg.show();
     }
@@ -59,10 +51,17 @@ class TimerDlg : public ::testing::Test {
     void Store(const char* duration, int nAlertType = AlertSound) {
         StoreCountdown(m_dlg, duration, nAlertType);
     }
-    // Starts a one-second countdown and waits until its sound plays.
-    void RunToSoundAlert() {
-        Store("00:00:01");
+    // Starts a one-second countdown and lets it run out: its first tick shows the second it
+    // started with, the next one alerts.
+    void RunToAlert(const char* duration = "00:00:01", int nAlertType = AlertSound) {
+        Store(duration, nAlertType);
         StartButton()->click();
+        m_services.PassSecond();
+        m_services.PassSecond();
+    }
+    // The same, up to the sound's playing.
+    void RunToSoundAlert() {
+        RunToAlert();
         ASSERT_TRUE(WaitFor([&] { return m_services.m_pPlayer->IsPlaying(); }));
     }
 
@@ -216,7 +215,8 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     TimerServices withBlockedStore = services.Services();
     CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
                                 services.m_dialogs, withBlockedStore.pfnMakePlayer,
-                                withBlockedStore.pfnCheckSound, services.m_clock});
+                                withBlockedStore.pfnCheckSound, withBlockedStore.rClock,
+                                withBlockedStore.pfnMakeTimer});
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.OnLanguageChinese();
     EXPECT_EQ(services.m_messages.Texts(),
@@ -241,7 +241,14 @@ TEST_F(TimerDlg, AfterThePopupTheWindowGoesBackToItsPlaceAndSize) {
     EXPECT_EQ(m_dlg.frameGeometry(), QRect(120, 80, 390, 410));
 }
 
-TEST_F(TimerDlg, CountsOnRealTimersToTheAlert) {
+// The one test that counts on Qt's timers and the system's clock: every other one makes time
+// pass by hand.
+class TimerDlgOnRealTimers : public TimerDlg {
+  protected:
+    TimerDlgOnRealTimers() : TimerDlg(true) {}
+};
+
+TEST_F(TimerDlgOnRealTimers, CountsOnRealTimersToTheAlert) {
     Store("00:00:02");
     QStringList arrShown;
     QElapsedTimer clock;
@@ -326,6 +333,9 @@ TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
     // The first tick shows the time of the start again, and so paints nothing; the second
     // shows one second less and moves the arc's end by 0.6 degrees.
     watch.m_arrPasses.clear();
+    m_services.PassSecond();
+    QCoreApplication::processEvents();
+    m_services.PassSecond();
     ASSERT_TRUE(WaitFor([&] { return watch.Showing(pTime, "00:09:59") != nullptr; }));
     const CPaintWatch::Pass& pass = *watch.Showing(pTime, "00:09:59");
     for (const CPaintWatch::Pass& before : watch.m_arrPasses) {
@@ -353,7 +363,8 @@ TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
 
 TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
     RunToSoundAlert();
-    ASSERT_TRUE(WaitFor([&] { return Label(1020)->isHidden(); })) << "the labels do not blink";
+    ASSERT_TRUE(m_services.m_timers.Fire(TIMER_FLASH));
+    ASSERT_TRUE(Label(1020)->isHidden()) << "the labels do not blink";
     m_services.m_pPlayer->EndSound();
     ASSERT_TRUE(WaitFor([&] { return !m_dlg.IsRunning(); }));
     EXPECT_EQ(Label(1006)->text(), "00:00:01");
@@ -364,15 +375,19 @@ TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
 }
 
 TEST_F(TimerDlg, SettingATimerAgainReplacesIt) {
-    // A repeated alert sets the flash timer again; only the second timer may fire, or the
+    // A repeated alert sets the flash timer again; it runs once, at the new interval, or the
     // labels would blink twice as often.
-    m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
+    const int nFirst = m_dlg.SetWindowTimer(TIMER_FLASH, 300);
     const int nHandle = m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
-    m_dlg.m_arrFired.clear();
-    ASSERT_TRUE(WaitFor([&] { return m_dlg.m_arrFired.size() >= 3; }));
-    EXPECT_EQ(m_dlg.m_arrFired, std::vector<int>(m_dlg.m_arrFired.size(), nHandle));
+    EXPECT_NE(nHandle, 0);
+    EXPECT_EQ(nHandle, nFirst);
+    EXPECT_EQ(m_services.m_timers.IntervalMs(TIMER_FLASH), kFlashIntervalMs);
     EXPECT_TRUE(m_dlg.KillWindowTimer(nHandle));
+    EXPECT_FALSE(m_services.m_timers.IsActive(TIMER_FLASH));
     EXPECT_FALSE(m_dlg.KillWindowTimer(nHandle));
+    // A timer that cannot be made says so, as a handle of 0.
+    m_services.m_timers.m_mapFailing[TIMER_FLASH] = true;
+    EXPECT_EQ(m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs), 0);
 }
 
 TEST_F(TimerDlg, ClosingWhileCountingAsksAndNoKeepsItRunning) {
@@ -541,13 +556,15 @@ TEST_F(TimerDlg, AnAlertBesideASideDialogIsSeenAndStoppedAndTheDialogStays) {
         SCOPED_TRACE(nAlertType);
         Store("00:00:01", nAlertType);
         StartButton()->click();
+        m_services.PassSecond();
         m_services.m_dialogs.m_bStayOpen = true;
         bool bChecked = false;
         m_services.m_dialogs.m_fnWhileOpen = [&](QDialog& dialog) {
             // Over the window, as a centred dialog stands.
             dialog.resize(200, 150);
             dialog.move(m_dlg.geometry().center() - QPoint(100, 75));
-            ASSERT_TRUE(WaitFor([&] { return m_dlg.CountdownTimer() == 0; })) << "no alert";
+            m_services.PassSecond();
+            ASSERT_EQ(m_dlg.CountdownTimer(), 0) << "no alert";
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_FALSE(dialog.frameGeometry().intersects(m_dlg.frameGeometry()));
             for (int nId : {1013, 1003, 1008}) {
@@ -576,6 +593,8 @@ TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
     pDlg->show();
     StoreCountdown(*pDlg, "00:00:01", AlertNotify);
     pDlg->OnStartStop();
+    services.PassSecond();
+    services.PassSecond();
     auto popupShown = [&] {
         for (QWidget* pWindow : QApplication::topLevelWidgets()) {
             if (pWindow->objectName() == "187" && pWindow->isVisible()) {
@@ -602,7 +621,7 @@ TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut)
     const int nBottom = PrimaryAvailableRect().bottom() + 1;
     // The first of the 120 one-pixel steps puts the popup's top on the bottom edge itself.
     const QRect rcRisen(rcScreen.right() + 1 - 240, nBottom - 119, 240, 120);
-    StartButton()->click();
+    RunToAlert("00:00:01", AlertNotify);
     ASSERT_TRUE(WaitFor([&] { return pPopup->isVisible() && m_dlg.SlideInThread() == nullptr; }));
     EXPECT_EQ(pPopup->geometry(), rcRisen);
     // Stops the alert, which slides the popup out.
@@ -615,12 +634,12 @@ TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldT
     ASSERT_NE(pPopup, nullptr);
     m_services.m_pPlayer->m_bOpenAccepted = false;
     // The message box stays open the way a user leaves it; behind it the popup rises all the
-    // same and the labels blink.
+    // same and the labels blink, as the blink's timer fires.
     m_services.m_messages.m_fnHoldUntil = [&] {
+        m_services.m_timers.Fire(TIMER_FLASH);
         return pPopup->isVisible() && m_dlg.SlideInThread() == nullptr && Label(1020)->isHidden();
     };
-    Store("00:00:01");
-    StartButton()->click();
+    RunToAlert();
     ASSERT_TRUE(WaitFor([&] { return !m_services.m_messages.m_arrShown.empty(); }));
     EXPECT_TRUE(m_services.m_messages.m_bHeldUntilTrue);
     m_services.m_messages.m_fnHoldUntil = nullptr;
@@ -650,33 +669,37 @@ TEST_F(TimerDlg, ASoundThatWillNotBeHeardIsSaidAtTheStart) {
     EXPECT_EQ(Label(1006)->text(), "00:00:30");
 }
 
-// Counts the timer ticks that reach a window.
-class CTickCounter : public QObject {
-  public:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::Timer) {
-            ++m_nTicks;
-        }
-        return QObject::eventFilter(pWatched, pEvent);
-    }
-    int m_nTicks = 0;
-};
-
 TEST_F(TimerDlg, NoTickReachesTheWindowWhileItIsGoing) {
-    CTickCounter counter;
     CWindowServices services;
-    auto pDlg = std::make_unique<CTestTimerDlg>(services.Services());
+    TimerServices withRealBlink = services.Services();
+    // The blink runs on a real timer here, which the loop that serves the slide while the
+    // window goes would deliver; the countdown's ticks come by hand.
+    bool bGoing = false;
+    int nTicksWhileGoing = 0;
+    withRealBlink.pfnMakeTimer = [&, pfnManual = withRealBlink.pfnMakeTimer](
+                                     int nTimerId, std::function<void()> fnTick) {
+        if (nTimerId != TIMER_FLASH) {
+            return pfnManual(nTimerId, std::move(fnTick));
+        }
+        return CQtRepeatingTimer::Make(nTimerId, [&, fnTick = std::move(fnTick)] {
+            nTicksWhileGoing += bGoing ? 1 : 0;
+            fnTick();
+        });
+    };
+    auto pDlg = std::make_unique<CTestTimerDlg>(withRealBlink);
     ASSERT_TRUE(pDlg->OnInitDialog());
     pDlg->show();
     StoreCountdown(*pDlg, "00:00:01", AlertNotify);
     pDlg->OnStartStop();
+    services.PassSecond();
+    services.PassSecond();
     ASSERT_TRUE(WaitFor([&] { return pDlg->SlideInThread() != nullptr; }));
     // Due at every turn of the loop that serves the slide while the window goes.
     pDlg->SetWindowTimer(TIMER_FLASH, 0);
     ASSERT_NE(pDlg->SlideInThread(), nullptr) << "the slide ended before the window went";
-    pDlg->installEventFilter(&counter);
+    bGoing = true;
     pDlg.reset();
-    EXPECT_EQ(counter.m_nTicks, 0);
+    EXPECT_EQ(nTicksWhileGoing, 0);
 }
 
 }  // namespace

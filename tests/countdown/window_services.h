@@ -5,9 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "countdown/countdown_engine.h"
 #include "countdown/timer_services.h"
+#include "fake_boot_clock.h"
 #include "fake_music_player.h"
+#include "manual_timers.h"
 #include "platform/kernel_boot_clock.h"
+#include "platform/qt_repeating_timer.h"
 #include "platform/registry_store.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
@@ -15,27 +19,36 @@
 
 // Everything the main window takes from outside, as stand-ins a test can read and steer: the
 // message boxes' answers, a language store in a temporary folder, the launcher, and the player
-// the window made. Its clock is the system's, since these tests wait for real ticks.
+// the window made. Time passes when the test says: the boot clock is a fake one and the
+// window's timers fire by hand. With bRealTime, the window counts on the system's clock and Qt's
+// timers, for the one test that counts in real time.
 class CWindowServices {
   public:
-    CWindowServices() = default;
+    explicit CWindowServices(bool bRealTime = false) : m_bRealTime(bRealTime) {}
     // The services handed out point back here.
     CWindowServices(const CWindowServices&) = delete;
     CWindowServices& operator=(const CWindowServices&) = delete;
 
     TimerServices Services() {
-        return TimerServices{m_messages,
-                             m_registry,
-                             m_launcher,
-                             m_dialogs,
-                             [this](QObject* pNotifyWnd) {
-                                 return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
-                             },
-                             [this](const QString& strPath) {
-                                 m_arrChecked.push_back(strPath);
-                                 return m_nCheckResult.load();
-                             },
-                             m_clock};
+        return TimerServices{
+            m_messages,
+            m_registry,
+            m_launcher,
+            m_dialogs,
+            [this](QObject* pNotifyWnd) {
+                return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
+            },
+            [this](const QString& strPath) {
+                m_arrChecked.push_back(strPath);
+                return m_nCheckResult.load();
+            },
+            m_bRealTime ? static_cast<const IBootClock&>(m_realClock) : m_clock,
+            m_bRealTime ? RepeatingTimerFactory(&CQtRepeatingTimer::Make) : m_timers.Factory()};
+    }
+    // A second of the countdown passes.
+    void PassSecond() {
+        m_clock.Advance(1000);
+        m_timers.Fire(TIMER_COUNTDOWN);
     }
     QString StoreFile() const { return m_storeDir.filePath(QStringLiteral("registry.reg")); }
 
@@ -45,7 +58,10 @@ class CWindowServices {
     CRecordingLauncher m_launcher;
     CScriptedDialogs m_dialogs;
     CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window; null once it is gone
-    CKernelBootClock m_clock;
+    const bool m_bRealTime;
+    CFakeBootClock m_clock;
+    CKernelBootClock m_realClock;
+    CManualTimers m_timers;
     // What the check of the alert sound finds: whether a sound server answers is up to the
     // desktop, so the test says.
     std::atomic<SoundCheck> m_nCheckResult{SoundCheck::Playable};

@@ -1,0 +1,3 @@
+#include "platform/repeating_timer.h"
+
+IRepeatingTimer::~IRepeatingTimer() = default;
