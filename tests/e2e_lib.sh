@@ -18,6 +18,14 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Waits $1 seconds on a pipe nobody writes to. Unlike sleep it starts no process: the tests look
+# at the screen many times a second, and on a busy machine each process started costs more CPU
+# than the look it waits for.
+exec {e2e_idle}<> <(:)
+e2e_pause() {
+    read -r -t "$1" -u "$e2e_idle" _ || true
+}
+
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$e2e_work/timer.log" ] && sed 's/^/  program: /' "$e2e_work/timer.log" >&2
@@ -41,14 +49,14 @@ e2e_start_x() {
     local i
     for i in $(seq 100); do
         [ -s "$fifo" ] && break
-        sleep 0.05
+        e2e_pause 0.05
     done
     [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo")"
     export QT_QPA_PLATFORM=xcb
     for i in $(seq 200); do
         xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.05
+        e2e_pause 0.05
     done
     if [ -n "${2:-}" ]; then
         "$2" || fail "the screen's monitors could not be laid out"
@@ -61,7 +69,7 @@ e2e_start_x() {
         for i in $(seq 200); do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
             kill -0 "${e2e_pids[-1]}" 2>/dev/null || break
-            sleep 0.05
+            e2e_pause 0.05
         done
     done
     fail "openbox did not start: $(cat "$e2e_work/openbox.log")"
@@ -77,7 +85,7 @@ e2e_poll() {
     while :; do
         "$@" && return 0
         ((${EPOCHREALTIME/[.,]/} < deadline)) || return 1
-        sleep 0.1
+        e2e_pause 0.1
     done
 }
 
@@ -85,12 +93,12 @@ e2e_poll() {
 e2e_wait_window() {
     local title=$1 limit=${2:-10} i id
     for i in $(seq $((limit * 20))); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null)
         if [ -n "$id" ]; then
-            echo "$id"
+            echo "${id%%$'\n'*}"
             return 0
         fi
-        sleep 0.05
+        e2e_pause 0.05
     done
     return 1
 }
@@ -117,13 +125,15 @@ e2e_clipboard_filled() {
 
 # Sets $box to the message box that the program ($pid) shows, if any: the one dialog window it
 # shows, as the main window is a normal window, the popup a utility one and a tooltip a tooltip.
+# A window's type is set before it is shown and kept, so each window is asked once.
+declare -A e2e_window_type
 e2e_found_box() {
     local id
     box=""
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_TYPE_DIALOG'; then
-            box=$id
-        fi
+        [ -n "${e2e_window_type[$id]:-}" ] ||
+            e2e_window_type[$id]=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
+        [[ ${e2e_window_type[$id]} == *_TYPE_DIALOG* ]] && box=$id
     done
     [ -n "$box" ]
 }
@@ -158,7 +168,7 @@ e2e_wait_exit() {
             e2e_status=$?
             return 0
         fi
-        sleep 0.05
+        e2e_pause 0.05
     done
     return 1
 }
@@ -178,7 +188,7 @@ e2e_start_sound() {
     local i
     for i in $(seq 200); do
         pactl info >/dev/null 2>&1 && { pactl set-default-sink vorlane_null; return 0; }
-        sleep 0.05
+        e2e_pause 0.05
     done
     fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
 }
@@ -233,13 +243,11 @@ e2e_record_timed() {
     e2e_recorder=$!
     e2e_pids+=($e2e_recorder)
     # Only builtins in the loop: on a busy machine starting a process takes longer than a look
-    # may. The length is the recorder's place in its output; the pause reads a pipe nobody
-    # writes to.
+    # may. The length is the recorder's place in its output.
     (
-        exec {idle}<> <(:)
         while read -r _ size 2>/dev/null <"/proc/$e2e_recorder/fdinfo/1"; do
             echo "${EPOCHREALTIME/[.,]/} $size"
-            read -r -t 0.005 -u "$idle"
+            e2e_pause 0.005
         done
     ) >"$1.sizes" &
     e2e_pids+=($!)
@@ -360,7 +368,7 @@ e2e_looks_busy() {
 e2e_found_popup() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" | grep -q 'Geometry: 240x120'; then popup=$id; fi
+        [[ $(xdotool getwindowgeometry "$id") == *"Geometry: 240x120"* ]] && popup=$id
     done
     [ -n "$popup" ]
 }

@@ -16,28 +16,36 @@ declare -A allowed=(
     [app]="platform ui sound display countdown entry app"
 )
 
-bad=0
-checked=0
+folders=()
 for folder in "${!allowed[@]}"; do
-    [ -d "$root/$folder" ] || continue
-    while IFS= read -r -d '' file; do
-        checked=$((checked + 1))
-        while IFS=: read -r line target; do
-            if [[ $target == ../* || $target == */../* ]]; then
-                echo "${file#"$root"/}:$line includes $target: includes name folders from the top"
-                bad=$((bad + 1))
-                continue
-            fi
-            layer=${target%%/*}
-            [ -n "${allowed[$layer]+x}" ] || continue  # not one of ours
-            if ! grep -qw -- "$layer" <<<"${allowed[$folder]}"; then
-                echo "${file#"$root"/}:$line includes $target: $folder may not depend on $layer"
-                bad=$((bad + 1))
-            fi
-        done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |
-            sed 's/^\([0-9]*\):[^"<]*["<]\([^">]*\)[">].*/\1:\2/')
-    done < <(find "$root/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+    [ -d "$root/$folder" ] && folders+=("$folder")
 done
+((${#folders[@]})) || { echo "no source folders under $root"; exit 1; }
+
+# One grep over every file, and the rest in the shell: a process per file or per include cost
+# seconds of CPU.
+bad=0
+checked=$(cd "$root" && find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | wc -l)
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*)[">]'
+while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    [[ ${rest#*:} =~ $include ]] || continue
+    target=${BASH_REMATCH[1]}
+    folder=${file%%/*}
+    if [[ $target == ../* || $target == */../* ]]; then
+        echo "$file:$line includes $target: includes name folders from the top"
+        bad=$((bad + 1))
+        continue
+    fi
+    layer=${target%%/*}
+    [ -n "${allowed[$layer]+x}" ] || continue  # not one of ours
+    if [[ " ${allowed[$folder]} " != *" $layer "* ]]; then
+        echo "$file:$line includes $target: $folder may not depend on $layer"
+        bad=$((bad + 1))
+    fi
+done < <(cd "$root" && grep -rnE --include='*.h' --include='*.cpp' "$include" "${folders[@]}")
 
 echo "$checked files checked, $bad includes against the layers"
 [ "$checked" -gt 0 ] && [ "$bad" -eq 0 ]

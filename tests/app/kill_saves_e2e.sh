@@ -121,10 +121,6 @@ xdo() {
     fail "xdotool did not answer: $(cat "$e2e_work/$name.log")"
 }
 
-# A pipe nobody writes to: reading it with a time limit waits without a process.
-exec {idle}<> <(:)
-pause() { read -r -t "$1" -u "$idle" _ || true; }
-
 # Reads the next change into $change, waiting until the clock reaches $1 (in microseconds).
 next_change() {
     local left=$(($1 - ${EPOCHREALTIME/[.,]/}))
@@ -191,7 +187,7 @@ wait_framed() {
     local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
     until xdo look "getwindowgeometry $main" && [ "${said[2]:-}" = "$framed" ]; do
         ((${EPOCHREALTIME/[.,]/} < deadline)) || fail "the main window kept its frame's size"
-        pause 0.01
+        e2e_pause 0.01
     done
 }
 
@@ -210,7 +206,7 @@ answer_language() {
     local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
     while xdo look "search --onlyvisible --pid $pid"; ((${#said[@]} < 2)); do
         ((${EPOCHREALTIME/[.,]/} < deadline)) || fail "the more button opened no menu"
-        pause 0.01
+        e2e_pause 0.01
     done
     # Settings, Language, its submenu, whose first entry is Chinese.
     xdo type "key --clearmodifiers Down Down Right Return"
@@ -229,7 +225,7 @@ kill_once() {
     start
     "$answer"
     printf -v delay '0.0%02d' $((RANDOM % 61))
-    pause "$delay"
+    e2e_pause "$delay"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     wait_gone "$main" 20 || fail "the window manager kept the main window of a program killed"
