@@ -1,13 +1,14 @@
 #pragma once
 
+#include "test_paths.h"
 #include "ui/language.h"
 
 // Makes the English module active for one test and the built-in one again afterwards.
 class CEnglishModuleGuard {
   public:
     CEnglishModuleGuard() {
-        g_hLanguageDll = CResourceModule::Load(QStringLiteral(VORLANE_PROGRAM_DIR "/english.rcc"),
-                                               QStringLiteral("/english"));
+        g_hLanguageDll =
+            CResourceModule::Load(PathIn(kProgramDir, "/english.rcc"), QStringLiteral("/english"));
     }
     ~CEnglishModuleGuard() { g_hLanguageDll.reset(); }
     CEnglishModuleGuard(const CEnglishModuleGuard&) = delete;

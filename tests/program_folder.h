@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "test_files.h"
+#include "test_paths.h"
 
 // A temporary folder made the current directory for one test, the way the program's folder is
 // when a user starts it. With sounds it holds a sound/ folder of six files.
@@ -20,7 +21,7 @@ class CProgramFolder {
                                      "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"}) {
                 const QString strTarget = Path(QStringLiteral("sound/") + name);
                 if (sounds == Sounds::Real) {
-                    QFile::copy(QStringLiteral(VORLANE_PROGRAM_DIR "/sound/") + name, strTarget);
+                    QFile::copy(PathIn(kProgramDir, "/sound/") + name, strTarget);
                 } else {
                     WriteWholeFile(strTarget, QByteArray());
                 }

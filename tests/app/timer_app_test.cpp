@@ -14,6 +14,7 @@
 #include "recording_launcher.h"
 #include "recording_message_box.h"
 #include "test_files.h"
+#include "test_paths.h"
 #include "ui/language.h"
 
 namespace {
@@ -56,7 +57,7 @@ class TimerApp : public ::testing::Test {
 };
 
 TEST_F(TimerApp, FirstStartRunsInEnglish) {
-    EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "Start countdown");
+    EXPECT_EQ(Run(PathIn(kProgramDir)), "Start countdown");
     EXPECT_TRUE(m_bEnglishWasActive);
     EXPECT_EQ(g_nLanguage, LanguageEnglish);
     EXPECT_TRUE(m_messages.m_arrShown.empty());
@@ -118,7 +119,7 @@ TEST_F(TimerApp, UnusableSoundFolderEndsWithItsExitCode) {
 
 TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {
     StoreLanguage("\"Language\"=\"1\"");
-    EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "");
+    EXPECT_EQ(Run(PathIn(kProgramDir)), "");
     EXPECT_EQ(g_nLanguage, 0);
     EXPECT_TRUE(m_messages.ShowedOnly(
         "读取注册表失败。\n" + m_dir.filePath(QStringLiteral("registry.reg")), "错误", 0));
@@ -126,7 +127,7 @@ TEST_F(TimerApp, UnreadableLanguageEndsWithoutAWindow) {
 
 TEST_F(TimerApp, AStoredLanguageOfZeroEndsWithTheUnreadableMessage) {
     StoreLanguage("\"Language\"=dword:00000000");
-    EXPECT_EQ(Run(QStringLiteral(VORLANE_PROGRAM_DIR)), "");
+    EXPECT_EQ(Run(PathIn(kProgramDir)), "");
     EXPECT_TRUE(m_messages.ShowedOnly(
         "读取注册表失败。\n" + m_dir.filePath(QStringLiteral("registry.reg")), "错误", 0));
 }

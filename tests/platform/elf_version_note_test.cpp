@@ -5,10 +5,11 @@
 
 #include "platform/elf_version_note.h"
 #include "test_files.h"
+#include "test_paths.h"
 
 namespace {
 
-const QString kProgram = QStringLiteral(VORLANE_PROGRAM_DIR "/timer");
+const QString kProgram = PathIn(kProgramDir, "/timer");
 
 TEST(ReadElfVersionNote, ReadsTheVersionTheBuildWroteIntoTheProgram) {
     FileVersion version{};

@@ -11,11 +11,12 @@
 #include "module_guard.h"
 #include "platform/resource_module.h"
 #include "test_files.h"
+#include "test_paths.h"
 #include "ui/resources.h"
 
 namespace {
 
-const QString kDrawings = QStringLiteral(VORLANE_SOURCE_DIR "/res/icons");
+const QString kDrawings = PathIn(kSourceDir, "/res/icons");
 
 // The icon ids drawn in the source tree.
 QStringList DrawnIds() {

@@ -14,14 +14,15 @@
 #include "sound/alert_player.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
+#include "test_paths.h"
 #include "unyielding_files.h"
 #include "wait_for.h"
 
 namespace {
 
-const QString kLong = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_700ms.mp3");
-const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
-const QString kDing = QStringLiteral(VORLANE_PROGRAM_DIR "/sound/Ding.mp3");
+const QString kLong = PathIn(kFixturesDir, "/tone_700ms.mp3");
+const QString kShort = PathIn(kFixturesDir, "/tone_400ms.mp3");
+const QString kDing = PathIn(kProgramDir, "/sound/Ding.mp3");
 
 enum class Call { Open, Play, Stop };
 struct Step {

@@ -15,13 +15,14 @@
 #include "private_sound_server.h"
 #include "sound/gst_music_player.h"
 #include "test_files.h"
+#include "test_paths.h"
 #include "unyielding_files.h"
 #include "wait_for.h"
 
 namespace {
 
-const QString kLong = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_700ms.mp3");
-const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
+const QString kLong = PathIn(kFixturesDir, "/tone_700ms.mp3");
+const QString kShort = PathIn(kFixturesDir, "/tone_400ms.mp3");
 
 // An owner as the windows are: on each notification it drains the player's queue.
 class COwner : public QObject {
@@ -418,8 +419,7 @@ TEST(AlertSounds, EachLastsAndIsHeardFromItsStart) {
                            "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        const SDecodedSound sound =
-            DecodeSound(QStringLiteral(VORLANE_PROGRAM_DIR "/sound/") + name);
+        const SDecodedSound sound = DecodeSound(PathIn(kProgramDir, "/sound/") + name);
         ASSERT_TRUE(sound.bDecoded);
         EXPECT_GE(sound.nSamples, 2 * 44100) << "shorter than two seconds";
         EXPECT_LE(sound.nSamples, 10 * 44100) << "longer than ten seconds";

@@ -25,6 +25,7 @@
 #include "recording_message_box.h"
 #include "sound/alert_type.h"
 #include "sound/gst_music_player.h"
+#include "test_paths.h"
 #include "ui/dialog_probe.h"
 #include "ui/language.h"
 #include "ui/resources.h"
@@ -84,7 +85,7 @@ class SetTimerDlg : public ::testing::Test {
                        "Fresh Morning=清新的早晨\nRing_01=提示音_01\nRing_02=类似木鱼的声音\n");
         for (const char* pszPicture : {"img/alert-cn.png", "img/alert-en.png"}) {
             QDir().mkpath(m_folder.Path(QStringLiteral("img")));
-            QFile::copy(QStringLiteral(VORLANE_PROGRAM_DIR "/") + pszPicture,
+            QFile::copy(PathIn(kProgramDir, "/") + pszPicture,
                         m_folder.Path(QString::fromLatin1(pszPicture)));
         }
     }

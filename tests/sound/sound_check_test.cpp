@@ -13,6 +13,7 @@
 #include "sound/sound_check.h"
 #include "sound/sound_checker.h"
 #include "test_files.h"
+#include "test_paths.h"
 #include "unyielding_files.h"
 #include "wait_for.h"
 
@@ -23,10 +24,10 @@ void PrintTo(SoundCheck check, std::ostream* pStream) {
 
 namespace {
 
-const QString kTone = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
-const QString kDing = QStringLiteral(VORLANE_PROGRAM_DIR "/sound/Ding.mp3");
+const QString kTone = PathIn(kFixturesDir, "/tone_400ms.mp3");
+const QString kDing = PathIn(kProgramDir, "/sound/Ding.mp3");
 // The check runs in the sound module, which the program loads from its own folder.
-const QString kModule = QStringLiteral(VORLANE_PROGRAM_DIR "/libvorlane_gst.so");
+const QString kModule = PathIn(kProgramDir, "/libvorlane_gst.so");
 
 SoundCheck CheckWithTheProgramsModule(const QString& strPath) {
     return CheckSoundWithModule(kModule, strPath);

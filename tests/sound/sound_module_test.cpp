@@ -19,14 +19,14 @@
 #include "sound/sound_check.h"
 #include "sound/sound_module.h"
 #include "test_files.h"
+#include "test_paths.h"
 #include "wait_for.h"
 
 namespace {
 
-const QString kModule = QStringLiteral(VORLANE_PROGRAM_DIR "/libvorlane_gst.so");
-const QString kOtherBuildModule =
-    QStringLiteral(VORLANE_FIXTURES_DIR "/other_build/libvorlane_gst.so");
-const QString kShort = QStringLiteral(VORLANE_FIXTURES_DIR "/tone_400ms.mp3");
+const QString kModule = PathIn(kProgramDir, "/libvorlane_gst.so");
+const QString kOtherBuildModule = PathIn(kFixturesDir, "/other_build/libvorlane_gst.so");
+const QString kShort = PathIn(kFixturesDir, "/tone_400ms.mp3");
 
 // The file of the shared library this process has loaded that holds the function named.
 QString LibraryOf(const char* pszFunction) {

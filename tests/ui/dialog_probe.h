@@ -18,6 +18,7 @@
 
 #include "module_guard.h"
 #include "platform/fonts.h"
+#include "test_paths.h"
 #include "ui/language.h"
 
 // One language for a test: g_nLanguage and, for English, the English module; both as they were
@@ -45,7 +46,7 @@ class CLanguageScope {
 class CInProgramFolder {
   public:
     CInProgramFolder() : m_strPrevious(QDir::currentPath()) {
-        QDir::setCurrent(QStringLiteral(VORLANE_PROGRAM_DIR));
+        QDir::setCurrent(PathIn(kProgramDir));
     }
     ~CInProgramFolder() { QDir::setCurrent(m_strPrevious); }
     CInProgramFolder(const CInProgramFolder&) = delete;

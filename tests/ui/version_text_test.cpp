@@ -5,11 +5,12 @@
 #include <QFileInfo>
 
 #include "program_folder.h"
+#include "test_paths.h"
 #include "ui/version_text.h"
 
 namespace {
 
-const QString kProgram = QStringLiteral(VORLANE_PROGRAM_DIR "/timer");
+const QString kProgram = PathIn(kProgramDir, "/timer");
 
 TEST(GetFileVersionText, FormatsTheProgramsVersionFoundInTheCurrentDirectory) {
     CProgramFolder folder(CProgramFolder::Sounds::None);
