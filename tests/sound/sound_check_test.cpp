@@ -228,6 +228,7 @@ TEST_F(SoundChecker, DropsTheResultOfAFileAskedAboutBeforeTheLatest) {
     m_checker.Start(kTone);
     ASSERT_TRUE(server.WaitForCaller());
     m_checker.Start(strFirst);
+    // Only now may the tone's check end, and only with an answer nobody wants any more.
     server.HangUp();
     ASSERT_TRUE(WaitFor([&] { return !m_owner.m_arrResults.empty(); }));
     // Once more, so that a late answer about the tone would have come before this one.
@@ -253,6 +254,7 @@ TEST_F(SoundChecker, AResultNotTakenIsDroppedByALaterStart) {
     SoundCheck result = SoundCheck::Playable;
     QString strPath;
     EXPECT_FALSE(m_checker.TakeResult(result, strPath));
+    // The server gone, the tone's check ends: nothing of it will be heard.
     server.HangUp();
     ASSERT_TRUE(WaitFor([&] { return m_owner.m_nNotifications == 2; }));
     ASSERT_TRUE(m_checker.TakeResult(result, strPath));
