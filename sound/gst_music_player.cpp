@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds kSinkBufferTime{200};
 
 }  // namespace
 
-CMusicPlayer::CMusicPlayer(QObject* pNotifyWnd) : m_hNotifyWnd(pNotifyWnd) {
+CMusicPlayer::CMusicPlayer(QObject* pNotifyWnd, std::chrono::milliseconds nFileBound)
+    : m_hNotifyWnd(pNotifyWnd), m_nFileBound(nFileBound) {
     m_initThread = std::thread([this] { InitNow(); });
 }
 
@@ -182,7 +183,7 @@ int CMusicPlayer::Open(const QString& strPath) {
     m_bOpened = false;
     m_bReady = false;
     // Opening the file inside the player waits on it without a bound.
-    if (!IsSoundFileReadable(strPath)) {
+    if (!IsSoundFileReadable(strPath, m_nFileBound)) {
         return 0;
     }
     const QFileInfo info(strPath);

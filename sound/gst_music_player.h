@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "sound/music_player.h"
+#include "sound/sound_file_probe.h"
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
@@ -20,7 +21,10 @@ typedef struct _GstMessage GstMessage;
 // Stop: a stopped player holds none, so the server can let its output sleep between alerts.
 class CMusicPlayer final : public IMusicPlayer {
   public:
-    explicit CMusicPlayer(QObject* pNotifyWnd);
+    // A file that does not open and give its first bytes within nFileBound is refused; the
+    // program's players all take the default, and a test may see the bound run out sooner.
+    explicit CMusicPlayer(QObject* pNotifyWnd,
+                          std::chrono::milliseconds nFileBound = kSoundFileBound);
     ~CMusicPlayer() override;
     CMusicPlayer(const CMusicPlayer&) = delete;
     CMusicPlayer& operator=(const CMusicPlayer&) = delete;
@@ -71,6 +75,7 @@ class CMusicPlayer final : public IMusicPlayer {
     GstElement* m_pGraph = nullptr;
     GstBus* m_pEvent = nullptr;
     QObject* m_hNotifyWnd = nullptr;
+    std::chrono::milliseconds m_nFileBound;
 
     // Shared with GStreamer's streaming threads.
     std::mutex m_mutex;

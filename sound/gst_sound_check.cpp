@@ -9,18 +9,15 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "sound/sound_file_probe.h"
 
 namespace {
 
-// A local file prerolls into a sound server within a fraction of a second, and the server
-// answers its client as fast; on a machine under heavy load both have taken over a second, so
-// the bounds leave room for that rather than warn of a silence that is not there. The preroll
-// stays inside the time the player itself gives a file to open.
-constexpr int kServerQueryMs = 2500;
-constexpr gint64 kPrerollTimeoutUs = 4000 * G_TIME_SPAN_MILLISECOND;
+// A killed client ends at once; this only bounds one stuck in the kernel.
+constexpr int kKilledClientMs = 2500;
 
 using GstRef = std::unique_ptr<GstElement, decltype(&gst_object_unref)>;
 
@@ -33,7 +30,7 @@ bool IsFromOutput(GstMessage* pMessage, GstElement* pOutput) {
            (pSource != nullptr && gst_object_has_as_ancestor(pSource, GST_OBJECT(pOutput)));
 }
 
-Preroll PrerollInto(GstElement* pGraph, GstElement* pOutput) {
+Preroll PrerollInto(GstElement* pGraph, GstElement* pOutput, std::chrono::milliseconds nLimit) {
     const GstStateChangeReturn result = gst_element_set_state(pGraph, GST_STATE_PAUSED);
     if (result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL) {
         return Preroll::Done;
@@ -41,7 +38,8 @@ Preroll PrerollInto(GstElement* pGraph, GstElement* pOutput) {
     GstBus* pBus = gst_element_get_bus(pGraph);
     // A refused change has posted its reason already; only a pending one is waited for.
     const gint64 nDeadlineUs =
-        g_get_monotonic_time() + (result == GST_STATE_CHANGE_ASYNC ? kPrerollTimeoutUs : 0);
+        g_get_monotonic_time() +
+        (result == GST_STATE_CHANGE_ASYNC ? nLimit.count() * G_TIME_SPAN_MILLISECOND : 0);
     // A refusal that gives no reason is put down to the file: an output that cannot be opened
     // is replaced by a stand-in rather than refused.
     Preroll outcome = result == GST_STATE_CHANGE_ASYNC ? Preroll::TimedOut : Preroll::FileFailed;
@@ -110,7 +108,8 @@ enum class Answer { Given, Refused, None };
 
 // Asks the sound server through its own command-line client, never through a shell, and gives
 // up on it when it keeps the client waiting. None too when there is no client to ask.
-Answer AskServer(const QStringList& arrArguments, QByteArray& output) {
+Answer AskServer(const QStringList& arrArguments, std::chrono::milliseconds nLimit,
+                 QByteArray& output) {
     const QString strClient = QStandardPaths::findExecutable(QStringLiteral("pactl"));
     if (strClient.isEmpty()) {
         return Answer::None;
@@ -121,9 +120,10 @@ Answer AskServer(const QStringList& arrArguments, QByteArray& output) {
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     query.setProcessEnvironment(environment);
     query.start(strClient, arrArguments);
-    if (!query.waitForFinished(kServerQueryMs)) {
+    const int nLimitMs = static_cast<int>(nLimit.count());
+    if (!query.waitForFinished(nLimitMs)) {
         query.kill();
-        query.waitForFinished(kServerQueryMs);
+        query.waitForFinished(kKilledClientMs);
         return Answer::None;
     }
     if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
@@ -135,17 +135,17 @@ Answer AskServer(const QStringList& arrArguments, QByteArray& output) {
 
 // A server that takes a connection and then says nothing holds the media library for half a
 // minute before it gives up on it; the client is asked first, and can be stopped.
-bool IsServerSilent() {
+bool IsServerSilent(std::chrono::milliseconds nLimit) {
     if (QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()) {
         return false;
     }
     QByteArray output;
-    return AskServer({QStringLiteral("info")}, output) == Answer::None;
+    return AskServer({QStringLiteral("info")}, nLimit, output) == Answer::None;
 }
 
-bool IsServerSinkMuted(const QString& strSink) {
+bool IsServerSinkMuted(const QString& strSink, std::chrono::milliseconds nLimit) {
     QByteArray output;
-    if (AskServer({QStringLiteral("get-sink-mute"), strSink}, output) != Answer::Given) {
+    if (AskServer({QStringLiteral("get-sink-mute"), strSink}, nLimit, output) != Answer::Given) {
         // No answer is no proof of silence.
         return false;
     }
@@ -155,7 +155,7 @@ bool IsServerSinkMuted(const QString& strSink) {
 }
 
 // Both the sound's own stream and the device it goes to can be muted on a sound server.
-bool IsOutputMuted(GstElement* pChosen) {
+bool IsOutputMuted(GstElement* pChosen, std::chrono::milliseconds nServerLimit) {
     if (FactoryName(pChosen) != "pulsesink") {
         // Nothing else this player may use says so.
         return false;
@@ -176,19 +176,19 @@ bool IsOutputMuted(GstElement* pChosen) {
         }
         g_free(pszDevice);
     }
-    return IsServerSinkMuted(strSink);
+    return IsServerSinkMuted(strSink, nServerLimit);
 }
 
 }  // namespace
 
-SoundCheck CheckSoundOnGStreamer(const QString& strPath) {
+SoundCheck CheckSoundOnGStreamer(const QString& strPath, const SoundCheckLimits& limits) {
     // A file that never gives its bytes would hold the preroll for good, where no bound of its
     // own applies.
-    if (!IsSoundFileReadable(strPath)) {
+    if (!IsSoundFileReadable(strPath, limits.nFileBound)) {
         return SoundCheck::FileUnplayable;
     }
     const QFileInfo info(strPath);
-    if (IsServerSilent() || !gst_init_check(nullptr, nullptr, nullptr)) {
+    if (IsServerSilent(limits.nServerAnswer) || !gst_init_check(nullptr, nullptr, nullptr)) {
         return SoundCheck::NoOutput;
     }
     GstRef pGraph(gst_element_factory_make("playbin", nullptr), &gst_object_unref);
@@ -212,7 +212,7 @@ SoundCheck CheckSoundOnGStreamer(const QString& strPath) {
     g_free(pszUri);
 
     SoundCheck check = SoundCheck::Playable;
-    switch (PrerollInto(pGraph.get(), pOutput.get())) {
+    switch (PrerollInto(pGraph.get(), pOutput.get(), limits.nPreroll)) {
         case Preroll::FileFailed:
             check = SoundCheck::FileUnplayable;
             break;
@@ -224,7 +224,7 @@ SoundCheck CheckSoundOnGStreamer(const QString& strPath) {
             GstRef pChosen = ChosenOutput(pOutput.get());
             if (IsStandIn(pChosen.get())) {
                 check = SoundCheck::NoOutput;
-            } else if (IsOutputMuted(pChosen.get())) {
+            } else if (IsOutputMuted(pChosen.get(), limits.nServerAnswer)) {
                 check = SoundCheck::Muted;
             }
             break;

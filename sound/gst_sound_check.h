@@ -6,4 +6,4 @@
 
 // CheckSoundWillPlay as GStreamer answers it: the sound module's check, which the program
 // reaches through the module and tests may call directly.
-SoundCheck CheckSoundOnGStreamer(const QString& strPath);
+SoundCheck CheckSoundOnGStreamer(const QString& strPath, const SoundCheckLimits& limits = {});

@@ -12,8 +12,8 @@ class QString;
 // built from this tree and runs inside the program, so the table may carry C++ types; anything
 // that changes it or IMusicPlayer takes the next version, under a new function name, so that a
 // program never mistakes a module left from another build for its own.
-inline constexpr std::uint32_t kSoundBackendVersion = 1;
-inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v1";
+inline constexpr std::uint32_t kSoundBackendVersion = 2;
+inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v2";
 
 struct SoundBackend {
     std::uint32_t nVersion;  // kSoundBackendVersion of the module's build
@@ -21,8 +21,8 @@ struct SoundBackend {
     // A new player on GStreamer reporting to pNotifyWnd; the caller owns it. Null when none
     // could be made.
     IMusicPlayer* (*pfnMakePlayer)(QObject* pNotifyWnd);
-    // CheckSoundWillPlay, done on GStreamer.
-    SoundCheck (*pfnCheckSound)(const QString& strPath);
+    // CheckSoundWillPlay, done on GStreamer, within the limits the program gives.
+    SoundCheck (*pfnCheckSound)(const QString& strPath, const SoundCheckLimits& limits);
 };
 
 using SoundBackendEntry = const SoundBackend* (*)();
@@ -32,5 +32,5 @@ inline constexpr char kSoundModuleFileName[] = "libvorlane_gst.so";
 
 extern "C" {
 // The module's entry; the table lives as long as the module stays loaded, which is for good.
-const SoundBackend* vorlane_sound_backend_v1();
+const SoundBackend* vorlane_sound_backend_v2();
 }

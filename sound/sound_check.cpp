@@ -5,14 +5,15 @@
 #include "sound/sound_module.h"
 
 SoundCheck CheckSoundWillPlay(const QString& strPath) {
-    return CheckSoundWithModule(SoundModuleFile(), strPath);
+    return CheckSoundWithModule(SoundModuleFile(), strPath, SoundCheckLimits{});
 }
 
-SoundCheck CheckSoundWithModule(const QString& strModuleFile, const QString& strPath) {
+SoundCheck CheckSoundWithModule(const QString& strModuleFile, const QString& strPath,
+                                const SoundCheckLimits& limits) {
     CSoundModule module(strModuleFile);
     if (!module.Load()) {
         qWarning("The sound module cannot be used: %s", qUtf8Printable(module.ErrorText()));
         return SoundCheck::FileUnplayable;
     }
-    return module.Backend()->pfnCheckSound(strPath);
+    return module.Backend()->pfnCheckSound(strPath, limits);
 }

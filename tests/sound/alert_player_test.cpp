@@ -255,6 +255,8 @@ TEST(AlertPlayer, ARefusalIsReportedOnceToTheOwner) {
 
 // At the alert, a sound that never opens is reported to the owner as refused, so that the popup
 // and the message can take its place, while the hold on the file lasts far longer.
+// The player's own tests sit through the bound of a held file; here it is cut short, as a held
+// file is refused whatever the bound.
 TEST(AlertPlayer, ASoundThatNeverOpensIsReportedAsRefused) {
     CUnyieldingFiles files(kShort);
     for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
@@ -264,7 +266,8 @@ TEST(AlertPlayer, ASoundThatNeverOpensIsReportedAsRefused) {
         }
         SCOPED_TRACE(strPath.toStdString());
         CPlayerOwner owner;
-        CAlertPlayer player(&owner, std::make_unique<CMusicPlayer>(&owner));
+        CAlertPlayer player(&owner,
+                            std::make_unique<CMusicPlayer>(&owner, std::chrono::milliseconds(300)));
         owner.m_pPlayer = &player;
         player.Open(strPath);
         player.Play();

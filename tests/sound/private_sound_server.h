@@ -171,6 +171,14 @@ class CSilentSoundServer {
             return ::poll(&waiting, 1, 0) == 1;
         });
     }
+    // Goes away as a server that has died does: whoever waits in the queue has the connection
+    // broken off, and no one can connect any more.
+    void HangUp() {
+        if (m_hSocket >= 0) {
+            ::close(m_hSocket);
+            m_hSocket = -1;
+        }
+    }
 
   private:
     QTemporaryDir m_dir;

@@ -74,10 +74,13 @@ std::vector<QString> Lines(const QListWidget* pList) {
     return arrLines;
 }
 
-// The dialog as the main window opens it, with the real preview player, in a program folder of
-// six real sounds and the sound-name table the main window writes.
+// The dialog as the main window opens it, in a program folder of six real sounds and the
+// sound-name table the main window writes. Its previews play on a fake player whose sound lasts
+// until the test ends it; one test previews on the real player, to the sound's own end.
 class SetTimerDlg : public ::testing::Test {
   protected:
+    enum class Player { Fake, Real };
+
     SetTimerDlg() {
         g_nLanguage = LanguageChinese;
         m_folder.Write(QStringLiteral("en2cn.ini"),
@@ -92,12 +95,20 @@ class SetTimerDlg : public ::testing::Test {
     ~SetTimerDlg() override { g_nLanguage = 0; }
 
     // Made and shown the way the main window runs it, but without blocking the test.
-    void Open(const QString& strSoundPath, const QString& strRepAlert, int nAlertType) {
-        m_pDlg = std::make_unique<CSetTimerDlg>(m_messages, [this](QObject* pOwner) {
-            auto pPlayer = std::make_unique<CMusicPlayer>(pOwner);
-            m_pPlayer = pPlayer.get();
-            return std::unique_ptr<IMusicPlayer>(std::move(pPlayer));
-        });
+    void Open(const QString& strSoundPath, const QString& strRepAlert, int nAlertType,
+              Player player = Player::Fake) {
+        // The dialog before goes first, and its player with it.
+        m_pDlg.reset();
+        m_pRealPlayer = nullptr;
+        m_pDlg = std::make_unique<CSetTimerDlg>(
+            m_messages, [this, player](QObject* pOwner) -> std::unique_ptr<IMusicPlayer> {
+                if (player == Player::Fake) {
+                    return std::make_unique<CFakeMusicPlayer>(pOwner, &m_pPlayer);
+                }
+                auto pPlayer = std::make_unique<CMusicPlayer>(pOwner);
+                m_pRealPlayer = pPlayer.get();
+                return pPlayer;
+            });
         Set(strSoundPath, strRepAlert, nAlertType);
         m_pDlg->show();
     }
@@ -105,6 +116,11 @@ class SetTimerDlg : public ::testing::Test {
         m_pDlg->m_strSoundPath = strSoundPath;
         m_pDlg->m_strRepAlert = strRepAlert;
         m_pDlg->m_nAlertType = nAlertType;
+    }
+    // The dialog's player, whichever it is.
+    const IMusicPlayer* ThePlayer() const {
+        return m_pRealPlayer != nullptr ? static_cast<const IMusicPlayer*>(m_pRealPlayer)
+                                        : m_pPlayer;
     }
 
     template <typename Control>
@@ -130,16 +146,38 @@ class SetTimerDlg : public ::testing::Test {
         ASSERT_EQ(arrLines.size(), 1) << strLine.toStdString();
         List()->setCurrentItem(arrLines.first());
     }
+    // Whether the sound is coming out: the real player's position moves on; the fake plays
+    // from the moment it is told to, and it must have been told to play the dialog's sound.
+    bool SoundComesOut() const {
+        if (m_pRealPlayer != nullptr) {
+            return WaitFor([&] { return m_pRealPlayer->PositionMs() > 0; });
+        }
+        if (m_pPlayer == nullptr || !m_pPlayer->IsPlaying()) {
+            return false;
+        }
+        const std::vector<QString>& arrCalls = m_pPlayer->m_arrCalls;
+        return arrCalls.size() >= 2 &&
+               arrCalls[arrCalls.size() - 2] == "open " + m_pDlg->m_strSoundPath &&
+               arrCalls.back() == "play";
+    }
     // Presses preview and waits until the sound is really coming out.
     void StartPreview() const {
         Preview()->click();
-        ASSERT_TRUE(m_pPlayer->IsPlaying());
-        ASSERT_TRUE(WaitFor([&] { return m_pPlayer->PositionMs() > 0; }));
+        ASSERT_NE(ThePlayer(), nullptr);
+        ASSERT_TRUE(ThePlayer()->IsPlaying());
+        ASSERT_TRUE(SoundComesOut());
     }
-    // The preview has stopped and rewound, and the button offers to play again.
+    // The preview has stopped and rewound, and the button offers to play again. The fake
+    // rewinds as it stops, as the real player does, so its last call must be the stop.
     void ExpectPreviewStopped() const {
-        EXPECT_FALSE(m_pPlayer->IsPlaying());
-        EXPECT_EQ(m_pPlayer->PositionMs(), 0);
+        ASSERT_NE(ThePlayer(), nullptr);
+        EXPECT_FALSE(ThePlayer()->IsPlaying());
+        if (m_pRealPlayer != nullptr) {
+            EXPECT_EQ(m_pRealPlayer->PositionMs(), 0);
+        } else {
+            ASSERT_FALSE(m_pPlayer->m_arrCalls.empty());
+            EXPECT_EQ(m_pPlayer->m_arrCalls.back(), "stop");
+        }
         EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
         EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
         EXPECT_EQ(Preview()->toolTip(), LoadText(60));
@@ -147,7 +185,9 @@ class SetTimerDlg : public ::testing::Test {
 
     CProgramFolder m_folder{CProgramFolder::Sounds::Real};
     CRecordingMessageBox m_messages;
-    CMusicPlayer* m_pPlayer = nullptr;
+    // Before the dialog, which clears it when its player goes.
+    CFakeMusicPlayer* m_pPlayer = nullptr;
+    CMusicPlayer* m_pRealPlayer = nullptr;
     std::unique_ptr<CSetTimerDlg> m_pDlg;
 };
 
@@ -242,8 +282,9 @@ TEST_F(SetTimerDlg, AMissingOrUnknownAlertTypeOpensOnTheSoundAlertAndSelectKeeps
     }
 }
 
+// A real sound on the real player, played to its own end.
 TEST_F(SetTimerDlg, APreviewPlaysOnceAndTheButtonOffersToPlayAgain) {
-    Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound);
+    Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound, Player::Real);
     ChooseLine(QStringLiteral("嘀嘀嘀"));
     StartPreview();
     EXPECT_EQ(m_pDlg->IsPreviewing(), 1);
@@ -272,7 +313,7 @@ TEST_F(SetTimerDlg, SelectDuringAPreviewStopsItAndHandsBackThePreviewedSound) {
     QTimer::singleShot(0, m_pDlg.get(), [&] {
         ChooseLine(QStringLiteral("清新的早晨"));
         Preview()->click();
-        bPlayed = WaitFor([&] { return m_pPlayer->PositionMs() > 0; });
+        bPlayed = SoundComesOut();
         // Pressed whatever happened, so that the dialog always ends.
         Select()->click();
     });
@@ -469,9 +510,13 @@ TEST_F(SetTimerDlg, ASoundThatCannotBeDecodedIsNotPreviewed) {
     CEnglishModuleGuard english;
     g_nLanguage = LanguageEnglish;
     Open(Sound("Ring_01.mp3"), QStringLiteral("0"), AlertSound);
+    ASSERT_NE(m_pPlayer, nullptr);
+    // As the real player refuses an empty file.
+    m_pPlayer->m_bOpenAccepted = false;
     for (int nPress = 0; nPress < 2; ++nPress) {
         SCOPED_TRACE(nPress);
         Preview()->click();
+        EXPECT_EQ(m_pPlayer->m_arrCalls.back(), "open " + Sound("Ring_01.mp3"));
         EXPECT_FALSE(m_pPlayer->IsPlaying());
         EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
         EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
@@ -482,12 +527,8 @@ TEST_F(SetTimerDlg, ASoundThatCannotBeDecodedIsNotPreviewed) {
 
 // What a working sound system does not do on demand: refuse to play, or break off a playback.
 TEST_F(SetTimerDlg, APreviewThatFailsLeavesTheButtonReadyToPlay) {
-    CFakeMusicPlayer* pPlayer = nullptr;
-    m_pDlg = std::make_unique<CSetTimerDlg>(m_messages, [&](QObject* pOwner) {
-        return std::make_unique<CFakeMusicPlayer>(pOwner, &pPlayer);
-    });
-    Set(Sound("Ding.mp3"), QStringLiteral("0"), AlertSound);
-    m_pDlg->show();
+    Open(Sound("Ding.mp3"), QStringLiteral("0"), AlertSound);
+    CFakeMusicPlayer* pPlayer = m_pPlayer;
     ASSERT_NE(pPlayer, nullptr);
 
     Preview()->click();

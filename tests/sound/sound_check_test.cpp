@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -29,9 +30,24 @@ const QString kDing = PathIn(kProgramDir, "/sound/Ding.mp3");
 // The check runs in the sound module, which the program loads from its own folder.
 const QString kModule = PathIn(kProgramDir, "/libvorlane_gst.so");
 
-SoundCheck CheckWithTheProgramsModule(const QString& strPath) {
-    return CheckSoundWithModule(kModule, strPath);
+SoundCheck CheckWithTheProgramsModule(const QString& strPath, const SoundCheckLimits& limits = {}) {
+    return CheckSoundWithModule(kModule, strPath, limits);
 }
+
+// Limits of the program's own but for one wait, cut short, so that a test sees that wait run
+// out in a moment. Each is cut only where nothing but the run-out can be the answer, so that a
+// slow machine never turns another answer into it.
+SoundCheckLimits WithServerAnswerWithin(std::chrono::milliseconds nWait) {
+    SoundCheckLimits limits;
+    limits.nServerAnswer = nWait;
+    return limits;
+}
+SoundCheckLimits WithFileBound(std::chrono::milliseconds nWait) {
+    SoundCheckLimits limits;
+    limits.nFileBound = nWait;
+    return limits;
+}
+constexpr std::chrono::milliseconds kShortWait{300};
 
 enum class Output {
     Server,        // a sound server of the test's own, answering
@@ -106,7 +122,12 @@ class SoundCheckFor : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(SoundCheckFor, TellsWhetherTheSoundWillBeHeard) {
-    EXPECT_EQ(CheckWithTheProgramsModule(Path(GetParam().file)), GetParam().expected);
+    // A silent server never answers, however long it is given; how the program's own limit
+    // runs out is seen once, below.
+    const SoundCheckLimits limits = GetParam().output == Output::SilentServer
+                                        ? WithServerAnswerWithin(kShortWait)
+                                        : SoundCheckLimits{};
+    EXPECT_EQ(CheckWithTheProgramsModule(Path(GetParam().file), limits), GetParam().expected);
 }
 
 // A machine whose sound card ALSA can play on without a server would answer Playable where no
@@ -124,8 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ToneIntoAMutedSink", File::Tone, Output::MutedServer, SoundCheck::Muted}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The check as the program makes it gives up on a server that takes the call and never
+// answers, and says the sound would go nowhere.
+TEST(SoundCheck, GivesUpOnASilentServerWithinTheProgramsOwnLimits) {
+    CSilentSoundServer server;
+    ASSERT_TRUE(server.Listen());
+    EXPECT_EQ(CheckWithTheProgramsModule(kTone, SoundCheckLimits{}), SoundCheck::NoOutput);
+}
+
 // A pipe, a device and a file whose opening is held back never give a sound: the check says so
 // rather than wait on them, also for the file held back for longer than any check may take.
+// The players' tests sit through the bound of a held file; here it is cut short.
 TEST(SoundCheck, FilesThatNeverGiveASoundAreUnplayable) {
     CUnyieldingFiles files(kTone);
     for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
@@ -133,7 +163,8 @@ TEST(SoundCheck, FilesThatNeverGiveASoundAreUnplayable) {
             ADD_FAILURE() << "the file system here makes no pipe or holds no file back";
             continue;
         }
-        EXPECT_EQ(CheckWithTheProgramsModule(strPath), SoundCheck::FileUnplayable)
+        EXPECT_EQ(CheckWithTheProgramsModule(strPath, WithFileBound(kShortWait)),
+                  SoundCheck::FileUnplayable)
             << strPath.toStdString();
     }
 }
@@ -166,7 +197,12 @@ class SoundChecker : public ::testing::Test {
 
     QTemporaryDir m_dir;
     COwner m_owner;
-    CSoundChecker m_checker{&m_owner, &CheckWithTheProgramsModule};
+    // A silent server holds a check until the test hangs it up; the limit is longer than any
+    // test waits, so that it never ends the hold before the test does.
+    CSoundChecker m_checker{&m_owner, [](const QString& strPath) {
+                                return CheckWithTheProgramsModule(
+                                    strPath, WithServerAnswerWithin(std::chrono::minutes(1)));
+                            }};
 };
 
 TEST_F(SoundChecker, TellsTheOwnerWhenItsResultIsReady) {
@@ -193,6 +229,8 @@ TEST_F(SoundChecker, DropsTheResultOfAFileAskedAboutBeforeTheLatest) {
     m_checker.Start(kTone);
     ASSERT_TRUE(server.WaitForCaller());
     m_checker.Start(strFirst);
+    // Only now may the tone's check end, and only with an answer nobody wants any more.
+    server.HangUp();
     ASSERT_TRUE(WaitFor([&] { return !m_owner.m_arrResults.empty(); }));
     // Once more, so that a late answer about the tone would have come before this one.
     m_checker.Start(strSecond);
@@ -217,6 +255,8 @@ TEST_F(SoundChecker, AResultNotTakenIsDroppedByALaterStart) {
     SoundCheck result = SoundCheck::Playable;
     QString strPath;
     EXPECT_FALSE(m_checker.TakeResult(result, strPath));
+    // The server gone, the tone's check ends: nothing of it will be heard.
+    server.HangUp();
     ASSERT_TRUE(WaitFor([&] { return m_owner.m_nNotifications == 2; }));
     ASSERT_TRUE(m_checker.TakeResult(result, strPath));
     EXPECT_EQ(strPath, kTone);
