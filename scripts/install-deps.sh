@@ -20,7 +20,7 @@ packages=(
   fonts-wqy-microhei
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-  xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
+  xvfb openbox xdotool xclip x11-apps x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
   # the alert's timing is also checked on PipeWire, Debian's default sound server, which runs
   # here on a session bus of its own
   pipewire pipewire-pulse wireplumber dbus-daemon

@@ -1,11 +1,12 @@
 # Times the phases of a script and prints them as a table when the script ends, whether it
 # succeeded or not. Source it, then wrap each phase in phase_begin NAME ... phase_end, or run it
-# beside the others with phase_background NAME COMMAND... and phase_wait NAME.
+# beside the others with phase_background NAME NOTE COMMAND... and phase_wait NAME; the note
+# says in the table what it ran beside.
 
 phase_names=()
 phase_secs=()
 phase_notes=()
-declare -A phase_pids=() phase_starts=() phase_logs=()
+declare -A phase_pids=() phase_starts=() phase_logs=() phase_bg_notes=()
 phase_t0=$EPOCHREALTIME
 
 phase_now_ms() { echo $((${EPOCHREALTIME/[.,]/} / 1000)); }
@@ -26,9 +27,10 @@ phase_end() {
     phase_current=""
 }
 
-phase_background() { # NAME COMMAND...
+phase_background() { # NAME NOTE COMMAND...
     local name=$1
-    shift
+    phase_bg_notes[$name]=$2
+    shift 2
     phase_logs[$name]=$(mktemp)
     phase_starts[$name]=$(phase_now_ms)
     "$@" >"${phase_logs[$name]}" 2>&1 &
@@ -42,7 +44,7 @@ phase_wait() {
     cat "${phase_logs[$name]}"
     rm -f "${phase_logs[$name]}"
     unset "phase_pids[$name]"
-    phase_record "$name" "${phase_starts[$name]}" "beside the release tests"
+    phase_record "$name" "${phase_starts[$name]}" "${phase_bg_notes[$name]}"
     return "$status"
 }
 

@@ -27,15 +27,17 @@ phase_begin "timing tests"
 ctest --test-dir build --output-on-failure --timeout 600 -L timing
 phase_end
 
-# The fuzz runs are CPU-bound and counted in CPU time; the end-to-end tests mostly wait for X and
-# the sound server. Niced, the fuzzers take what the tests leave.
-phase_background fuzzing nice -n 19 bash tests/fuzz/run_short.sh
+# The fuzz runs are CPU-bound and counted in CPU time; the tests mostly wait for X, the sound
+# server and their own ticks. Niced, the fuzzers take what the phases after this one leave, and
+# are waited for at the end.
+phase_background fuzzing "beside the phases after the timing tests" \
+    nice -n 19 bash tests/fuzz/run_short.sh
 
+# Four at a time: most tests spend their time waiting for an X server, a sound or a tick, each
+# on servers of its own.
 phase_begin "release tests"
-ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE timing
+ctest --test-dir build --output-on-failure --timeout 600 -j4 -LE timing
 phase_end
-
-phase_wait fuzzing
 
 # The sanitizers' options hold for the whole build as well, since the build runs its own tools
 # (the sound and picture makers). A leak is forgiven only inside the libraries tests/lsan.supp
@@ -51,9 +53,15 @@ cmake --build build-asan --target test_programs
 phase_end
 
 # The test programs' own tests (named Suite.Test), the runs of them with another screen setup or
-# as another user, and the end-to-end scripts that drive the sanitized program as a user does.
-# The source checks ran above.
+# as another user, and the end-to-end scripts that exercise the program's threads and its ways
+# of ending: its start and every exit (startup), the alert's player, sound check and popup
+# threads and a close while a sound plays (alerts), and a sound server or a file that never
+# answers, which leaves threads blocked at the exit (silent, unyielding). The other end-to-end
+# scripts run on the GUI thread alone and ran above against the release build; the source checks
+# ran there too.
 phase_begin "sanitizer tests"
-ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 \
-    -R '\.|^placement_away_from_origin$|^tests_as_user$|^(startup|alerts|commands|two_screens|sound_failures_[a-z]+)_e2e$'
+ctest --test-dir build-asan --output-on-failure --timeout 900 -j3 \
+    -R '\.|^placement_away_from_origin$|^tests_as_user$|^(startup|alerts|sound_failures_(silent|unyielding))_e2e$'
 phase_end
+
+phase_wait fuzzing

@@ -302,14 +302,17 @@ e2e_bursts() {
 }
 
 # Succeeds once two captures in a row of window $1 show the same picture of more than one
-# colour: a window that is mapped but not painted yet is all of one colour.
+# colour: a window that is mapped but not painted yet is all of one colour. The colours are
+# counted only once the picture holds still, as that takes a far costlier tool.
 e2e_painted() {
     local now
+    now=$(xwd -silent -id "$1" 2>/dev/null | md5sum) || return 1
+    if [ "$now" != "${e2e_last_paint:-}" ]; then
+        e2e_last_paint=$now
+        return 1
+    fi
     import -silent -window "$1" "$e2e_work/painting.png" 2>/dev/null || return 1
-    now=$(identify -format '%k %#' "$e2e_work/painting.png") || return 1
-    [ "$now" = "${e2e_last_paint:-}" ] && [ "${now%% *}" -gt 1 ] && return 0
-    e2e_last_paint=$now
-    return 1
+    [ "$(identify -format '%k' "$e2e_work/painting.png")" -gt 1 ] 2>/dev/null
 }
 
 # Starts the program from a copy of its folder $1 in a folder of our own named $2, with the
@@ -328,10 +331,10 @@ e2e_start_program() {
     e2e_poll 20 e2e_painted "$main" || fail "the main window was not painted"
 }
 
-# A digest of the main window's ($main) pixels; fails when the window could not be captured. Raw
-# pixels are quicker to capture than a picture file, which matters when watching labels blink.
+# A digest of the main window's ($main) pixels; fails when the window could not be captured.
+# xwd takes a third of the CPU that ImageMagick takes, which matters when watching labels blink.
 e2e_picture() {
-    import -silent -window "$main" rgb:- 2>/dev/null | md5sum
+    xwd -silent -id "$main" 2>/dev/null | md5sum
 }
 
 # Succeeds once the main window has shown a picture, then another, then the first again, as
