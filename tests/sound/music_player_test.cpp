@@ -180,12 +180,16 @@ TEST_F(MusicPlayer, ReleaseWaitsForABusMessageStillBeingHandled) {
     std::atomic<GstBus*> pSeenBus = nullptr;
     std::atomic<bool> bArmed = false, bInside = false, bReleased = false;
     std::atomic<bool> bReleasedWhileInside = false;
+    // Only the message posted below is held: a streaming thread held in the handler would hold
+    // GStreamer's locks, and Release, which stops the streaming threads before it waits for the
+    // handler, could then never end.
+    std::atomic<std::thread::id> posterId{};
     m_player.SetBusProbe([&](GstBus* pMessageBus) {
         GstBus* pNone = nullptr;
         if (pSeenBus.compare_exchange_strong(pNone, pMessageBus)) {
             gst_object_ref(pMessageBus);
         }
-        if (!bArmed.exchange(false)) {
+        if (std::this_thread::get_id() != posterId.load() || !bArmed.exchange(false)) {
             return;
         }
         bInside = true;
@@ -201,7 +205,8 @@ TEST_F(MusicPlayer, ReleaseWaitsForABusMessageStillBeingHandled) {
     bArmed = true;
     // Posted from a thread that holds none of GStreamer's locks, so that nothing but the
     // player itself can make Release wait for it.
-    std::thread poster([pBus] {
+    std::thread poster([pBus, &posterId] {
+        posterId = std::this_thread::get_id();
         gst_bus_post(pBus, gst_message_new_application(nullptr, gst_structure_new_empty("x")));
     });
     ASSERT_TRUE(WaitFor([&] { return bInside.load(); }));
