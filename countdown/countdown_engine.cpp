@@ -56,18 +56,18 @@ void CCountdownEngine::StartCountdown() {
         return;
     }
     m_nCountdownIntervalMs = kCountdownIntervalMs;
-    m_bRunning = 1;
+    m_bRunning = true;
     m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
     DrawRing(360.0f);
     DrawRing(AngleForRemaining());
 
     // A sound that will not be heard is told now, while the user can still do something about
     // it, not when the time is up.
-    m_bSoundFailed = 0;
-    m_bSoundBroken = 0;
-    m_bSoundPrepared = 0;
+    m_bSoundFailed = false;
+    m_bSoundBroken = false;
+    m_bSoundPrepared = false;
     m_nWarnedAtStart = Unheard::None;
-    m_bFailureReported = 0;
+    m_bFailureReported = false;
     if (!IsNotifyAlert()) {
         CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
     }
@@ -86,7 +86,7 @@ CCountdownEngine::Unheard CCountdownEngine::UnheardFor(SoundCheck result) {
 
 void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath) {
     // An answer that comes after its countdown has ended belongs to no run.
-    if (m_bRunning == 0 || IsNotifyAlert()) {
+    if (!m_bRunning || IsNotifyAlert()) {
         return;
     }
     if (IsAlerting()) {
@@ -119,7 +119,7 @@ void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath)
 void CCountdownEngine::EnterIdle() {
     UseCountableDuration();
     m_nRemainMs = 0;
-    m_bRunning = 0;
+    m_bRunning = false;
     DrawRing(360.0f);
     SetLabelText(Label::Name, m_settings.m_strAlertName);
     SetLabelText(Label::Time, m_settings.m_strLastTimer);
@@ -186,15 +186,15 @@ void CCountdownEngine::PrepareAlertSound() {
     // Opening a sound takes some tens of milliseconds, most of it before the sound server has
     // its stream: done at the alert, the sound would come that late. A second ahead leaves
     // room for a loaded machine, and the stream waits, silent, only that long.
-    if (IsNotifyAlert() || m_bSoundPrepared != 0) {
+    if (IsNotifyAlert() || m_bSoundPrepared) {
         return;
     }
-    m_bSoundPrepared = 1;
+    m_bSoundPrepared = true;
     PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
 }
 
 void CCountdownEngine::DropPreparedSound() {
-    if (std::exchange(m_bSoundPrepared, 0) != 0) {
+    if (std::exchange(m_bSoundPrepared, false)) {
         StopSound();
     }
 }
@@ -257,17 +257,17 @@ void CCountdownEngine::StartAlert() {
     if (IsWindowMinimized()) {
         ShowWindowNormal();
     }
-    if (m_bInactive != 0) {
+    if (m_bInactive) {
         BringToForeground();
     }
     // A stored path goes stale when the program's folder is moved or copied; the same sound is
     // most likely still in our sound folder.
     m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
-    m_bSoundPrepared = 0;
+    m_bSoundPrepared = false;
     const bool bOpened = OpenSound(m_strSoundPlayed);
     PlaySound();
     if (!bOpened) {
-        m_bSoundBroken = 1;
+        m_bSoundBroken = true;
         AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
     }
     m_nSoundWatchTimer = SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
@@ -279,15 +279,15 @@ void CCountdownEngine::StartAlert() {
 void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile) {
     // The popup is what the user is sure to see; it stays up, repetitions and all, until the
     // alert is stopped.
-    if (m_bSoundFailed == 0) {
-        m_bSoundFailed = 1;
+    if (!m_bSoundFailed) {
+        m_bSoundFailed = true;
         if (m_pSlideInThread == nullptr) {
             m_pSlideInThread = BeginSlideIn();
         }
     }
     // What the start's check has told already needs no second message.
-    if (m_bFailureReported == 0 && m_nWarnedAtStart != why) {
-        m_bFailureReported = 1;
+    if (!m_bFailureReported && m_nWarnedAtStart != why) {
+        m_bFailureReported = true;
         ShowSoundWarning(TextId::MsgAlertSoundFailed, strFile);
     }
 }
@@ -300,7 +300,7 @@ void CCountdownEngine::StopAlert() {
     }
     StopSound();
     KillTimerOrReport(m_nSoundWatchTimer, TextId::MsgStopWatchFailed);
-    if (std::exchange(m_bSoundFailed, 0) != 0) {
+    if (std::exchange(m_bSoundFailed, false)) {
         BeginSlideOut();
     }
 }
@@ -319,7 +319,7 @@ void CCountdownEngine::KillTimerOrReport(int& nHandle, unsigned nMessageId) {
 }
 
 void CCountdownEngine::OnStartStop() {
-    if (m_bRunning == 0) {
+    if (!m_bRunning) {
         StartCountdown();
         return;
     }
@@ -336,7 +336,7 @@ void CCountdownEngine::OnStartStop() {
 
 void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int nMinute,
                                          int nSecond) {
-    if (m_bRunning != 0) {
+    if (m_bRunning) {
         return;
     }
     m_settings.m_strAlertName = strName;
@@ -354,18 +354,18 @@ void CCountdownEngine::OnPlayerEvent() {
         if (lEventCode == EC_ERRORABORT) {
             // Played again, a broken sound would only fail again; the alert goes on blinking
             // under the popup until the user stops it.
-            m_bSoundBroken = 1;
+            m_bSoundBroken = true;
             AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
             continue;
         }
-        if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundBroken != 0) {
+        if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundBroken) {
             continue;
         }
         if (m_settings.m_nRepAlert == 1) {
             // Into an output that may be unmuted any moment, the sound goes on.
             StopSound();
             StartAlert();
-        } else if (m_bSoundFailed == 0) {
+        } else if (!m_bSoundFailed) {
             OnStartStop();
         }
         // A sound that ended unheard has alerted nobody: the popup stays until it is clicked.

@@ -50,7 +50,7 @@ class CCountdownEngine {
     void StopForClose();
     // Kept by the window's activation handler; an inactive window is brought forward for a
     // sound alert and minimized for a notification.
-    void SetInactive(bool bInactive) { m_bInactive = bInactive ? 1 : 0; }
+    void SetInactive(bool bInactive) { m_bInactive = bInactive; }
     // The popup's slide-in notes where the window stood, so that it goes back there afterwards.
     void SaveWindowRect(const QRect& rcWindow) { m_rcSaved = rcWindow; }
 
@@ -62,8 +62,8 @@ class CCountdownEngine {
     float PaintAngle() const;
     std::uint32_t RemainMs() const { return m_nRemainMs; }
     float DegPerMs() const { return m_fDegPerMs; }
-    bool IsRunning() const { return m_bRunning != 0; }
-    bool IsInactive() const { return m_bInactive != 0; }
+    bool IsRunning() const { return m_bRunning; }
+    bool IsInactive() const { return m_bInactive; }
     int CountdownTimer() const { return m_nCountdownTimer; }
     int FlashTimer() const { return m_nFlashTimer; }
     int SoundWatchTimer() const { return m_nSoundWatchTimer; }
@@ -126,11 +126,11 @@ class CCountdownEngine {
     IMessageBox& MessageBox() const { return m_rMessageBox; }
 
   private:
-    bool IsCounting() const { return m_bRunning != 0 && m_nCountdownTimer != 0; }
-    bool IsAlerting() const { return m_bRunning != 0 && m_nCountdownTimer == 0; }
+    bool IsCounting() const { return m_bRunning && m_nCountdownTimer != 0; }
+    bool IsAlerting() const { return m_bRunning && m_nCountdownTimer == 0; }
     bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
     // The popup is up: for a notification alert, or for a sound alert that cannot be heard.
-    bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed != 0; }
+    bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed; }
     float AngleForRemaining() const;
     void UseCountableDuration();
     void CountdownTick();
@@ -152,8 +152,8 @@ class CCountdownEngine {
     std::int64_t m_nStartMs = 0;
     std::int64_t m_nTickShown = 0;
     float m_fDegPerMs = 360.0f;
-    int m_bRunning = 0;
-    int m_bInactive = 0;
+    bool m_bRunning = false;
+    bool m_bInactive = false;
     int m_nCountdownTimer = 0;
     int m_nFlashTimer = 0;
     int m_nSoundWatchTimer = 0;
@@ -164,11 +164,11 @@ class CCountdownEngine {
     // what the user has been told about it already. The check at the start only warns: what
     // happens at the alert is decided there.
     QString m_strSoundPlayed;
-    int m_bSoundFailed = 0;
-    int m_bSoundBroken = 0;
-    int m_bSoundPrepared = 0;  // got ready for the alert, which has not come yet
+    bool m_bSoundFailed = false;
+    bool m_bSoundBroken = false;
+    bool m_bSoundPrepared = false;  // got ready for the alert, which has not come yet
     Unheard m_nWarnedAtStart = Unheard::None;
-    int m_bFailureReported = 0;
+    bool m_bFailureReported = false;
     CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
     QRect m_rcSaved;
 

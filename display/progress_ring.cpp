@@ -216,10 +216,10 @@ void CProgressRing::Paint(QPainter& painter, float fRepaintAngle, const QRegion&
         m_fShownLow = std::min(m_fShownLow, fAngle);
         m_fShownHigh = std::max(m_fShownHigh, fAngle);
     }
-    if (m_bColorsSet == 0) {
+    if (!m_bColorsSet) {
         m_argbTrack = kTrackColor;
         m_argbProgress = kProgressColor;
-        m_bColorsSet = 1;
+        m_bColorsSet = true;
     }
     // The owner's paint device is already an off-screen buffer that reaches the screen in one
     // copy, so the ring is composed straight into it, clipped to what it owns of the region.

@@ -32,7 +32,7 @@ class CProgressRing {
     QRegion PaintedRegion() const;
 
     QWidget* m_hOwner;
-    int m_bColorsSet = 0;
+    bool m_bColorsSet = false;
     quint32 m_argbBack = 0xFF000000;
     quint32 m_argbTrack = 0xFF000000;
     quint32 m_argbProgress = 0xFF000000;

@@ -244,7 +244,7 @@ bool CMusicPlayer::IsReadyToPlay(const QString& strPath) {
 
 bool CMusicPlayer::Play() {
     WaitForInit();
-    m_bPlaying = 1;
+    m_bPlaying = true;
     m_bReady = false;
     if (m_pGraph == nullptr || !m_bOpened) {
         return false;
@@ -278,7 +278,7 @@ int CMusicPlayer::Stop() {
         m_bEnded = false;
         m_bErrorQueued = false;
     }
-    m_bPlaying = 0;
+    m_bPlaying = false;
     return 1;
 }
 
@@ -293,7 +293,7 @@ qint64 CMusicPlayer::PositionMs() {
     if (m_pGraph == nullptr || !gst_element_query_position(m_pGraph, GST_FORMAT_TIME, &nPosition)) {
         // A stopped player has closed its stream, and with it the position; it stands at the
         // start of the file it will play.
-        return m_pGraph != nullptr && m_bOpened && m_bPlaying == 0 ? 0 : -1;
+        return m_pGraph != nullptr && m_bOpened && !m_bPlaying ? 0 : -1;
     }
     return nPosition / GST_MSECOND;
 }
@@ -352,7 +352,7 @@ void CMusicPlayer::Release() {
     gst_object_unref(m_pGraph);
     m_pGraph = nullptr;
     m_bOpened = false;
-    m_bPlaying = 0;
+    m_bPlaying = false;
     m_hNotifyWnd = nullptr;
     std::lock_guard lock(m_mutex);
     m_arrEvents.clear();

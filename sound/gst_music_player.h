@@ -44,7 +44,7 @@ class CMusicPlayer final : public IMusicPlayer {
     int Stop() override;
     // Safe on the owner's thread while another thread is inside Open, Play or Stop.
     bool GetNextEvent(long& lEventCode) override;
-    bool IsPlaying() const override { return m_bPlaying != 0; }
+    bool IsPlaying() const override { return m_bPlaying; }
     // Waits for a sound that is still playing, then lets go of everything.
     void Release();
 
@@ -68,7 +68,7 @@ class CMusicPlayer final : public IMusicPlayer {
     void Queue(long lEventCode);
     void SetStopping(bool bStopping);
 
-    int m_bPlaying = 0;
+    bool m_bPlaying = false;
     bool m_bOpened = false;  // the last Open was accepted
     bool m_bReady = false;   // prerolled by the last Open, neither played nor stopped since
     QString m_strOpened;     // the file the last accepted Open was given

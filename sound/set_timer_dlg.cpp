@@ -193,7 +193,7 @@ void CSetTimerDlg::OnPreviewButton() {
     }
     if (m_pPlayer->IsPlaying()) {
         m_pPlayer->Stop();
-        m_bPreviewing = 0;
+        m_bPreviewing = false;
         ShowPreviewFace();
         return;
     }
@@ -207,7 +207,7 @@ void CSetTimerDlg::OnPreviewButton() {
         m_pPlayer->Stop();
         return;
     }
-    m_bPreviewing = 1;
+    m_bPreviewing = true;
     ShowPreviewFace();
 }
 
@@ -223,7 +223,7 @@ void CSetTimerDlg::OnPlayerEvent() {
             lEventCode == EC_COMPLETE || lEventCode == EC_USERABORT || lEventCode == EC_ERRORABORT;
         if (bEnded && m_pPlayer->IsPlaying()) {
             m_pPlayer->Stop();
-            m_bPreviewing = 0;
+            m_bPreviewing = false;
             ShowPreviewFace();
         }
     }
@@ -232,7 +232,7 @@ void CSetTimerDlg::OnPlayerEvent() {
 void CSetTimerDlg::StopPreview() {
     if (m_pPlayer && m_pPlayer->IsPlaying()) {
         m_pPlayer->Stop();
-        m_bPreviewing = 0;
+        m_bPreviewing = false;
         ShowPreviewFace();
     }
 }

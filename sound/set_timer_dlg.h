@@ -91,7 +91,7 @@ class CSetTimerDlg : public QDialog {
     QIcon m_hIconStopHot;
     QIcon m_hIconSelectHot;
     QIcon m_hIconCancelHot;
-    int m_bPreviewing = 0;
+    bool m_bPreviewing = false;
 
     QListWidget* m_listSounds = nullptr;
     QPushButton* m_btnPreview = nullptr;
