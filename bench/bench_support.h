@@ -42,9 +42,9 @@ class CBenchServices {
 };
 
 inline void StoreDuration(CTimerDlg& dlg, const QString& strDuration) {
-    CTimerSettings settings = dlg.Settings();
+    CTimerSettings settings = dlg.Engine().Settings();
     settings.m_strLastTimer = strDuration;
-    dlg.SetSettings(settings);
+    dlg.Engine().SetSettings(settings);
 }
 
 // Makes the folder the current directory with the six sound files the window checks for.

@@ -155,12 +155,12 @@ class CWindowCycles {
         m_pDlg = std::make_unique<CTimerDlg>(m_services);
         m_bReady = m_pDlg->OnInitDialog();
         m_pDlg->show();
-        CTimerSettings settings = m_pDlg->Settings();
+        CTimerSettings settings = m_pDlg->Engine().Settings();
         settings.m_strLastTimer = QStringLiteral("00:00:01");
         settings.m_nAlertType = AlertSound;
         settings.m_nRepAlert = 0;
         settings.m_strSoundPath = strSound;
-        m_pDlg->SetSettings(settings);
+        m_pDlg->Engine().SetSettings(settings);
     }
 
     bool Ready() const { return m_bReady; }
@@ -169,7 +169,7 @@ class CWindowCycles {
         const int nChecksBefore = m_nChecks.load();
         const int nPlaysBefore = m_nPlays.load();
         const int nStopsBefore = m_nStops.load();
-        m_pDlg->OnStartStop();
+        m_pDlg->Engine().OnStartStop();
         // As in a real countdown, the check has answered long before the time is up.
         if (!ServeUntil([&] { return m_nChecks.load() > nChecksBefore; })) {
             std::fprintf(stderr, "the sound check did not answer\n");
@@ -177,8 +177,8 @@ class CWindowCycles {
         }
         QCoreApplication::processEvents();
         m_clock.Advance(2 * kCountdownIntervalMs);
-        m_pDlg->OnTimer(TIMER_COUNTDOWN);
-        if (!m_pDlg->IsRunning() || m_pDlg->CountdownTimer() != 0) {
+        m_pDlg->Engine().OnTimer(TIMER_COUNTDOWN);
+        if (!m_pDlg->Engine().IsRunning() || m_pDlg->Engine().IsCountdownTimerOn()) {
             std::fprintf(stderr, "the countdown did not alert\n");
             return false;
         }
@@ -187,8 +187,8 @@ class CWindowCycles {
             return false;
         }
         ServeFor(kPlayingMs);
-        m_pDlg->OnStartStop();
-        if (m_pDlg->IsRunning()) {
+        m_pDlg->Engine().OnStartStop();
+        if (m_pDlg->Engine().IsRunning()) {
             std::fprintf(stderr, "the alert did not stop\n");
             return false;
         }

@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     CStallWatch watch;
     double fLongestMs = 0;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
-        CTimerSettings settings = dlg.Settings();
+        CTimerSettings settings = dlg.Engine().Settings();
         settings.m_strLastTimer = QStringLiteral("00:00:02");
         settings.m_nAlertType = AlertSound;
         settings.m_nRepAlert = 1;
@@ -80,13 +80,13 @@ int main(int argc, char* argv[]) {
         settings.m_strSoundPath = nRun % 2 == 0
                                       ? QDir::current().filePath(QStringLiteral("sound/Ding.mp3"))
                                       : QStringLiteral("/moved/away/sound/Ding.mp3");
-        dlg.SetSettings(settings);
+        dlg.Engine().SetSettings(settings);
         ServeFor(200);
         watch.Start();
-        dlg.OnStartStop();
+        dlg.Engine().OnStartStop();
         // Three seconds of counting, then the alert with its repetitions.
         ServeFor(6000);
-        dlg.OnStartStop();
+        dlg.Engine().OnStartStop();
         ServeFor(500);
         watch.Stop();
         std::printf("run %d: longest GUI-thread stall %.1f ms\n", nRun + 1, watch.LongestMs());

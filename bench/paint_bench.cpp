@@ -165,7 +165,7 @@ void BM_CountdownTick(benchmark::State& state) {
     dlg.show();
     // Long enough that no run of the benchmark reaches its end.
     StoreDuration(dlg, QStringLiteral("23:59:59"));
-    dlg.OnStartStop();
+    dlg.Engine().OnStartStop();
     // The window's own timer is put a day apart.
     dlg.SetWindowTimer(TIMER_COUNTDOWN, 86'400'000);
     auto tick = [&] {

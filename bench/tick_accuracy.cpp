@@ -47,8 +47,8 @@ int main(int argc, char* argv[]) {
     StoreDuration(dlg, QString::asprintf("%02d:%02d:%02d", nSeconds / 3600, nSeconds / 60 % 60,
                                          nSeconds % 60));
     dlg.m_clock.start();
-    dlg.OnStartStop();
-    while (dlg.IsRunning() && dlg.CountdownTimer() != 0) {
+    dlg.Engine().OnStartStop();
+    while (dlg.Engine().IsRunning() && dlg.Engine().IsCountdownTimerOn()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     // Entry 0 is the start itself; entry k is tick k.

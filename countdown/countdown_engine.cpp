@@ -4,24 +4,16 @@
 #include <utility>
 
 #include "platform/boot_clock.h"
-#include "platform/message_box.h"
 #include "sound/music_player.h"
 #include "sound/sound_library.h"
-#include "ui/message.h"
 #include "ui/text_ids.h"
 
 namespace {
 const QString kZeroTime = QStringLiteral("00:00:00");
 }  // namespace
 
-CCountdownEngine::CCountdownEngine(IMessageBox& messageBox, const IBootClock& clock)
-    : m_rMessageBox(messageBox), m_rClock(clock) {}
-
-CCountdownEngine::~CCountdownEngine() = default;
-
-void CCountdownEngine::ShowError(unsigned nMessageId) {
-    ShowMessage(m_rMessageBox, nMessageId, TextId::CaptionError, MB_ICONINFORMATION);
-}
+CCountdownEngine::CCountdownEngine(ICountdownView& view, const IBootClock& clock)
+    : m_rView(view), m_rClock(clock) {}
 
 float CCountdownEngine::AngleForRemaining() const {
     return static_cast<float>(static_cast<double>(m_fDegPerMs) * m_nRemainMs);
@@ -42,15 +34,15 @@ void CCountdownEngine::StartCountdown() {
     m_nTotalMs = m_nRemainMs;
     m_nTickShown = 0;
 
-    SetLabelText(Label::Name, m_settings.m_strAlertName);
-    SetLabelText(Label::Time, m_settings.m_strLastTimer);
-    ShowRunningLook();
+    m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
+    m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
+    m_rView.ShowRunningLook();
 
     // Read before the timer starts, so that no tick can come before its second on this clock.
     m_nStartMs = m_rClock.NowMs();
-    m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
-    if (m_nCountdownTimer == 0) {
-        ShowError(TextId::MsgStartCountdownFailed);
+    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
+    if (!m_bCountdownTimerOn) {
+        m_rView.ShowError(TextId::MsgStartCountdownFailed);
         // Nothing counts, so the window must not keep looking as if something did.
         EnterIdle();
         return;
@@ -58,18 +50,18 @@ void CCountdownEngine::StartCountdown() {
     m_nCountdownIntervalMs = kCountdownIntervalMs;
     m_bRunning = true;
     m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
-    DrawRing(360.0f);
-    DrawRing(AngleForRemaining());
+    m_rView.DrawRing(360.0f);
+    m_rView.DrawRing(AngleForRemaining());
 
     // A sound that will not be heard is told now, while the user can still do something about
     // it, not when the time is up.
     m_bSoundFailed = false;
     m_bSoundBroken = false;
     m_bSoundPrepared = false;
-    m_nWarnedAtStart = Unheard::None;
+    m_warnedAtStart = Unheard::None;
     m_bFailureReported = false;
     if (!IsNotifyAlert()) {
-        CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
+        m_rView.CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
     }
 }
 
@@ -99,19 +91,19 @@ void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath)
         return;
     }
     // The check asked for at the start only warns, once a run: the user may still mend it.
-    if (result == SoundCheck::Playable || m_nWarnedAtStart != Unheard::None) {
+    if (result == SoundCheck::Playable || m_warnedAtStart != Unheard::None) {
         return;
     }
-    m_nWarnedAtStart = UnheardFor(result);
+    m_warnedAtStart = UnheardFor(result);
     switch (result) {
         case SoundCheck::FileUnplayable:
-            ShowSoundWarning(TextId::MsgSoundUnplayable, strPath);
+            m_rView.ShowSoundWarning(TextId::MsgSoundUnplayable, strPath);
             break;
         case SoundCheck::NoOutput:
-            ShowSoundWarning(TextId::MsgNoSoundOutput, strPath);
+            m_rView.ShowSoundWarning(TextId::MsgNoSoundOutput, strPath);
             break;
         default:
-            ShowSoundWarning(TextId::MsgSoundMuted, strPath);
+            m_rView.ShowSoundWarning(TextId::MsgSoundMuted, strPath);
             break;
     }
 }
@@ -120,10 +112,10 @@ void CCountdownEngine::EnterIdle() {
     UseCountableDuration();
     m_nRemainMs = 0;
     m_bRunning = false;
-    DrawRing(360.0f);
-    SetLabelText(Label::Name, m_settings.m_strAlertName);
-    SetLabelText(Label::Time, m_settings.m_strLastTimer);
-    ShowIdleLook();
+    m_rView.DrawRing(360.0f);
+    m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
+    m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
+    m_rView.ShowIdleLook();
 }
 
 void CCountdownEngine::OnTimer(int nIDEvent) {
@@ -157,23 +149,23 @@ void CCountdownEngine::CountdownTick() {
     m_nRemainMs = static_cast<std::uint32_t>(
         std::max(std::int64_t{0}, m_nTotalMs - (m_nTickShown - 1) * kCountdownIntervalMs));
     if (m_nRemainMs == 0) {
-        DrawRing(0.0f);
+        m_rView.DrawRing(0.0f);
         KillCountdownTimer();
-        SetLabelText(Label::Time, kZeroTime);
-        MakeWayForAlert();
+        m_rView.SetLabelText(Label::Time, kZeroTime);
+        m_rView.MakeWayForAlert();
         StartAlert();
         // Whether the output takes the sound anywhere is asked again now: the user may have
         // unmuted it since the start, or muted it.
         if (IsAlerting() && !IsNotifyAlert()) {
-            CheckSound(m_strSoundPlayed);
+            m_rView.CheckSound(m_strSoundPlayed);
         }
         return;
     }
     int nHour = 0, nMinute = 0, nSecond = 0;
     SplitMilliseconds(m_nRemainMs, nHour, nMinute, nSecond);
     const QString strTime = FormatTimeText(nHour, nMinute, nSecond);
-    DrawRing(AngleForRemaining());
-    SetLabelText(Label::Time, strTime);
+    m_rView.DrawRing(AngleForRemaining());
+    m_rView.SetLabelText(Label::Time, strTime);
     m_nRemainMs -= 1000;
     KeepTicksInStep(nLateMs);
     // The next tick alerts.
@@ -190,12 +182,12 @@ void CCountdownEngine::PrepareAlertSound() {
         return;
     }
     m_bSoundPrepared = true;
-    PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
+    m_rView.PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
 }
 
 void CCountdownEngine::DropPreparedSound() {
     if (std::exchange(m_bSoundPrepared, false)) {
-        StopSound();
+        m_rView.StopSound();
     }
 }
 
@@ -211,68 +203,66 @@ void CCountdownEngine::KeepTicksInStep(std::int64_t nLateMs) {
         return;
     }
     m_nCountdownIntervalMs = nIntervalMs;
-    m_nCountdownTimer = SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
-    if (m_nCountdownTimer == 0) {
+    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
+    if (!m_bCountdownTimerOn) {
         // The timer set again replaces the one that ran; without one nothing would alert.
-        ShowError(TextId::MsgStartCountdownFailed);
+        m_rView.ShowError(TextId::MsgStartCountdownFailed);
         EnterIdle();
     }
 }
 
 void CCountdownEngine::FlashTick() {
     for (Label label : {Label::Name, Label::Time}) {
-        SetLabelVisible(label, !IsLabelVisible(label));
+        m_rView.SetLabelVisible(label, !m_rView.IsLabelVisible(label));
     }
 }
 
 void CCountdownEngine::SoundWatchTick() {
-    if (IsSoundPlaying()) {
+    if (m_rView.IsSoundPlaying()) {
         return;
     }
     StopFlashing();
-    KillTimerOrReport(m_nSoundWatchTimer, TextId::MsgStopWatchFailed);
+    KillTimerOrReport(m_bSoundWatchTimerOn, TIMER_SOUND_WATCH, TextId::MsgStopWatchFailed);
 }
 
-int CCountdownEngine::StopFlashing() {
-    SetLabelVisible(Label::Name, true);
-    SetLabelVisible(Label::Time, true);
-    if (m_nFlashTimer != 0 && !KillWindowTimer(m_nFlashTimer)) {
-        ShowError(TextId::MsgStopFlashFailed);
-        return 0;
+bool CCountdownEngine::StopFlashing() {
+    m_rView.SetLabelVisible(Label::Name, true);
+    m_rView.SetLabelVisible(Label::Time, true);
+    if (m_bFlashTimerOn && !m_rView.KillWindowTimer(TIMER_FLASH)) {
+        m_rView.ShowError(TextId::MsgStopFlashFailed);
+        return false;
     }
-    m_nFlashTimer = 0;
-    return 1;
+    m_bFlashTimerOn = false;
+    return true;
 }
 
 void CCountdownEngine::StartAlert() {
-    m_nFlashTimer = SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
+    m_bFlashTimerOn = m_rView.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
     if (IsNotifyAlert()) {
-        if (m_pSlideInThread == nullptr) {
-            m_pSlideInThread = BeginSlideIn();
-        }
+        BeginSlideIn();
         return;
     }
     // Any alert type but the notification alerts by sound, so that a hand-edited value
     // still gives an alert that can end.
-    if (IsWindowMinimized()) {
-        ShowWindowNormal();
+    if (m_rView.IsWindowMinimized()) {
+        m_rView.ShowWindowNormal();
     }
     if (m_bInactive) {
-        BringToForeground();
+        m_rView.BringToForeground();
     }
     // A stored path goes stale when the program's folder is moved or copied; the same sound is
     // most likely still in our sound folder.
     m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
     m_bSoundPrepared = false;
-    const bool bOpened = OpenSound(m_strSoundPlayed);
-    PlaySound();
+    const bool bOpened = m_rView.OpenSound(m_strSoundPlayed);
+    m_rView.PlaySound();
     if (!bOpened) {
         m_bSoundBroken = true;
         AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
     }
-    m_nSoundWatchTimer = SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
-    if (m_nSoundWatchTimer == 0) {
-        ShowError(TextId::MsgStartWatchFailed);
+    m_bSoundWatchTimerOn = m_rView.SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
+    if (!m_bSoundWatchTimerOn) {
+        m_rView.ShowError(TextId::MsgStartWatchFailed);
     }
 }
 
@@ -281,40 +271,44 @@ void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile) {
     // alert is stopped.
     if (!m_bSoundFailed) {
         m_bSoundFailed = true;
-        if (m_pSlideInThread == nullptr) {
-            m_pSlideInThread = BeginSlideIn();
-        }
+        BeginSlideIn();
     }
     // What the start's check has told already needs no second message.
-    if (!m_bFailureReported && m_nWarnedAtStart != why) {
+    if (!m_bFailureReported && m_warnedAtStart != why) {
         m_bFailureReported = true;
-        ShowSoundWarning(TextId::MsgAlertSoundFailed, strFile);
+        m_rView.ShowSoundWarning(TextId::MsgAlertSoundFailed, strFile);
     }
 }
 
 void CCountdownEngine::StopAlert() {
     StopFlashing();
     if (IsNotifyAlert()) {
-        BeginSlideOut();
+        m_rView.BeginSlideOut();
         return;
     }
-    StopSound();
-    KillTimerOrReport(m_nSoundWatchTimer, TextId::MsgStopWatchFailed);
+    m_rView.StopSound();
+    KillTimerOrReport(m_bSoundWatchTimerOn, TIMER_SOUND_WATCH, TextId::MsgStopWatchFailed);
     if (std::exchange(m_bSoundFailed, false)) {
-        BeginSlideOut();
+        m_rView.BeginSlideOut();
     }
 }
 
 void CCountdownEngine::KillCountdownTimer() {
-    KillTimerOrReport(m_nCountdownTimer, TextId::MsgStopCountdownFailed);
+    KillTimerOrReport(m_bCountdownTimerOn, TIMER_COUNTDOWN, TextId::MsgStopCountdownFailed);
 }
 
-void CCountdownEngine::KillTimerOrReport(int& nHandle, unsigned nMessageId) {
-    // The handle is cleared before the message: its box runs a nested event loop in which a
-    // timer that would not die keeps ticking.
-    const int nKilled = std::exchange(nHandle, 0);
-    if (nKilled != 0 && !KillWindowTimer(nKilled)) {
-        ShowError(nMessageId);
+void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId) {
+    // Marked stopped whatever the view answers: a timer that would not die keeps ticking, and
+    // its ticks must find nothing to do.
+    if (std::exchange(bTimerOn, false) && !m_rView.KillWindowTimer(nIDEvent)) {
+        m_rView.ShowError(nMessageId);
+    }
+}
+
+void CCountdownEngine::BeginSlideIn() {
+    // One slide-in an alert: a second reason for the popup finds it on its way.
+    if (!std::exchange(m_bSlidingIn, true)) {
+        m_rView.BeginSlideIn();
     }
 }
 
@@ -346,7 +340,7 @@ void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int 
 
 void CCountdownEngine::OnPlayerEvent() {
     long lEventCode = 0;
-    while (NextPlayerEvent(lEventCode)) {
+    while (m_rView.NextPlayerEvent(lEventCode)) {
         // A report that arrives after the alert was stopped belongs to no alert.
         if (!IsAlerting() || IsNotifyAlert()) {
             continue;
@@ -363,7 +357,7 @@ void CCountdownEngine::OnPlayerEvent() {
         }
         if (m_settings.m_nRepAlert == 1) {
             // Into an output that may be unmuted any moment, the sound goes on.
-            StopSound();
+            m_rView.StopSound();
             StartAlert();
         } else if (!m_bSoundFailed) {
             OnStartStop();
@@ -380,27 +374,27 @@ void CCountdownEngine::OnNotifyClicked() {
 }
 
 void CCountdownEngine::OnNotifyShown() {
-    m_pSlideInThread = nullptr;
+    m_bSlidingIn = false;
 }
 
 void CCountdownEngine::OnNotifyHidden() {
-    PlaceWindow(m_rcSaved.left(), m_rcSaved.top());
+    m_rView.PlaceWindow(m_rcSaved.left(), m_rcSaved.top());
 }
 
 float CCountdownEngine::PaintAngle() const {
-    if (m_nRemainMs == 0 && !IsCounting() && !IsSoundPlaying()) {
+    if (m_nRemainMs == 0 && !IsCounting() && !m_rView.IsSoundPlaying()) {
         return 360.0f;
     }
     return AngleForRemaining();
 }
 
 void CCountdownEngine::StopForClose() {
-    if (IsSoundPlaying()) {
+    if (m_rView.IsSoundPlaying()) {
         StopAlert();
     } else if (IsCounting()) {
         KillCountdownTimer();
         DropPreparedSound();
     }
-    m_pSlideInThread = nullptr;
-    WriteSettings();
+    m_bSlidingIn = false;
+    m_rView.WriteSettings();
 }

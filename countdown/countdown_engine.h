@@ -4,12 +4,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "countdown/countdown_view.h"
 #include "countdown/timer_settings.h"
 #include "sound/sound_check.h"
 
-class CSlideWorker;
 class IBootClock;
-class IMessageBox;
 
 // Timers the engine runs, by id, with their intervals.
 constexpr int TIMER_COUNTDOWN = 1;
@@ -23,16 +22,14 @@ constexpr int kSoundWatchIntervalMs = 60;
 constexpr int kTickOutOfStepMs = 100;
 
 // The countdown itself: what is set, what is left, whether it runs and how it alerts. It is
-// plain logic driven by events, and it reaches the window, ring, player and popup only through
-// the output operations below, which the main window implements.
+// plain logic driven by events; it reaches the window, ring, player and popup only through its
+// view, and shows no message itself.
 class CCountdownEngine {
   public:
-    // The two texts the engine shows: the countdown's name and its time.
-    enum class Label { Name, Time };
+    using Label = ICountdownView::Label;
 
-    // The clock must outlive the engine.
-    CCountdownEngine(IMessageBox& messageBox, const IBootClock& clock);
-    virtual ~CCountdownEngine();
+    // The view and the clock must outlive the engine.
+    CCountdownEngine(ICountdownView& view, const IBootClock& clock);
     CCountdownEngine(const CCountdownEngine&) = delete;
     CCountdownEngine& operator=(const CCountdownEngine&) = delete;
 
@@ -48,6 +45,8 @@ class CCountdownEngine {
     // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
     void StopForClose();
+    // Shows the settings' countdown, not running, as the window opens with it.
+    void EnterIdle();
     // Kept by the window's activation handler; an inactive window is brought forward for a
     // sound alert and minimized for a notification.
     void SetInactive(bool bInactive) { m_bInactive = bInactive; }
@@ -64,70 +63,23 @@ class CCountdownEngine {
     float DegPerMs() const { return m_fDegPerMs; }
     bool IsRunning() const { return m_bRunning; }
     bool IsInactive() const { return m_bInactive; }
-    int CountdownTimer() const { return m_nCountdownTimer; }
-    int FlashTimer() const { return m_nFlashTimer; }
-    int SoundWatchTimer() const { return m_nSoundWatchTimer; }
-    const CSlideWorker* SlideInThread() const { return m_pSlideInThread; }
+    bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
+    bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
+    bool IsSoundWatchTimerOn() const { return m_bSoundWatchTimerOn; }
+    // A slide-in has been asked for and has not reported yet.
+    bool IsSlidingIn() const { return m_bSlidingIn; }
     const QRect& SavedRect() const { return m_rcSaved; }
 
-  protected:
+  private:
     void StartCountdown();
-    void EnterIdle();
     void StartAlert();
     void StopAlert();
     void KillCountdownTimer();
-    int StopFlashing();
+    bool StopFlashing();
     void PrepareAlertSound();
     void DropPreparedSound();
-
-    // Outputs.
-    virtual void SetLabelText(Label label, const QString& strText) = 0;
-    virtual void SetLabelVisible(Label label, bool bVisible) = 0;
-    virtual bool IsLabelVisible(Label label) const = 0;
-    virtual void DrawRing(float fAngle) = 0;
-    // The countdown has run out: whatever stands between the user and the alert gives way.
-    virtual void MakeWayForAlert() = 0;
-    virtual void ShowIdleLook() = 0;
-    virtual void ShowRunningLook() = 0;
-    // A timer set again under the same id replaces the earlier one. Returns the handle, 0 on
-    // failure.
-    virtual int SetWindowTimer(int nIDEvent, int nElapseMs) = 0;
-    virtual bool KillWindowTimer(int nHandle) = 0;
-    // False when the file was refused at once; a player that opens later reports a refusal as
-    // EC_ERRORABORT.
-    virtual bool OpenSound(const QString& strPath) = 0;
-    // The alert will want this sound in about a second: opened now, it starts the moment the
-    // alert plays it. Whatever goes wrong shows when it is opened for the alert; a sound got
-    // ready for a countdown that is stopped instead is let go with StopSound.
-    virtual void PrepareSound(const QString& strPath) = 0;
-    virtual void PlaySound() = 0;
-    virtual void StopSound() = 0;
-    virtual bool NextPlayerEvent(long& lEventCode) = 0;
-    virtual bool IsSoundPlaying() const = 0;
-    virtual CSlideWorker* BeginSlideIn() = 0;
-    virtual void BeginSlideOut() = 0;
-    virtual bool IsWindowMinimized() const = 0;
-    virtual void ShowWindowNormal() = 0;
-    virtual void BringToForeground() = 0;
-    // Puts the window back at that place with its usual size, out of the topmost band.
-    virtual void PlaceWindow(int nLeft, int nTop) = 0;
-    virtual void WriteSettings() = 0;
-    // Checks, without making the engine wait, that the sound will be heard; the answer comes
-    // through OnSoundChecked. A check asked for anew drops the answer of one still running.
-    virtual void CheckSound(const QString& strPath) = 0;
-    // Tells the user that the alert will not be heard (%1 of the text strFile), without holding
-    // up the alert.
-    virtual void ShowSoundWarning(unsigned nTextId, const QString& strFile) = 0;
-    // An error message under the error caption. A window whose message boxes let it be used
-    // while they are open shows it once the engine's step is done, so that no click can run
-    // the engine half-way through one.
-    virtual void ShowError(unsigned nMessageId);
-
-    IMessageBox& MessageBox() const { return m_rMessageBox; }
-
-  private:
-    bool IsCounting() const { return m_bRunning && m_nCountdownTimer != 0; }
-    bool IsAlerting() const { return m_bRunning && m_nCountdownTimer == 0; }
+    bool IsCounting() const { return m_bRunning && m_bCountdownTimerOn; }
+    bool IsAlerting() const { return m_bRunning && !m_bCountdownTimerOn; }
     bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
     // The popup is up: for a notification alert, or for a sound alert that cannot be heard.
     bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed; }
@@ -141,8 +93,11 @@ class CCountdownEngine {
     enum class Unheard { None, File, Output };
     static Unheard UnheardFor(SoundCheck result);
     void AlertBySoundFailed(Unheard why, const QString& strFile);
-    void KillTimerOrReport(int& nHandle, unsigned nMessageId);
+    void BeginSlideIn();
+    void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
 
+    ICountdownView& m_rView;
+    const IBootClock& m_rClock;
     CTimerSettings m_settings;
 
     std::uint32_t m_nRemainMs = 0;
@@ -154,9 +109,9 @@ class CCountdownEngine {
     float m_fDegPerMs = 360.0f;
     bool m_bRunning = false;
     bool m_bInactive = false;
-    int m_nCountdownTimer = 0;
-    int m_nFlashTimer = 0;
-    int m_nSoundWatchTimer = 0;
+    bool m_bCountdownTimerOn = false;
+    bool m_bFlashTimerOn = false;
+    bool m_bSoundWatchTimerOn = false;
     int m_nCountdownIntervalMs = kCountdownIntervalMs;  // what the countdown timer was set to
 
     // The alert sound of this run: the file played, whether it could not be heard so that the
@@ -167,11 +122,8 @@ class CCountdownEngine {
     bool m_bSoundFailed = false;
     bool m_bSoundBroken = false;
     bool m_bSoundPrepared = false;  // got ready for the alert, which has not come yet
-    Unheard m_nWarnedAtStart = Unheard::None;
+    Unheard m_warnedAtStart = Unheard::None;
     bool m_bFailureReported = false;
-    CSlideWorker* m_pSlideInThread = nullptr;  // owned by the window; null when none runs
+    bool m_bSlidingIn = false;
     QRect m_rcSaved;
-
-    IMessageBox& m_rMessageBox;
-    const IBootClock& m_rClock;
 };

@@ -1,46 +1,20 @@
 #include "countdown/popup_slides.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
 #include "countdown/countdown_engine.h"
 #include "display/notify_dlg.h"
-#include "display/notify_slide.h"
-#include "display/slide_worker.h"
+#include "display/notify_slider.h"
 #include "platform/window_system.h"
 
-CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine)
-    : m_pMainWnd(pMainWnd), m_rEngine(engine), m_pNotifyDlg(new CNotifyDlg(pMainWnd)) {}
+CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
+                           const RepeatingTimerFactory& pfnMakeTimer)
+    : m_pMainWnd(pMainWnd),
+      m_rEngine(engine),
+      m_pNotifyDlg(new CNotifyDlg(pMainWnd)),
+      m_pSlider(std::make_unique<CNotifySlider>(*this, clock, pfnMakeTimer)) {}
 
-CPopupSlides::~CPopupSlides() {
-    for (const auto& pWorker : m_arrWorkers) {
-        pWorker->Cancel();
-    }
-    for (const auto& pWorker : m_arrWorkers) {
-        while (!pWorker->IsFinished()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-}
-
-CSlideWorker* CPopupSlides::StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&)) {
-    std::erase_if(m_arrWorkers, [](const auto& pWorker) { return pWorker->IsFinished(); });
-    m_arrWorkers.push_back(std::make_unique<CSlideWorker>(
-        [this, pfnProc](const CSlideWorker& worker) { pfnProc(*this, worker); }));
-    return m_arrWorkers.back().get();
-}
-
-CSlideWorker* CPopupSlides::BeginSlideIn() {
-    return StartWorker(&NotifySlideInProc);
-}
-
-void CPopupSlides::BeginSlideOut() {
-    StartWorker(&NotifySlideOutProc);
-}
-
-QObject* CPopupSlides::HostObject() {
-    return m_pMainWnd;
-}
+CPopupSlides::~CPopupSlides() = default;
 
 QRect CPopupSlides::ScreenRect() const {
     return PrimaryScreenRect();
@@ -78,8 +52,4 @@ void CPopupSlides::HidePopup() {
 
 int CPopupSlides::PopupTop() const {
     return m_pNotifyDlg->geometry().top();
-}
-
-void CPopupSlides::Report(QEvent::Type type) {
-    QCoreApplication::postEvent(m_pMainWnd, new QEvent(type));
 }

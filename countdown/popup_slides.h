@@ -2,35 +2,31 @@
 
 #include <QRect>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "display/notify_host.h"
+#include "platform/repeating_timer.h"
 
 class CCountdownEngine;
 class CNotifyDlg;
-class CSlideWorker;
+class CNotifySlider;
+class IBootClock;
 class QWidget;
 
-// The notification popup of a main window and the workers that slide it: what the workers see
-// of the main window, and their lives. Every call runs on the main window's thread; the workers
-// report to the main window with WM_NOTIFY_SHOWN and WM_NOTIFY_HIDDEN.
+// The notification popup of a main window and the slides that move it: what the slides see of
+// the main window and its countdown.
 class CPopupSlides final : public INotifyHost {
   public:
     // The popup becomes a window owned by pMainWnd, so that the modal main window does not
-    // block clicks on it.
-    CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine);
-    // Workers may be waiting for this thread to make their step: they are served until they
-    // stop, never merely waited for.
+    // block clicks on it. The engine and the clock must outlive the slides.
+    CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
+                 const RepeatingTimerFactory& pfnMakeTimer);
     ~CPopupSlides() override;
     CPopupSlides(const CPopupSlides&) = delete;
     CPopupSlides& operator=(const CPopupSlides&) = delete;
 
-    // Null when the worker could not be started.
-    CSlideWorker* BeginSlideIn();
-    void BeginSlideOut();
+    CNotifySlider& Slider() const { return *m_pSlider; }
+    CNotifyDlg& Popup() const { return *m_pNotifyDlg; }
 
-    QObject* HostObject() override;
     QRect ScreenRect() const override;
     QRect AvailableRect() const override;
     void PrepareSlideIn() override;
@@ -38,15 +34,10 @@ class CPopupSlides final : public INotifyHost {
     void MovePopup(int nLeft, int nTop) override;
     void HidePopup() override;
     int PopupTop() const override;
-    void Report(QEvent::Type type) override;
-    std::mutex& SlideLock() override { return m_slideMutex; }
 
   private:
-    CSlideWorker* StartWorker(int (*pfnProc)(INotifyHost&, const CSlideWorker&));
-
     QWidget* m_pMainWnd;
     CCountdownEngine& m_rEngine;
     CNotifyDlg* m_pNotifyDlg;  // a window of its own, owned by the main window
-    std::vector<std::unique_ptr<CSlideWorker>> m_arrWorkers;
-    std::mutex m_slideMutex;
+    std::unique_ptr<CNotifySlider> m_pSlider;
 };

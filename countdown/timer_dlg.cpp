@@ -11,14 +11,17 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "countdown/alert_sound.h"
+#include "countdown/message_queue.h"
 #include "countdown/popup_slides.h"
 #include "countdown/time_text.h"
 #include "countdown/timer_dialogs.h"
+#include "display/notify_dlg.h"
+#include "display/notify_slider.h"
 #include "display/progress_ring.h"
 #include "platform/message_box.h"
 #include "platform/window_message.h"
 #include "platform/window_system.h"
-#include "sound/sound_checker.h"
 #include "sound/sound_library.h"
 #include "ui/control_font.h"
 #include "ui/language.h"
@@ -61,8 +64,9 @@ QIcon IconOrNone(unsigned nIconId) {
 CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      CCountdownEngine(services.rMessageBox, services.rClock),
       m_services(std::move(services)),
+      m_engine(*this, m_services.rClock),
+      m_pMessages(new CMessageQueue(m_services.rMessageBox, this)),
       m_hIconApp(LoadIcon(kIconApp)) {
     auto makeTimer = [this](int nIDEvent) {
         return m_services.pfnMakeTimer(nIDEvent, [this, nIDEvent] { OnWindowTimer(nIDEvent); });
@@ -98,11 +102,11 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     m_btnStart->setDefault(true);
     m_btnStart->setAutoDefault(true);
     // A message may be open when an alert begins; it must leave the alert's window in view.
-    MessageBox().KeepClear(this, m_btnStart);
+    m_services.rMessageBox.KeepClear(this, m_btnStart);
 
     m_menuMore = LoadMenu(kMenuMore, 0, this);
 
-    connect(m_btnStart, &QPushButton::clicked, this, &CTimerDlg::OnStartStopClicked);
+    connect(m_btnStart, &QPushButton::clicked, this, [this] { m_engine.OnStartStop(); });
     // The window hears nothing when the user leaves one of the program's other windows.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CTimerDlg::UpdateInactive);
     connect(m_btnExit, &QPushButton::clicked, this, &CTimerDlg::OnExit);
@@ -122,10 +126,6 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     }
 }
 
-void CTimerDlg::OnStartStopClicked() {
-    OnStartStop();
-}
-
 void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
     auto pictures = [](const ButtonPictureIds& ids) {
         return CButtonPictures{LoadIcon(ids.nNormal), IconOrNone(ids.nHover), IconOrNone(ids.nOff)};
@@ -139,30 +139,22 @@ void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
 }
 
 CTimerDlg::~CTimerDlg() {
-    // Serving the slides below runs the event loop; a tick then would run the engine in a
-    // window that is going.
-    for (IRepeatingTimer* pTimer :
-         {m_pCountdownTimer.get(), m_pFlashTimer.get(), m_pSoundWatchTimer.get()}) {
-        pTimer->Stop();
-    }
-    // The slides call into this window until they have stopped.
+    // The slides and the sound report to the engine; they go while it is whole.
     m_pSlides.reset();
-    // Waits for a sound still playing, while the window it reports to is whole.
-    m_pPlayer.reset();
-    m_pSoundChecker.reset();
+    m_pSound.reset();
 }
 
 bool CTimerDlg::OnInitDialog() {
     setWindowIcon(m_hIconApp);
-    if (CheckSoundFolder(MessageBox()) != 0) {
+    if (CheckSoundFolder(m_services.rMessageBox) != 0) {
         // The set-up goes on, but the program ends as soon as the window would run.
         m_nQuitCode = kExitSoundFolderUnusable;
     }
     CTimerSettings settings;
-    if (settings.LoadSettingsFiles(MessageBox()) == 0) {
+    if (settings.LoadSettingsFiles(m_services.rMessageBox) == 0) {
         return false;
     }
-    SetSettings(settings);
+    m_engine.SetSettings(settings);
     setWindowTitle(LoadText(TextId::ProductName));
     SizeToOuter(kMainWindowWidth, kMainWindowHeight);
     // The primary screen may lie anywhere on the desktop, not only at its origin.
@@ -190,12 +182,20 @@ bool CTimerDlg::OnInitDialog() {
 
     m_pRing = std::make_unique<CProgressRing>(this);
     m_pRing->InitBackColor();
-    EnterIdle();
+    m_engine.EnterIdle();
     m_pRing->Draw(360.0f);
-    if (m_services.pfnMakePlayer) {
-        m_pPlayer = m_services.pfnMakePlayer(this);
-    }
-    m_pSlides = std::make_unique<CPopupSlides>(this, *this);
+    m_pSound =
+        std::make_unique<CAlertSound>(m_engine, m_services.pfnMakePlayer, m_services.pfnCheckSound);
+    m_pSlides =
+        std::make_unique<CPopupSlides>(this, m_engine, m_services.rClock, m_services.pfnMakeTimer);
+    // Queued, as a click is: the engine's step that a click or slide ends is done first.
+    connect(
+        &m_pSlides->Popup(), &CNotifyDlg::Clicked, this, [this] { m_engine.OnNotifyClicked(); },
+        Qt::QueuedConnection);
+    connect(&m_pSlides->Slider(), &CNotifySlider::Shown, this,
+            [this] { m_engine.OnNotifyShown(); });
+    connect(&m_pSlides->Slider(), &CNotifySlider::Hidden, this,
+            [this] { m_engine.OnNotifyHidden(); });
     return true;
 }
 
@@ -240,11 +240,11 @@ void CTimerDlg::changeEvent(QEvent* pEvent) {
 void CTimerDlg::UpdateInactive() {
     // A side dialog or message box of ours in front leaves the window usable beside it: the
     // user is with the program, which an alert neither minimizes nor needs to bring forward.
-    SetInactive(QApplication::activeWindow() == nullptr);
+    m_engine.SetInactive(QApplication::activeWindow() == nullptr);
 }
 
 void CTimerDlg::WriteSettings() {
-    Settings().WriteSettings();
+    m_engine.Settings().WriteSettings();
 }
 
 QAction* CTimerDlg::MenuCommand(int nCommandId) const {
@@ -275,7 +275,7 @@ void CTimerDlg::OnExit() {
 
 bool CTimerDlg::Confirmed(int nResult) {
     if (nResult == -1) {
-        ShowMessage(MessageBox(), TextId::MsgCreateWindowFailed, TextId::CaptionError,
+        ShowMessage(m_services.rMessageBox, TextId::MsgCreateWindowFailed, TextId::CaptionError,
                     MB_ICONINFORMATION);
     }
     return nResult == IDOK;
@@ -283,24 +283,24 @@ bool CTimerDlg::Confirmed(int nResult) {
 
 void CTimerDlg::OnReset() {
     int nHour = 0, nMinute = 0, nSecond = 0;
-    ParseTimeText(Settings().m_strLastTimer, nHour, nMinute, nSecond);
-    QString strName = Settings().m_strAlertName;
+    ParseTimeText(m_engine.Settings().m_strLastTimer, nHour, nMinute, nSecond);
+    QString strName = m_engine.Settings().m_strAlertName;
     if (Confirmed(m_services.rDialogs.RunNewTimer(this, strName, nHour, nMinute, nSecond))) {
-        ApplyNewCountdown(strName, nHour, nMinute, nSecond);
+        m_engine.ApplyNewCountdown(strName, nHour, nMinute, nSecond);
     }
 }
 
 void CTimerDlg::OnSettings() {
-    QString strSoundPath = Settings().m_strSoundPath;
-    QString strRepAlert = QString::number(Settings().m_nRepAlert);
-    int nAlertType = Settings().m_nAlertType;
+    CTimerSettings settings = m_engine.Settings();
+    QString strSoundPath = settings.m_strSoundPath;
+    QString strRepAlert = QString::number(settings.m_nRepAlert);
+    int nAlertType = settings.m_nAlertType;
     if (Confirmed(m_services.rDialogs.RunSetTimer(this, strSoundPath, strRepAlert, nAlertType))) {
         // Kept in memory; the settings file gets them on a confirmed close.
-        CTimerSettings settings = Settings();
         settings.m_strSoundPath = strSoundPath;
         settings.m_nRepAlert = StringToLong(strRepAlert);
         settings.m_nAlertType = nAlertType;
-        SetSettings(settings);
+        m_engine.SetSettings(settings);
     }
 }
 
@@ -354,7 +354,7 @@ void CTimerDlg::MakeWayForAlert() {
 }
 
 void CTimerDlg::OnHomePage() {
-    OpenWebAddress(MessageBox(), m_services.rLauncher, LoadText(TextId::HomePage), 0);
+    OpenWebAddress(m_services.rMessageBox, m_services.rLauncher, LoadText(TextId::HomePage), 0);
 }
 
 void CTimerDlg::OnLanguageChinese() {
@@ -367,9 +367,10 @@ void CTimerDlg::OnLanguageEnglish() {
 
 void CTimerDlg::ChooseLanguage(int nLanguage) {
     // Stored for the next start; this run keeps its language.
-    WriteLanguageSetting(m_services.rRegistry, MessageBox(), nLanguage);
+    WriteLanguageSetting(m_services.rRegistry, m_services.rMessageBox, nLanguage);
     SetMenuChecks(nLanguage);
-    ShowMessage(MessageBox(), TextId::MsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
+    ShowMessage(m_services.rMessageBox, TextId::MsgLanguageSet, TextId::CaptionNotice,
+                MB_ICONINFORMATION);
 }
 
 bool CTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -400,50 +401,28 @@ void CTimerDlg::ShowButtonPicture(QPushButton* pButton, bool bHover) {
     }
 }
 
-bool CTimerDlg::event(QEvent* pEvent) {
-    const QEvent::Type type = pEvent->type();
-    if (type == WM_NOTIFY_CLICKED) {
-        OnNotifyClicked();
-    } else if (type == WM_PLAYER_EVENT) {
-        OnPlayerEvent();
-    } else if (type == WM_NOTIFY_SHOWN) {
-        OnNotifyShown();
-    } else if (type == WM_NOTIFY_HIDDEN) {
-        OnNotifyHidden();
-    } else if (type == WM_SOUND_CHECKED) {
-        SoundCheck result = SoundCheck::Playable;
-        QString strPath;
-        while (m_pSoundChecker && m_pSoundChecker->TakeResult(result, strPath)) {
-            OnSoundChecked(result, strPath);
-        }
-    } else {
-        return QDialog::event(pEvent);
-    }
-    return true;
-}
-
 void CTimerDlg::OnWindowTimer(int nIDEvent) {
     // A tick's ring waits for its new time, so that both reach the screen in one copy. A
     // message box during a tick runs timer events inside this one; the ring is drawn at the
     // end of each, so that it does not wait for the box.
     const bool bHolding = std::exchange(m_bHoldRing, true);
-    OnTimer(nIDEvent);
+    m_engine.OnTimer(nIDEvent);
     m_bHoldRing = bHolding;
     DrawHeldRing();
 }
 
 int CTimerDlg::AskToClose() {
-    if (CountdownTimer() != 0) {
-        return ShowMessage(MessageBox(), TextId::MsgCountdownRunning, TextId::CaptionExit,
+    if (m_engine.IsCountdownTimerOn()) {
+        return ShowMessage(m_services.rMessageBox, TextId::MsgCountdownRunning, TextId::CaptionExit,
                            MB_YESNO | MB_ICONINFORMATION);
     }
     if (IsSoundPlaying()) {
-        return ShowMessage(MessageBox(), TextId::MsgSoundPlaying, TextId::CaptionExit,
+        return ShowMessage(m_services.rMessageBox, TextId::MsgSoundPlaying, TextId::CaptionExit,
                            MB_YESNO | MB_ICONINFORMATION);
     }
-    return MessageBox().Show(this,
-                             LoadText(TextId::ReallyExit) + ' ' + LoadText(TextId::ProductName),
-                             LoadText(TextId::CaptionExit), MB_YESNO | MB_ICONINFORMATION);
+    return m_services.rMessageBox.Show(
+        this, LoadText(TextId::ReallyExit) + ' ' + LoadText(TextId::ProductName),
+        LoadText(TextId::CaptionExit), MB_YESNO | MB_ICONINFORMATION);
 }
 
 void CTimerDlg::reject() {
@@ -468,7 +447,7 @@ void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
         pEvent->ignore();
         return;
     }
-    StopForClose();
+    m_engine.StopForClose();
     QDialog::closeEvent(pEvent);
 }
 
@@ -486,7 +465,7 @@ void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
     }
     // The ring paints only what of it the region holds: none for a label or button in the disc.
     if (m_pRing) {
-        m_pRing->Paint(painter, PaintAngle(), pEvent->region());
+        m_pRing->Paint(painter, m_engine.PaintAngle(), pEvent->region());
     }
 }
 
@@ -565,13 +544,13 @@ IRepeatingTimer* CTimerDlg::WindowTimer(int nIDEvent) const {
     }
 }
 
-int CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
+bool CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
     IRepeatingTimer* pTimer = WindowTimer(nIDEvent);
-    return pTimer != nullptr && pTimer->Start(nElapseMs) ? nIDEvent : 0;
+    return pTimer != nullptr && pTimer->Start(nElapseMs);
 }
 
-bool CTimerDlg::KillWindowTimer(int nHandle) {
-    IRepeatingTimer* pTimer = WindowTimer(nHandle);
+bool CTimerDlg::KillWindowTimer(int nIDEvent) {
+    IRepeatingTimer* pTimer = WindowTimer(nIDEvent);
     if (pTimer == nullptr || !pTimer->IsActive()) {
         return false;
     }
@@ -580,93 +559,51 @@ bool CTimerDlg::KillWindowTimer(int nHandle) {
 }
 
 bool CTimerDlg::OpenSound(const QString& strPath) {
-    return m_pPlayer && m_pPlayer->Open(strPath) != 0;
+    return m_pSound->Open(strPath);
 }
 
 void CTimerDlg::PrepareSound(const QString& strPath) {
-    // The player opens it on a thread of its own; opening it again at the alert finds it
-    // ready, or, should it have been refused, refuses it once more, when the owner listens.
-    if (m_pPlayer) {
-        m_pPlayer->Open(strPath);
-    }
+    // Opening it again at the alert finds it ready, or, should it have been refused, refuses
+    // it once more, when the engine listens.
+    m_pSound->Open(strPath);
 }
 
 void CTimerDlg::CheckSound(const QString& strPath) {
-    if (!m_services.pfnCheckSound) {
-        return;
-    }
-    // Its thread is started with the first sound countdown, not with the program.
-    if (!m_pSoundChecker) {
-        m_pSoundChecker = std::make_unique<CSoundChecker>(this, m_services.pfnCheckSound);
-    }
-    m_pSoundChecker->Start(strPath);
+    m_pSound->Check(strPath);
 }
 
 void CTimerDlg::ShowSoundWarning(unsigned nTextId, const QString& strFile) {
-    QueueMessage(nTextId,
-                 nTextId == TextId::MsgSoundMuted ? TextId::CaptionNotice : TextId::CaptionError,
-                 strFile);
+    m_pMessages->Post(
+        nTextId, nTextId == TextId::MsgSoundMuted ? TextId::CaptionNotice : TextId::CaptionError,
+        strFile);
 }
 
 void CTimerDlg::ShowError(unsigned nMessageId) {
-    QueueMessage(nMessageId, TextId::CaptionError, QString());
-}
-
-void CTimerDlg::QueueMessage(unsigned nTextId, unsigned nCaptionId, const QString& strFile) {
-    // A message box lets the windows be used while it is open, and so runs the event loop; the
-    // engine must finish its step first.
-    m_arrMessages.push_back(CQueuedMessage{nTextId, nCaptionId, strFile});
-    if (!m_bShowingMessages && m_arrMessages.size() == 1) {
-        QMetaObject::invokeMethod(this, &CTimerDlg::ShowQueuedMessages, Qt::QueuedConnection);
-    }
-}
-
-void CTimerDlg::ShowQueuedMessages() {
-    // One box at a time: what comes while one is open follows once it is answered.
-    if (m_bShowingMessages) {
-        return;
-    }
-    m_bShowingMessages = true;
-    while (!m_arrMessages.empty()) {
-        const CQueuedMessage message = m_arrMessages.front();
-        m_arrMessages.pop_front();
-        QString strText = LoadText(message.nTextId);
-        if (strText.contains(QLatin1String("%1"))) {
-            strText = strText.arg(QDir::toNativeSeparators(message.strFile));
-        }
-        MessageBox().Show(nullptr, strText, LoadText(message.nCaptionId), MB_ICONINFORMATION);
-    }
-    m_bShowingMessages = false;
+    m_pMessages->Post(nMessageId, TextId::CaptionError, QString());
 }
 
 void CTimerDlg::PlaySound() {
-    if (m_pPlayer) {
-        m_pPlayer->Play();
-    }
+    m_pSound->Play();
 }
 
 void CTimerDlg::StopSound() {
-    if (m_pPlayer) {
-        m_pPlayer->Stop();
-    }
+    m_pSound->Stop();
 }
 
 bool CTimerDlg::NextPlayerEvent(long& lEventCode) {
-    return m_pPlayer && m_pPlayer->GetNextEvent(lEventCode);
+    return m_pSound->NextEvent(lEventCode);
 }
 
 bool CTimerDlg::IsSoundPlaying() const {
-    return m_pPlayer && m_pPlayer->IsPlaying();
+    return m_pSound && m_pSound->IsPlaying();
 }
 
-CSlideWorker* CTimerDlg::BeginSlideIn() {
-    return m_pSlides ? m_pSlides->BeginSlideIn() : nullptr;
+void CTimerDlg::BeginSlideIn() {
+    m_pSlides->Slider().SlideIn();
 }
 
 void CTimerDlg::BeginSlideOut() {
-    if (m_pSlides) {
-        m_pSlides->BeginSlideOut();
-    }
+    m_pSlides->Slider().SlideOut();
 }
 
 bool CTimerDlg::IsWindowMinimized() const {

@@ -2,19 +2,17 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <deque>
 #include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "countdown/countdown_engine.h"
+#include "countdown/countdown_view.h"
 #include "countdown/timer_services.h"
 
+class CAlertSound;
+class CMessageQueue;
 class CPopupSlides;
-class CSoundChecker;
 class CProgressRing;
-class CSlideWorker;
 class QAction;
 class QLabel;
 class QMenu;
@@ -43,11 +41,13 @@ constexpr int kMainWindowHeight = 410;
 
 // Linux keeps only the low byte of an exit status, so the shell sees 65.
 constexpr int kExitSoundFolderUnusable = 57665;
+// The language module's layout of the window lacks one of its controls (EX_CONFIG).
+constexpr int kExitLayoutUnusable = 78;
 
 // The main countdown window: the ring with the countdown's name and time inside it, the picture
-// buttons and the more menu. It hosts the countdown engine and wires the engine's outputs to
-// the ring, the player, the popup and the settings file.
-class CTimerDlg : public QDialog, public CCountdownEngine {
+// buttons and the more menu. It owns the countdown engine and is its view: the engine's outputs
+// go to the ring, the player, the popup and the settings file.
+class CTimerDlg : public QDialog, public ICountdownView {
     Q_OBJECT
 
   public:
@@ -60,6 +60,9 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     int DoModal();
     // The exit code the window asked the program to end with, 0 when none.
     int QuitCode() const { return m_nQuitCode; }
+
+    CCountdownEngine& Engine() { return m_engine; }
+    const CCountdownEngine& Engine() const { return m_engine; }
 
     void OnMore();
     void OnExit();
@@ -79,7 +82,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     QPoint MoreMenuPosition() const;
 
   protected:
-    bool event(QEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
@@ -87,7 +89,8 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void showEvent(QShowEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
 
-    // Engine outputs.
+  public:
+    // The engine's view.
     void SetLabelText(Label label, const QString& strText) override;
     void SetLabelVisible(Label label, bool bVisible) override;
     bool IsLabelVisible(Label label) const override;
@@ -97,15 +100,15 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void MakeWayForAlert() override;
     void ShowIdleLook() override;
     void ShowRunningLook() override;
-    int SetWindowTimer(int nIDEvent, int nElapseMs) override;
-    bool KillWindowTimer(int nHandle) override;
+    bool SetWindowTimer(int nIDEvent, int nElapseMs) override;
+    bool KillWindowTimer(int nIDEvent) override;
     bool OpenSound(const QString& strPath) override;
     void PrepareSound(const QString& strPath) override;
     void PlaySound() override;
     void StopSound() override;
     bool NextPlayerEvent(long& lEventCode) override;
     bool IsSoundPlaying() const override;
-    CSlideWorker* BeginSlideIn() override;
+    void BeginSlideIn() override;
     void BeginSlideOut() override;
     bool IsWindowMinimized() const override;
     void ShowWindowNormal() override;
@@ -125,10 +128,6 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
         QIcon hIconOff;
     };
 
-    // The start/stop button's slot. The engine's OnStartStop lives in the second base class;
-    // connected directly, GCC's UndefinedBehaviorSanitizer takes the adjusted pointer for a
-    // wrong object type and stops the program, though the call is sound.
-    void OnStartStopClicked();
     void UpdateInactive();
     QLabel* LabelControl(Label label) const;
     QAction* MenuCommand(int nCommandId) const;
@@ -144,31 +143,21 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     void ChooseLanguage(int nLanguage);
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);
-    // The engine's messages, one box at a time, each once the step that asked for it is done.
-    void QueueMessage(unsigned nTextId, unsigned nCaptionId, const QString& strFile);
-    void ShowQueuedMessages();
     void DrawHeldRing();
     void OnWindowTimer(int nIDEvent);
     IRepeatingTimer* WindowTimer(int nIDEvent) const;
 
     TimerServices m_services;
+    CCountdownEngine m_engine;
 
-    std::unique_ptr<IMusicPlayer> m_pPlayer;
     std::unique_ptr<CProgressRing> m_pRing;
     // While a timer event runs, the ring's drawing waits for the next label text, or for the
     // event's end.
     bool m_bHoldRing = false;
     bool m_bRingHeld = false;
     float m_fHeldAngle = 360.0f;
-    std::unique_ptr<CSoundChecker> m_pSoundChecker;
-    // Messages of the engine waiting to be shown, and whether one of them is open now.
-    struct CQueuedMessage {
-        unsigned nTextId;
-        unsigned nCaptionId;
-        QString strFile;  // in place of %1
-    };
-    std::deque<CQueuedMessage> m_arrMessages;
-    bool m_bShowingMessages = false;
+    std::unique_ptr<CAlertSound> m_pSound;
+    CMessageQueue* m_pMessages = nullptr;
     // A close question is open: the close box clicked again asks nothing more.
     bool m_bAskingToClose = false;
     int m_nSideDialogs = 0;  // side dialogs open beside the window
@@ -191,7 +180,7 @@ class CTimerDlg : public QDialog, public CCountdownEngine {
     QPushButton* m_btnHome = nullptr;
     QPushButton* m_btnMore = nullptr;
 
-    // The engine's timers, each under its id, which is also the handle the engine keeps.
+    // The engine's timers.
     std::unique_ptr<IRepeatingTimer> m_pCountdownTimer;
     std::unique_ptr<IRepeatingTimer> m_pFlashTimer;
     std::unique_ptr<IRepeatingTimer> m_pSoundWatchTimer;

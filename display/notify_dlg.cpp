@@ -1,11 +1,9 @@
 #include "display/notify_dlg.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/window_message.h"
 #include "platform/window_system.h"
 #include "ui/language.h"
 #include "ui/text_ids.h"
@@ -15,10 +13,9 @@ namespace {
 constexpr QRgb kTextColor = 0xFFFFF200;
 }  // namespace
 
-CNotifyDlg::CNotifyDlg(QObject* pNotifyOwner)
+CNotifyDlg::CNotifyDlg(QWidget* pOwner)
     // Placed by its own slides alone.
-    : QDialog(qobject_cast<QWidget*>(pNotifyOwner), SelfPlacedPopupFlags()),
-      m_pNotifyOwner(pNotifyOwner) {
+    : QDialog(pOwner, SelfPlacedPopupFlags()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("187"));
     setMouseTracking(true);
@@ -57,7 +54,7 @@ void CNotifyDlg::mouseMoveEvent(QMouseEvent* pEvent) {
 
 void CNotifyDlg::mousePressEvent(QMouseEvent* pEvent) {
     if (pEvent->button() == Qt::LeftButton && IsInClickArea(pEvent->position().toPoint())) {
-        QCoreApplication::postEvent(m_pNotifyOwner, new QEvent(WM_NOTIFY_CLICKED));
+        emit Clicked();
     }
     QDialog::mousePressEvent(pEvent);
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The 240 x 120 picture window that slides up at the bottom-right corner of the screen for a
-// notification alert. A click on its bottom-right corner posts WM_NOTIFY_CLICKED to the owner.
+// notification alert. A click on its bottom-right corner is the same as the start/stop button.
 class CNotifyDlg : public QDialog {
     Q_OBJECT
 
@@ -12,8 +12,8 @@ class CNotifyDlg : public QDialog {
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 120;
 
-    // The owner receives the clicks; a widget owner also owns the popup's window.
-    explicit CNotifyDlg(QObject* pNotifyOwner);
+    // A window of its own, owned by pOwner.
+    explicit CNotifyDlg(QWidget* pOwner);
 
     static bool IsInClickArea(const QPoint& ptClient) {
         return ptClient.x() > 170 && ptClient.y() > 90;
@@ -21,11 +21,11 @@ class CNotifyDlg : public QDialog {
 
     QString m_strName;
 
+  signals:
+    void Clicked();
+
   protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
-
-  private:
-    QObject* m_pNotifyOwner;
 };

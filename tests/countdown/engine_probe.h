@@ -9,46 +9,37 @@
 #include <vector>
 
 #include "countdown/countdown_engine.h"
-#include "display/slide_worker.h"
+#include "countdown/countdown_view.h"
 #include "fake_boot_clock.h"
 #include "sound/music_player.h"
 #include "store_countdown.h"
 
-// The engine with every output recorded in plain fields, so a test reads the window, ring,
-// player and popup as the user would see them. Timers fire only when a test ticks them, and
-// time passes only on the clock the test hands it.
-class CEngineProbe final : public CCountdownEngine {
+// A view of the engine with every output recorded in plain fields, so a test reads the window,
+// ring, player and popup as the user would see them. Timers fire only when a test ticks them,
+// and time passes only on the clock the test hands it.
+class CEngineProbe final : public ICountdownView {
   public:
-    CEngineProbe(IMessageBox& messageBox, CFakeBootClock& clock)
-        : CCountdownEngine(messageBox, clock), m_rClock(clock) {}
-    using CCountdownEngine::EnterIdle;
-    using CCountdownEngine::StartAlert;
+    explicit CEngineProbe(CFakeBootClock& clock) : m_rClock(clock), m_engine(*this, clock) {}
 
+    CCountdownEngine& Engine() { return m_engine; }
     // The stored countdown and alert, under the name and sound these tests expect.
     void Store(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
-        StoreCountdown(*this, duration, nAlertType, nRepAlert);
+        StoreCountdown(m_engine, duration, nAlertType, nRepAlert);
     }
-    bool IsTimerOn(int nIDEvent) const {
-        for (const auto& [nHandle, nId] : m_mapTimers) {
-            if (nId == nIDEvent) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool IsTimerOn(int nIDEvent) const { return m_setTimers.count(nIDEvent) != 0; }
     // Fires the timer as the platform would: only while it is set, one interval after the
     // previous tick.
     void Tick(int nIDEvent) {
         if (IsTimerOn(nIDEvent)) {
             m_rClock.Advance(m_mapIntervals[nIDEvent]);
-            OnTimer(nIDEvent);
+            m_engine.OnTimer(nIDEvent);
         }
     }
     // Fires the timer at the time the test has put the clock at, as the platform does with a
     // tick it delivers late.
     void Fire(int nIDEvent) {
         if (IsTimerOn(nIDEvent)) {
-            OnTimer(nIDEvent);
+            m_engine.OnTimer(nIDEvent);
         }
     }
 
@@ -58,18 +49,16 @@ class CEngineProbe final : public CCountdownEngine {
     bool m_bTimeVisible = true;
     std::vector<float> m_arrAngles;
     QString m_strLook;
-    std::map<int, int> m_mapTimers;     // live handle -> id
+    std::set<int> m_setTimers;          // ids of the timers running
     std::map<int, int> m_mapIntervals;  // id -> interval it was last set with, in ms
-    int m_nTimersSet = 0;
-    std::set<int> m_setFailSet;   // ids that cannot be set
-    std::set<int> m_setFailKill;  // ids that cannot be killed
+    std::set<int> m_setFailSet;         // ids that cannot be set
+    std::set<int> m_setFailKill;        // ids that cannot be killed
     bool m_bPlaying = false;
     std::vector<QString> m_arrPlayerCalls;
     std::vector<QString> m_arrPrepared;  // sounds got ready ahead of their alert
     std::deque<long> m_arrEvents;
     int m_nSlideIns = 0;
     int m_nSlideOuts = 0;
-    CSlideWorker m_slideInThread{[](const CSlideWorker&) {}};
     bool m_bMinimized = false;
     int m_nShowNormal = 0;
     int m_nForeground = 0;
@@ -79,8 +68,8 @@ class CEngineProbe final : public CCountdownEngine {
     bool m_bOpenAccepted = true;
     std::vector<QString> m_arrChecked;                        // sounds checked
     std::vector<std::pair<unsigned, QString>> m_arrWarnings;  // sound warnings: text id, file
+    std::vector<unsigned> m_arrErrors;                        // error messages, by id
 
-  protected:
     void SetLabelText(Label label, const QString& strText) override {
         (label == Label::Name ? m_strNameLabel : m_strTimeLabel) = strText;
     }
@@ -94,22 +83,20 @@ class CEngineProbe final : public CCountdownEngine {
     void MakeWayForAlert() override { ++m_nWaysMade; }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
-    int SetWindowTimer(int nIDEvent, int nElapseMs) override {
+    bool SetWindowTimer(int nIDEvent, int nElapseMs) override {
         if (m_setFailSet.count(nIDEvent) != 0) {
-            return 0;
-        }
-        m_mapIntervals[nIDEvent] = nElapseMs;
-        std::erase_if(m_mapTimers, [&](const auto& entry) { return entry.second == nIDEvent; });
-        const int nHandle = 100 + ++m_nTimersSet;
-        m_mapTimers[nHandle] = nIDEvent;
-        return nHandle;
-    }
-    bool KillWindowTimer(int nHandle) override {
-        const auto it = m_mapTimers.find(nHandle);
-        if (it == m_mapTimers.end() || m_setFailKill.count(it->second) != 0) {
+            m_setTimers.erase(nIDEvent);
             return false;
         }
-        m_mapTimers.erase(it);
+        m_mapIntervals[nIDEvent] = nElapseMs;
+        m_setTimers.insert(nIDEvent);
+        return true;
+    }
+    bool KillWindowTimer(int nIDEvent) override {
+        if (m_setTimers.count(nIDEvent) == 0 || m_setFailKill.count(nIDEvent) != 0) {
+            return false;
+        }
+        m_setTimers.erase(nIDEvent);
         return true;
     }
     bool OpenSound(const QString& strPath) override {
@@ -134,10 +121,7 @@ class CEngineProbe final : public CCountdownEngine {
         return true;
     }
     bool IsSoundPlaying() const override { return m_bPlaying; }
-    CSlideWorker* BeginSlideIn() override {
-        ++m_nSlideIns;
-        return &m_slideInThread;
-    }
+    void BeginSlideIn() override { ++m_nSlideIns; }
     void BeginSlideOut() override { ++m_nSlideOuts; }
     bool IsWindowMinimized() const override { return m_bMinimized; }
     void ShowWindowNormal() override {
@@ -151,7 +135,9 @@ class CEngineProbe final : public CCountdownEngine {
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override {
         m_arrWarnings.emplace_back(nTextId, strFile);
     }
+    void ShowError(unsigned nMessageId) override { m_arrErrors.push_back(nMessageId); }
 
   private:
     CFakeBootClock& m_rClock;
+    CCountdownEngine m_engine;
 };

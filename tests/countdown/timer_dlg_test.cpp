@@ -18,6 +18,7 @@
 
 #include "countdown/timer_dlg.h"
 #include "display/notify_dlg.h"
+#include "display/notify_slider.h"
 #include "icon_probe.h"
 #include "platform/window_system.h"
 #include "program_folder.h"
@@ -49,7 +50,7 @@ class TimerDlg : public ::testing::Test {
     QLabel* Label(int nId) { return m_dlg.findChild<QLabel*>(QString::number(nId)); }
     QPushButton* StartButton() { return m_dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
     void Store(const char* duration, int nAlertType = AlertSound) {
-        StoreCountdown(m_dlg, duration, nAlertType);
+        StoreCountdown(m_dlg.Engine(), duration, nAlertType);
     }
     // Starts a one-second countdown and lets it run out: its first tick shows the second it
     // started with, the next one alerts.
@@ -58,6 +59,13 @@ class TimerDlg : public ::testing::Test {
         StartButton()->click();
         m_services.PassSecond();
         m_services.PassSecond();
+    }
+    // The popup's slides asked for so far run to their ends, as their time passes.
+    void FinishSlides() {
+        for (int k = 0; k < 8 && m_services.m_timers.IsActive(kSlideTimerId); ++k) {
+            m_services.m_timers.Fire(kSlideTimerId);
+            m_services.m_clock.Advance(500);
+        }
     }
     // The same, up to the sound's playing.
     void RunToSoundAlert() {
@@ -234,10 +242,10 @@ TEST_F(TimerDlg, HomePageOpensWithTheDesktopsHandler) {
 }
 
 TEST_F(TimerDlg, AfterThePopupTheWindowGoesBackToItsPlaceAndSize) {
-    m_dlg.SaveWindowRect(QRect(120, 80, 390, 410));
+    m_dlg.Engine().SaveWindowRect(QRect(120, 80, 390, 410));
     m_dlg.move(700, 500);
     m_dlg.setFixedSize(200, 150);
-    m_dlg.OnNotifyHidden();
+    m_dlg.Engine().OnNotifyHidden();
     EXPECT_EQ(m_dlg.frameGeometry(), QRect(120, 80, 390, 410));
 }
 
@@ -265,7 +273,7 @@ TEST_F(TimerDlgOnRealTimers, CountsOnRealTimersToTheAlert) {
     EXPECT_EQ(arrShown, (QStringList{"00:00:02", "00:00:01", "00:00:00"}));
     // Started, first tick, second tick, final tick: the alert never comes early.
     EXPECT_GE(clock.elapsed(), 2900);
-    EXPECT_EQ(m_dlg.CountdownTimer(), 0);
+    EXPECT_FALSE(m_dlg.Engine().IsCountdownTimerOn());
     // The stored sound is not there; the same one in the program's own sound folder is. It is
     // opened in the last second, and once more, finding it ready, when the alert plays it.
     const QString strOpen = "open " + QDir::currentPath() + "/sound/Ding.mp3";
@@ -366,28 +374,26 @@ TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
     ASSERT_TRUE(m_services.m_timers.Fire(TIMER_FLASH));
     ASSERT_TRUE(Label(1020)->isHidden()) << "the labels do not blink";
     m_services.m_pPlayer->EndSound();
-    ASSERT_TRUE(WaitFor([&] { return !m_dlg.IsRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_dlg.Engine().IsRunning(); }));
     EXPECT_EQ(Label(1006)->text(), "00:00:01");
     EXPECT_FALSE(Label(1020)->isHidden() || Label(1006)->isHidden());
     EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
-    EXPECT_EQ(m_dlg.FlashTimer(), 0);
+    EXPECT_FALSE(m_dlg.Engine().IsFlashTimerOn());
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
 }
 
 TEST_F(TimerDlg, SettingATimerAgainReplacesIt) {
     // A repeated alert sets the flash timer again; it runs once, at the new interval, or the
     // labels would blink twice as often.
-    const int nFirst = m_dlg.SetWindowTimer(TIMER_FLASH, 300);
-    const int nHandle = m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
-    EXPECT_NE(nHandle, 0);
-    EXPECT_EQ(nHandle, nFirst);
+    EXPECT_TRUE(m_dlg.SetWindowTimer(TIMER_FLASH, 300));
+    EXPECT_TRUE(m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs));
     EXPECT_EQ(m_services.m_timers.IntervalMs(TIMER_FLASH), kFlashIntervalMs);
-    EXPECT_TRUE(m_dlg.KillWindowTimer(nHandle));
+    EXPECT_TRUE(m_dlg.KillWindowTimer(TIMER_FLASH));
     EXPECT_FALSE(m_services.m_timers.IsActive(TIMER_FLASH));
-    EXPECT_FALSE(m_dlg.KillWindowTimer(nHandle));
-    // A timer that cannot be made says so, as a handle of 0.
+    EXPECT_FALSE(m_dlg.KillWindowTimer(TIMER_FLASH));
+    // A timer that cannot be started says so.
     m_services.m_timers.m_mapFailing[TIMER_FLASH] = true;
-    EXPECT_EQ(m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs), 0);
+    EXPECT_FALSE(m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs));
 }
 
 TEST_F(TimerDlg, ClosingWhileCountingAsksAndNoKeepsItRunning) {
@@ -396,12 +402,12 @@ TEST_F(TimerDlg, ClosingWhileCountingAsksAndNoKeepsItRunning) {
     EXPECT_FALSE(m_dlg.close());
     EXPECT_TRUE(
         m_services.m_messages.ShowedOnly("当前还有倒计时在运行，是否退出？", "退出询问", 0x44));
-    EXPECT_NE(m_dlg.CountdownTimer(), 0);
+    EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
     EXPECT_TRUE(m_dlg.isVisible());
 
     m_services.m_messages.m_arrAnswers = {IDYES};
     EXPECT_TRUE(m_dlg.close());
-    EXPECT_EQ(m_dlg.CountdownTimer(), 0);
+    EXPECT_FALSE(m_dlg.Engine().IsCountdownTimerOn());
     EXPECT_FALSE(m_dlg.isVisible());
 }
 
@@ -416,7 +422,7 @@ TEST_F(TimerDlg, ClosingWhileTheSoundPlaysAsksAndYesStopsIt) {
     m_services.m_messages.m_arrAnswers = {IDYES};
     EXPECT_TRUE(m_dlg.close());
     EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
-    EXPECT_EQ(m_dlg.SoundWatchTimer(), 0);
+    EXPECT_FALSE(m_dlg.Engine().IsSoundWatchTimerOn());
 }
 
 TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {
@@ -432,7 +438,7 @@ TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {
 TEST_F(TimerDlg, AConfirmedCloseWritesTheSettingsAndEscapeDoesNot) {
     const QByteArray before = m_folder.Read(QStringLiteral("timer.ini"));
     ASSERT_FALSE(before.isEmpty());
-    m_dlg.ApplyNewCountdown(QStringLiteral("午休"), 0, 20, 0);
+    m_dlg.Engine().ApplyNewCountdown(QStringLiteral("午休"), 0, 20, 0);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&m_dlg, &escape);
@@ -492,15 +498,15 @@ TEST_F(TimerDlg, ResetHandsTheCountdownInAndStartsWhatComesBack) {
     m_services.m_dialogs.m_nSecond = 5;
     m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->click();
     // Cancelled: nothing changes and nothing starts.
-    EXPECT_FALSE(m_dlg.IsRunning());
+    EXPECT_FALSE(m_dlg.Engine().IsRunning());
     EXPECT_EQ(Label(1020)->text(), "秒杀了");
     m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->click();
     EXPECT_EQ(m_services.m_dialogs.m_arrRuns,
               (std::vector<QString>{"new 秒杀了 0:1:0", "new 秒杀了 0:1:0"}));
-    EXPECT_TRUE(m_dlg.IsRunning());
+    EXPECT_TRUE(m_dlg.Engine().IsRunning());
     EXPECT_EQ(Label(1020)->text(), "午休");
     EXPECT_EQ(Label(1006)->text(), "00:00:05");
-    EXPECT_EQ(m_dlg.Settings().m_strLastTimer, "00:00:05");
+    EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:05");
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
 }
 
@@ -512,13 +518,13 @@ TEST_F(TimerDlg, SettingsComeBackIntoMemoryAndReachTheFileOnlyOnClose) {
     m_services.m_dialogs.m_strRepAlert = QStringLiteral("1");
     m_services.m_dialogs.m_nAlertType = AlertNotify;
     m_dlg.OnSettings();
-    EXPECT_EQ(m_dlg.Settings().m_nAlertType, AlertSound);
+    EXPECT_EQ(m_dlg.Engine().Settings().m_nAlertType, AlertSound);
     m_dlg.MoreMenu()->findChild<QAction*>("32775")->trigger();
     EXPECT_EQ(m_services.m_dialogs.m_arrRuns,
               (std::vector<QString>{"set /tmp/sound/Ding.mp3 0 1", "set /tmp/sound/Ding.mp3 0 1"}));
-    EXPECT_EQ(m_dlg.Settings().m_strSoundPath, "/s/Ring_02.mp3");
-    EXPECT_EQ(m_dlg.Settings().m_nRepAlert, 1);
-    EXPECT_EQ(m_dlg.Settings().m_nAlertType, AlertNotify);
+    EXPECT_EQ(m_dlg.Engine().Settings().m_strSoundPath, "/s/Ring_02.mp3");
+    EXPECT_EQ(m_dlg.Engine().Settings().m_nRepAlert, 1);
+    EXPECT_EQ(m_dlg.Engine().Settings().m_nAlertType, AlertNotify);
     EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), before);
     EXPECT_TRUE(m_dlg.close());
     const QByteArray after = m_folder.Read(QStringLiteral("timer.ini"));
@@ -540,12 +546,12 @@ TEST_F(TimerDlg, ADialogThatCannotBeBuiltSaysSo) {
         SCOPED_TRACE(c.szCommand);
         m_services.m_messages.Clear();
         m_services.m_dialogs.m_arrResults = {-1};
-        const CTimerSettings before = m_dlg.Settings();
+        const CTimerSettings before = m_dlg.Engine().Settings();
         (m_dlg.*c.pfnCommand)();
         EXPECT_TRUE(m_services.m_messages.ShowedOnly("创建窗口失败。", "错误", 0x40));
-        EXPECT_EQ(m_dlg.Settings().m_strLastTimer, before.m_strLastTimer);
-        EXPECT_EQ(m_dlg.Settings().m_nAlertType, before.m_nAlertType);
-        EXPECT_FALSE(m_dlg.IsRunning());
+        EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, before.m_strLastTimer);
+        EXPECT_EQ(m_dlg.Engine().Settings().m_nAlertType, before.m_nAlertType);
+        EXPECT_FALSE(m_dlg.Engine().IsRunning());
     }
 }
 
@@ -564,7 +570,7 @@ TEST_F(TimerDlg, AnAlertBesideASideDialogIsSeenAndStoppedAndTheDialogStays) {
             dialog.resize(200, 150);
             dialog.move(m_dlg.geometry().center() - QPoint(100, 75));
             m_services.PassSecond();
-            ASSERT_EQ(m_dlg.CountdownTimer(), 0) << "no alert";
+            ASSERT_FALSE(m_dlg.Engine().IsCountdownTimerOn()) << "no alert";
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_FALSE(dialog.frameGeometry().intersects(m_dlg.frameGeometry()));
             for (int nId : {1013, 1003, 1008}) {
@@ -572,14 +578,14 @@ TEST_F(TimerDlg, AnAlertBesideASideDialogIsSeenAndStoppedAndTheDialogStays) {
                     << nId;
             }
             QTest::mouseClick(StartButton(), Qt::LeftButton);
-            EXPECT_FALSE(m_dlg.IsRunning());
+            EXPECT_FALSE(m_dlg.Engine().IsRunning());
             EXPECT_TRUE(dialog.isVisible());
             bChecked = true;
             dialog.accept();
         };
         m_dlg.OnAbout();
         EXPECT_TRUE(bChecked);
-        EXPECT_FALSE(m_dlg.IsRunning());
+        EXPECT_FALSE(m_dlg.Engine().IsRunning());
         EXPECT_TRUE(m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->isEnabled());
         m_services.m_dialogs.m_bStayOpen = false;
         m_services.m_dialogs.m_fnWhileOpen = nullptr;
@@ -591,8 +597,8 @@ TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
     auto pDlg = std::make_unique<CTimerDlg>(services.Services());
     ASSERT_TRUE(pDlg->OnInitDialog());
     pDlg->show();
-    StoreCountdown(*pDlg, "00:00:01", AlertNotify);
-    pDlg->OnStartStop();
+    StoreCountdown(pDlg->Engine(), "00:00:01", AlertNotify);
+    pDlg->Engine().OnStartStop();
     services.PassSecond();
     services.PassSecond();
     auto popupShown = [&] {
@@ -603,12 +609,13 @@ TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
         }
         return false;
     };
-    ASSERT_TRUE(WaitFor(popupShown));
-    ASSERT_NE(pDlg->SlideInThread(), nullptr) << "the slide ended before the window went";
-    // The slide's worker waits on this thread for each step; the window must serve it to its
-    // end rather than wait for it.
+    // The slide begins, and makes its first step.
+    ASSERT_TRUE(services.m_timers.Fire(kSlideTimerId));
+    ASSERT_TRUE(popupShown());
+    ASSERT_TRUE(pDlg->Engine().IsSlidingIn()) << "the slide ended before the window went";
     pDlg.reset();
     EXPECT_FALSE(popupShown());
+    EXPECT_FALSE(services.m_timers.IsActive(kSlideTimerId));
 }
 
 // Also run on a desktop whose primary screen lies away from the origin.
@@ -622,11 +629,20 @@ TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut)
     // The first of the 120 one-pixel steps puts the popup's top on the bottom edge itself.
     const QRect rcRisen(rcScreen.right() + 1 - 240, nBottom - 119, 240, 120);
     RunToAlert("00:00:01", AlertNotify);
-    ASSERT_TRUE(WaitFor([&] { return pPopup->isVisible() && m_dlg.SlideInThread() == nullptr; }));
+    // Half-way through its time, the slide has made half its steps.
+    ASSERT_TRUE(m_services.m_timers.Fire(kSlideTimerId));
+    m_services.m_clock.Advance(200);
+    ASSERT_TRUE(m_services.m_timers.Fire(kSlideTimerId));
+    EXPECT_EQ(pPopup->geometry().top(), nBottom - 60);
+    EXPECT_TRUE(m_dlg.Engine().IsSlidingIn());
+    FinishSlides();
+    EXPECT_TRUE(pPopup->isVisible());
+    EXPECT_FALSE(m_dlg.Engine().IsSlidingIn());
     EXPECT_EQ(pPopup->geometry(), rcRisen);
     // Stops the alert, which slides the popup out.
     StartButton()->click();
-    EXPECT_TRUE(WaitFor([&] { return !pPopup->isVisible(); }));
+    FinishSlides();
+    EXPECT_FALSE(pPopup->isVisible());
 }
 
 TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldTheAlert) {
@@ -637,7 +653,8 @@ TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldT
     // same and the labels blink, as the blink's timer fires.
     m_services.m_messages.m_fnHoldUntil = [&] {
         m_services.m_timers.Fire(TIMER_FLASH);
-        return pPopup->isVisible() && m_dlg.SlideInThread() == nullptr && Label(1020)->isHidden();
+        FinishSlides();
+        return pPopup->isVisible() && !m_dlg.Engine().IsSlidingIn() && Label(1020)->isHidden();
     };
     RunToAlert();
     ASSERT_TRUE(WaitFor([&] { return !m_services.m_messages.m_arrShown.empty(); }));
@@ -650,8 +667,11 @@ TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldT
     // The player gives up later as well; nothing more is said. A click on the popup ends it.
     m_services.m_pPlayer->Report(EC_ERRORABORT);
     QCoreApplication::processEvents();
-    QCoreApplication::postEvent(&m_dlg, new QEvent(WM_NOTIFY_CLICKED));
-    ASSERT_TRUE(WaitFor([&] { return !m_dlg.IsRunning() && !pPopup->isVisible(); }));
+    QTest::mouseClick(pPopup, Qt::LeftButton, {}, QPoint(200, 100));
+    ASSERT_TRUE(WaitFor([&] {
+        FinishSlides();
+        return !m_dlg.Engine().IsRunning() && !pPopup->isVisible();
+    }));
     EXPECT_EQ(m_services.m_messages.m_arrShown.size(), 1u);
 }
 
@@ -665,7 +685,7 @@ TEST_F(TimerDlg, ASoundThatWillNotBeHeardIsSaidAtTheStart) {
                   "没有可用的声音输出，提醒声音将无法听到。时间到时将改用弹出通知提醒。"});
     EXPECT_EQ(m_services.m_arrChecked,
               std::vector<QString>{QDir::currentPath() + "/sound/Ding.mp3"});
-    EXPECT_TRUE(m_dlg.IsRunning());
+    EXPECT_TRUE(m_dlg.Engine().IsRunning());
     EXPECT_EQ(Label(1006)->text(), "00:00:30");
 }
 
@@ -689,14 +709,14 @@ TEST_F(TimerDlg, NoTickReachesTheWindowWhileItIsGoing) {
     auto pDlg = std::make_unique<CTestTimerDlg>(withRealBlink);
     ASSERT_TRUE(pDlg->OnInitDialog());
     pDlg->show();
-    StoreCountdown(*pDlg, "00:00:01", AlertNotify);
-    pDlg->OnStartStop();
+    StoreCountdown(pDlg->Engine(), "00:00:01", AlertNotify);
+    pDlg->Engine().OnStartStop();
     services.PassSecond();
     services.PassSecond();
-    ASSERT_TRUE(WaitFor([&] { return pDlg->SlideInThread() != nullptr; }));
-    // Due at every turn of the loop that serves the slide while the window goes.
+    ASSERT_TRUE(services.m_timers.Fire(kSlideTimerId));
+    // Due at every turn of any event loop that would run while the window goes.
     pDlg->SetWindowTimer(TIMER_FLASH, 0);
-    ASSERT_NE(pDlg->SlideInThread(), nullptr) << "the slide ended before the window went";
+    ASSERT_TRUE(pDlg->Engine().IsSlidingIn()) << "the slide ended before the window went";
     bGoing = true;
     pDlg.reset();
     EXPECT_EQ(nTicksWhileGoing, 0);

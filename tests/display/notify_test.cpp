@@ -8,9 +8,9 @@
 #include "display/notify_dlg.h"
 #include "display/notify_host.h"
 #include "display/notify_slide.h"
-#include "display/slide_worker.h"
-#include "platform/window_message.h"
-#include "wait_for.h"
+#include "display/notify_slider.h"
+#include "fake_boot_clock.h"
+#include "manual_timers.h"
 
 namespace {
 
@@ -35,9 +35,8 @@ TEST(NotifyBottomEdge, CountsFromTheTopOfAScreenAwayFromTheOrigin) {
 
 // A 1920 x 1080 screen with a panel of 40 pixels at the bottom unless a test sets another;
 // the host records each step.
-class CRecordingHost : public QObject, public INotifyHost {
+class CRecordingHost : public INotifyHost {
   public:
-    QObject* HostObject() override { return this; }
     QRect ScreenRect() const override { return m_rcScreen; }
     QRect AvailableRect() const override { return m_rcAvailable; }
     void PrepareSlideIn() override { m_arrCalls.push_back("prepare"); }
@@ -49,22 +48,11 @@ class CRecordingHost : public QObject, public INotifyHost {
         m_nTop = nTop;
     }
     int PopupTop() const override { return m_nTop; }
-    void Report(QEvent::Type type) override { m_arrReports.push_back(type); }
-    std::mutex& SlideLock() override { return m_mutex; }
-
-    // Serves the workers' steps until they are all done.
-    void Serve(std::initializer_list<const CSlideWorker*> workers) {
-        for (const CSlideWorker* pWorker : workers) {
-            EXPECT_TRUE(WaitFor([pWorker] { return pWorker->IsFinished(); }));
-        }
-    }
 
     std::vector<const char*> m_arrCalls;
     std::vector<int> m_arrLefts;
     std::vector<int> m_arrTops;
-    std::vector<QEvent::Type> m_arrReports;
     int m_nTop = 0;
-    std::mutex m_mutex;
     QRect m_rcScreen{0, 0, 1920, 1080};
     QRect m_rcAvailable{0, 0, 1920, 1040};
 };
@@ -77,92 +65,137 @@ std::vector<int> Range(int nFrom, int nTo, int nStep) {
     return arr;
 }
 
-TEST(NotifySlide, SlidesInAbovetheBottomPanelAndOutToTheScreenBottom) {
-    CRecordingHost host;
-    QElapsedTimer clock;
-    clock.start();
-    {
-        CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
-        host.Serve({&slideIn});
+// A slider on a clock and a timer that move only when the test says, with what it reports.
+class NotifySlider : public ::testing::Test {
+  protected:
+    NotifySlider() {
+        QObject::connect(&m_slider, &CNotifySlider::Shown,
+                         [this] { m_arrReports.push_back("shown"); });
+        QObject::connect(&m_slider, &CNotifySlider::Hidden,
+                         [this] { m_arrReports.push_back("hidden"); });
     }
-    // Paced so that people see it move, 120 one-pixel steps.
-    EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_EQ(host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost"}));
-    EXPECT_EQ(host.m_arrTops, Range(1040, 921, -1));
-    EXPECT_EQ(host.m_arrLefts, std::vector<int>(120, 1680));
-    EXPECT_EQ(host.m_arrReports, std::vector<QEvent::Type>{WM_NOTIFY_SHOWN});
+    // Time passes, and the slider's timer fires, if it runs.
+    void Pass(int nMs) {
+        m_clock.Advance(nMs);
+        m_timers.Fire(kSlideTimerId);
+    }
+    // Every slide asked for runs to its end.
+    void Finish() {
+        for (int k = 0; k < 8 && m_timers.IsActive(kSlideTimerId); ++k) {
+            Pass(k == 0 ? 0 : 500);
+        }
+        ASSERT_FALSE(m_timers.IsActive(kSlideTimerId));
+    }
 
-    host.m_arrTops.clear();
-    {
-        CSlideWorker slideOut([&](const CSlideWorker& w) { NotifySlideOutProc(host, w); });
-        host.Serve({&slideOut});
-    }
-    EXPECT_EQ(host.m_arrTops, Range(921, 1079, 1));
-    EXPECT_EQ(host.m_arrReports, (std::vector<QEvent::Type>{WM_NOTIFY_SHOWN, WM_NOTIFY_HIDDEN}));
-    EXPECT_EQ(host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
+    CRecordingHost m_host;
+    CFakeBootClock m_clock;
+    CManualTimers m_timers;
+    CNotifySlider m_slider{m_host, m_clock, m_timers.Factory()};
+    std::vector<const char*> m_arrReports;
+};
+
+TEST_F(NotifySlider, SlidesInAbovetheBottomPanelAndOutToTheScreenBottom) {
+    m_slider.SlideIn();
+    // Nothing moves before the step that asked for the slide is over.
+    EXPECT_TRUE(m_host.m_arrCalls.empty());
+    Finish();
+    EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost"}));
+    EXPECT_EQ(m_host.m_arrTops, Range(1040, 921, -1));
+    EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(120, 1680));
+    EXPECT_EQ(m_arrReports, std::vector<const char*>{"shown"});
+
+    m_host.m_arrTops.clear();
+    m_slider.SlideOut();
+    Finish();
+    EXPECT_EQ(m_host.m_arrTops, Range(921, 1079, 1));
+    EXPECT_EQ(m_arrReports, (std::vector<const char*>{"shown", "hidden"}));
+    EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
 }
 
-TEST(NotifySlide, RisesInTheCornerOfAScreenAwayFromTheOriginAbovePanelsTopAndBottom) {
-    CRecordingHost host;
-    host.m_rcScreen = QRect(1920, 200, 1280, 1024);
-    host.m_rcAvailable = QRect(1920, 230, 1280, 954);
-    {
-        CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
-        host.Serve({&slideIn});
-    }
-    EXPECT_EQ(host.m_arrTops, Range(1184, 1065, -1));
-    EXPECT_EQ(host.m_arrLefts, std::vector<int>(120, 2960));
-    host.m_arrTops.clear();
-    host.m_arrLefts.clear();
-    {
-        CSlideWorker slideOut([&](const CSlideWorker& w) { NotifySlideOutProc(host, w); });
-        host.Serve({&slideOut});
-    }
-    EXPECT_EQ(host.m_arrTops, Range(1065, 1223, 1));
-    EXPECT_EQ(host.m_arrLefts, std::vector<int>(159, 2960));
-    EXPECT_EQ(host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
+TEST_F(NotifySlider, RisesInTheCornerOfAScreenAwayFromTheOriginAbovePanelsTopAndBottom) {
+    m_host.m_rcScreen = QRect(1920, 200, 1280, 1024);
+    m_host.m_rcAvailable = QRect(1920, 230, 1280, 954);
+    m_slider.SlideIn();
+    Finish();
+    EXPECT_EQ(m_host.m_arrTops, Range(1184, 1065, -1));
+    EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(120, 2960));
+    m_host.m_arrTops.clear();
+    m_host.m_arrLefts.clear();
+    m_slider.SlideOut();
+    Finish();
+    EXPECT_EQ(m_host.m_arrTops, Range(1065, 1223, 1));
+    EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(159, 2960));
+    EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
 }
 
-TEST(NotifySlide, ASlideOutWaitsForASlideInStillMoving) {
-    CRecordingHost host;
-    CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
-    // Each step waits for this thread, so the slide stands still once the loop has returned.
-    ASSERT_TRUE(WaitFor([&] { return host.m_arrTops.size() >= 10u; }));
-    CSlideWorker slideOut([&](const CSlideWorker& w) { NotifySlideOutProc(host, w); });
-    host.Serve({&slideIn, &slideOut});
+// 120 steps of a pixel at 300 a second: the slide takes 400 ms whatever the timer's lateness,
+// which only makes the steps due come together.
+TEST_F(NotifySlider, KeepsItsPaceOnTheClockAndEndsOnTime) {
+    m_slider.SlideIn();
+    Pass(0);
+    EXPECT_EQ(m_host.m_arrTops.size(), 1u);
+    Pass(3);
+    EXPECT_EQ(m_host.m_arrTops.size(), 1u);
+    Pass(1);  // 4 ms
+    EXPECT_EQ(m_host.m_arrTops.size(), 2u);
+    Pass(96);  // 100 ms, a late tick
+    EXPECT_EQ(m_host.m_arrTops, Range(1040, 1010, -1));
+    Pass(299);  // 399 ms: the last step has been made but its time is not over
+    EXPECT_EQ(m_host.m_arrTops.size(), 120u);
+    EXPECT_TRUE(m_arrReports.empty());
+    EXPECT_TRUE(m_slider.IsSliding());
+    Pass(1);
+    EXPECT_EQ(m_arrReports, std::vector<const char*>{"shown"});
+    EXPECT_FALSE(m_slider.IsSliding());
+    EXPECT_FALSE(m_timers.IsActive(kSlideTimerId));
+}
+
+TEST_F(NotifySlider, ASlideOutWaitsForASlideInStillMoving) {
+    m_slider.SlideIn();
+    Pass(0);
+    Pass(30);
+    ASSERT_EQ(m_host.m_arrTops.size(), 10u);
+    m_slider.SlideOut();
+    Finish();
     std::vector<int> arrExpected = Range(1040, 921, -1);
     const std::vector<int> arrDown = Range(921, 1079, 1);
     arrExpected.insert(arrExpected.end(), arrDown.begin(), arrDown.end());
-    EXPECT_EQ(host.m_arrTops, arrExpected);
-    EXPECT_EQ(host.m_arrReports, (std::vector<QEvent::Type>{WM_NOTIFY_SHOWN, WM_NOTIFY_HIDDEN}));
+    EXPECT_EQ(m_host.m_arrTops, arrExpected);
+    EXPECT_EQ(m_arrReports, (std::vector<const char*>{"shown", "hidden"}));
 }
 
-TEST(NotifySlide, ACancelledSlideStopsAndReportsNothing) {
+TEST_F(NotifySlider, WithoutATimerThePopupIsPutInPlaceAtOnce) {
+    m_timers.m_mapFailing[kSlideTimerId] = true;
+    m_slider.SlideIn();
+    EXPECT_EQ(m_host.m_arrTops, Range(1040, 921, -1));
+    EXPECT_EQ(m_arrReports, std::vector<const char*>{"shown"});
+    m_slider.SlideOut();
+    EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
+    EXPECT_EQ(m_arrReports, (std::vector<const char*>{"shown", "hidden"}));
+}
+
+TEST(NotifySliderLife, ASliderDestroyedMidSlideStopsAndReportsNothing) {
     CRecordingHost host;
-    CSlideWorker slideIn([&](const CSlideWorker& w) { NotifySlideInProc(host, w); });
-    // Each step waits for this thread, so the slide stands still once the loop has returned.
-    ASSERT_TRUE(WaitFor([&] { return host.m_arrTops.size() >= 5u; }));
-    slideIn.Cancel();
-    host.Serve({&slideIn});
-    EXPECT_LT(host.m_arrTops.size(), 120u);
-    EXPECT_TRUE(host.m_arrReports.empty());
-}
-
-class CClickOwner : public QObject {
-  public:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() == WM_NOTIFY_CLICKED) {
-            ++m_nClicks;
-            return true;
-        }
-        return QObject::event(pEvent);
+    CFakeBootClock clock;
+    CManualTimers timers;
+    int nReports = 0;
+    {
+        CNotifySlider slider(host, clock, timers.Factory());
+        QObject::connect(&slider, &CNotifySlider::Shown, [&] { ++nReports; });
+        slider.SlideIn();
+        timers.Fire(kSlideTimerId);
+        clock.Advance(100);
+        timers.Fire(kSlideTimerId);
     }
-    int m_nClicks = 0;
-};
+    EXPECT_LT(host.m_arrTops.size(), 120u);
+    EXPECT_FALSE(timers.IsActive(kSlideTimerId));
+    EXPECT_EQ(nReports, 0);
+}
 
 TEST(NotifyDlg, OnlyItsBottomRightCornerIsClickable) {
-    CClickOwner owner;
-    CNotifyDlg popup(&owner);
+    CNotifyDlg popup(nullptr);
+    int nClicks = 0;
+    QObject::connect(&popup, &CNotifyDlg::Clicked, [&] { ++nClicks; });
     popup.show();
     EXPECT_EQ(popup.size(), QSize(240, 120));
     struct Case {
@@ -177,7 +210,7 @@ TEST(NotifyDlg, OnlyItsBottomRightCornerIsClickable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pt.x() << "," << c.pt.y());
-        owner.m_nClicks = 0;
+        nClicks = 0;
         QMouseEvent move(QEvent::MouseMove, c.pt, popup.mapToGlobal(c.pt), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&popup, &move);
@@ -186,7 +219,7 @@ TEST(NotifyDlg, OnlyItsBottomRightCornerIsClickable) {
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&popup, &press);
         QCoreApplication::processEvents();
-        EXPECT_EQ(owner.m_nClicks, c.nClicks);
+        EXPECT_EQ(nClicks, c.nClicks);
     }
 }
 

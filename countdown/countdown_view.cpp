@@ -1,0 +1,3 @@
+#include "countdown/countdown_view.h"
+
+ICountdownView::~ICountdownView() = default;

@@ -1,0 +1,33 @@
+#include "countdown/message_queue.h"
+
+#include <QDir>
+
+#include "platform/message_box.h"
+#include "ui/texts.h"
+
+CMessageQueue::CMessageQueue(IMessageBox& messageBox, QObject* pParent)
+    : QObject(pParent), m_rMessageBox(messageBox) {}
+
+void CMessageQueue::Post(unsigned nTextId, unsigned nCaptionId, const QString& strFile) {
+    m_arrMessages.push_back(CQueuedMessage{nTextId, nCaptionId, strFile});
+    if (!m_bShowing && m_arrMessages.size() == 1) {
+        QMetaObject::invokeMethod(this, &CMessageQueue::ShowAll, Qt::QueuedConnection);
+    }
+}
+
+void CMessageQueue::ShowAll() {
+    if (m_bShowing) {
+        return;
+    }
+    m_bShowing = true;
+    while (!m_arrMessages.empty()) {
+        const CQueuedMessage message = m_arrMessages.front();
+        m_arrMessages.pop_front();
+        QString strText = LoadText(message.nTextId);
+        if (strText.contains(QLatin1String("%1"))) {
+            strText = strText.arg(QDir::toNativeSeparators(message.strFile));
+        }
+        m_rMessageBox.Show(nullptr, strText, LoadText(message.nCaptionId), MB_ICONINFORMATION);
+    }
+    m_bShowing = false;
+}
