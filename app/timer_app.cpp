@@ -7,12 +7,12 @@
 #include "platform/message_box.h"
 #include "platform/qt_repeating_timer.h"
 #include "sound/alert_player.h"
-#include "sound/gst_music_player.h"
+#include "sound/module_player.h"
 #include "sound/sound_check.h"
-#include "ui/language.h"
+#include "text/language.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
 #include "ui/language_setting.h"
-#include "ui/text_ids.h"
-#include "ui/texts.h"
 
 namespace {
 // The English module, beside the program, and where its resources are mounted.

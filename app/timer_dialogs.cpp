@@ -1,10 +1,10 @@
 #include "app/timer_dialogs.h"
 
-#include "entry/new_timer_dlg.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/new_timer_dlg.h"
+#include "dialogs/pay_dlg.h"
+#include "dialogs/set_timer_dlg.h"
 #include "platform/window_system.h"
-#include "sound/set_timer_dlg.h"
-#include "ui/about_dlg.h"
-#include "ui/pay_dlg.h"
 
 CTimerDialogs::CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
                              MusicPlayerFactory pfnMakePlayer)

@@ -14,7 +14,7 @@
 #include "platform/registry_store.h"
 #include "platform/xdg_launcher.h"
 #include "sound/alert_player.h"
-#include "sound/gst_music_player.h"
+#include "sound/module_player.h"
 #include "sound/sound_check.h"
 
 // Nobody answers message boxes during a benchmark.

@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "platform/boot_clock.h"
+#include "sound/gst/gst_music_player.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "countdown/countdown_engine.h"
+#include "core/countdown_engine.h"
 #include "platform/window_message.h"
 #include "sound/sound_checker.h"
 

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "platform/message_box.h"
-#include "ui/texts.h"
+#include "text/texts.h"
 
 CMessageQueue::CMessageQueue(IMessageBox& messageBox, QObject* pParent)
     : QObject(pParent), m_rMessageBox(messageBox) {}

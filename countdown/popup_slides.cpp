@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "countdown/countdown_engine.h"
+#include "core/countdown_engine.h"
 #include "display/notify_dlg.h"
 #include "display/notify_slider.h"
 #include "platform/window_system.h"

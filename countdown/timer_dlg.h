@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "countdown/countdown_engine.h"
-#include "countdown/countdown_view.h"
+#include "core/countdown_engine.h"
+#include "core/countdown_view.h"
 #include "countdown/timer_services.h"
 
 class CAlertSound;

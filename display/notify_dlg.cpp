@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "platform/window_system.h"
-#include "ui/language.h"
-#include "ui/text_ids.h"
-#include "ui/texts.h"
+#include "text/language.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
 
 namespace {
 constexpr QRgb kTextColor = 0xFFFFF200;

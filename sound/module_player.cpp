@@ -3,8 +3,6 @@
 #include <QtGlobal>
 #include <utility>
 
-#include "sound/gst_music_player.h"
-
 CModulePlayer::CModulePlayer(QObject* pNotifyWnd, QString strModuleFile, Loading loading)
     : m_hNotifyWnd(pNotifyWnd), m_module(std::move(strModuleFile)) {
     if (loading == Loading::AheadOnThread) {

@@ -57,3 +57,8 @@ class CModulePlayer final : public IMusicPlayer {
     // Last, so that everything it touches exists before it starts.
     std::thread m_loadThread;
 };
+
+// The program's player maker for the settings dialog: a player on GStreamer, made by the sound
+// module, which it starts loading on a thread of its own at once (see CModulePlayer). Made by
+// the program, not by the module.
+std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pNotifyWnd);

@@ -4,13 +4,9 @@
 #include <functional>
 #include <memory>
 
-class QObject;
+#include "core/player_events.h"
 
-// Event codes a player queues for its owner; the owners react to the first two and drop the
-// rest.
-constexpr long EC_COMPLETE = 1;
-constexpr long EC_USERABORT = 2;
-constexpr long EC_ERRORABORT = 3;
+class QObject;
 
 // Plays one sound file at a time for one owner. Whenever it has queued an event it posts
 // WM_PLAYER_EVENT to the owner, which then drains the queue with GetNextEvent.

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "sound/sound_check.h"
+#include "core/sound_check_result.h"
+#include "sound/sound_check_limits.h"
 
 class IMusicPlayer;
 class QObject;

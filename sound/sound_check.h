@@ -4,32 +4,8 @@
 #include <chrono>
 #include <functional>
 
-#include "sound/sound_file_probe.h"
-
-// What would come of playing a sound file now. A missing file is named first, and so is one
-// that cannot be decoded, as no output would help it, unless the sound server does not answer:
-// then the file is not opened at all.
-enum class SoundCheck {
-    Playable,        // decoded into a real audio output that is not muted
-    FileUnplayable,  // missing, unreadable or not a sound the media library can decode
-    NoOutput,        // no sound server or device took the sound in time; it would go nowhere
-    Muted,           // the sound server says the output it went to is muted
-};
-
-// How long the check gives each thing that may keep it waiting before it takes the worst of
-// it. The program always checks with these defaults; shorter ones let a test see a wait run
-// out without sitting through it.
-struct SoundCheckLimits {
-    // The file opening and giving its first bytes, as the player bounds it.
-    std::chrono::milliseconds nFileBound = kSoundFileBound;
-    // Each answer of the sound server. A local server answers within a fraction of a second;
-    // under heavy load it has taken over a second, and a wait cut shorter would call a server
-    // silent that is not.
-    std::chrono::milliseconds nServerAnswer{2500};
-    // The file reaching the output ready to play; inside the time the player itself gives a
-    // file to open.
-    std::chrono::milliseconds nPreroll{4000};
-};
+#include "core/sound_check_result.h"
+#include "sound/sound_check_limits.h"
 
 // Opens the file the way the player does, into the same kind of audio output, up to the point
 // where playing would begin, and asks the sound server whether that output is muted. The

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recording_message_box.h"
-#include "ui/texts.h"
+#include "text/texts.h"
 
 // The ids, from nFirst to nLast, of the error messages shown, in the order shown. Every box
 // shown must be an error among them: caption 9 with the information icon.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "test_paths.h"
-#include "ui/language.h"
+#include "text/language.h"
 
 // Makes the English module active for one test and the built-in one again afterwards.
 class CEnglishModuleGuard {

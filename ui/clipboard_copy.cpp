@@ -3,9 +3,9 @@
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
 #include "platform/qt_clipboard.h"
-#include "ui/message.h"
-#include "ui/text_ids.h"
-#include "ui/texts.h"
+#include "text/message.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
 
 void CopyToClipboard(IMessageBox& messageBox, IClipboard& clipboard, const QString& strText) {
     // Asked before anything is replaced, so that a failure costs the user nothing.

@@ -4,10 +4,10 @@
 
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
-#include "ui/language.h"
-#include "ui/message.h"
-#include "ui/text_ids.h"
-#include "ui/texts.h"
+#include "text/language.h"
+#include "text/message.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
 
 int ReadLanguageSetting(CRegistryStore& store, IMessageBox& messageBox) {
     const QString strKey = LoadText(TextId::RegistryKey);

@@ -21,7 +21,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
-#include "ui/language.h"
+#include "text/language.h"
 #include "ui/spin_button.h"
 
 namespace {
@@ -59,10 +59,6 @@ void AddMenuItems(QMenu* pMenu, const QJsonArray& items) {
 }
 
 }  // namespace
-
-const CResourceModule& ActiveModule() {
-    return g_hLanguageDll ? *g_hLanguageDll : CResourceModule::BuiltIn();
-}
 
 QIcon LoadIcon(unsigned nIconId) {
     // One picture for each size the program draws the icon at, and on a high-density screen

@@ -4,13 +4,11 @@
 #include <QString>
 #include <map>
 
+#include "text/texts.h"
+
 class CResourceModule;
 class QMenu;
 class QWidget;
-
-// The resource module every lookup goes to: the English one while it is loaded, else the
-// built-in Chinese one.
-const CResourceModule& ActiveModule();
 
 // An icon of the active module, with a picture for each size the program draws it at (and one
 // of twice that size for a high-density screen); QIcon scales the nearest for another size. A

@@ -1,8 +1,8 @@
 #include "ui/web_links.h"
 
 #include "platform/desktop_launcher.h"
-#include "ui/message.h"
-#include "ui/text_ids.h"
+#include "text/message.h"
+#include "text/text_ids.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "recording_message_box.h"
 #include "test_files.h"
 #include "test_paths.h"
-#include "ui/language.h"
+#include "text/language.h"
 
 namespace {
 

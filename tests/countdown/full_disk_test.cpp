@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "countdown/timer_settings.h"
+#include "core/timer_settings.h"
 #include "platform/registry_store.h"
 #include "recording_message_box.h"
 #include "test_files.h"
-#include "ui/language.h"
+#include "text/language.h"
 #include "ui/language_setting.h"
 
 namespace {

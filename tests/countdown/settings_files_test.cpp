@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "countdown/timer_dlg.h"
-#include "countdown/timer_settings.h"
+#include "core/timer_settings.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "window_services.h"

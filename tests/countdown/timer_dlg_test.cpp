@@ -24,7 +24,7 @@
 #include "program_folder.h"
 #include "recording_message_box.h"
 #include "store_countdown.h"
-#include "ui/language.h"
+#include "text/language.h"
 #include "ui/resources.h"
 #include "wait_for.h"
 #include "window_services.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "countdown/countdown_engine.h"
+#include "core/countdown_engine.h"
 #include "countdown/timer_services.h"
 #include "fake_boot_clock.h"
 #include "fake_music_player.h"

@@ -9,7 +9,7 @@
 
 #include "fuzz_files.h"
 #include "module_image.h"
-#include "ui/language.h"
+#include "text/language.h"
 #include "ui/resources.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "countdown/time_text.h"
+#include "core/time_text.h"
 #include "fuzz_files.h"
-#include "ui/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

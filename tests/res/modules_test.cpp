@@ -19,7 +19,7 @@
 #include "platform/resource_module.h"
 #include "test_files.h"
 #include "ui/resources.h"
-#include "ui/texts.h"
+#include "text/texts.h"
 
 namespace {
 

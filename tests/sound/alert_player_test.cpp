@@ -12,7 +12,7 @@
 #include "platform/window_message.h"
 #include "player_owner.h"
 #include "sound/alert_player.h"
-#include "sound/gst_music_player.h"
+#include "sound/gst/gst_music_player.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "unyielding_files.h"

@@ -13,7 +13,7 @@
 
 #include "platform/window_message.h"
 #include "private_sound_server.h"
-#include "sound/gst_music_player.h"
+#include "sound/gst/gst_music_player.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "unyielding_files.h"

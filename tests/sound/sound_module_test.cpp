@@ -14,7 +14,7 @@
 #include "private_sound_server.h"
 #include "program_folder.h"
 #include "sound/alert_player.h"
-#include "sound/gst_music_player.h"
+#include "sound/gst/gst_music_player.h"
 #include "sound/module_player.h"
 #include "sound/sound_check.h"
 #include "sound/sound_module.h"

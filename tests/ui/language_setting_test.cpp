@@ -6,7 +6,7 @@
 #include "platform/registry_store.h"
 #include "recording_message_box.h"
 #include "test_files.h"
-#include "ui/language.h"
+#include "text/language.h"
 #include "ui/language_setting.h"
 
 namespace {

@@ -1,0 +1,400 @@
+#include "core/countdown_engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/player_events.h"
+#include "core/sound_library.h"
+#include "platform/boot_clock.h"
+#include "text/text_ids.h"
+
+namespace {
+const QString kZeroTime = QStringLiteral("00:00:00");
+}  // namespace
+
+CCountdownEngine::CCountdownEngine(ICountdownView& view, const IBootClock& clock)
+    : m_rView(view), m_rClock(clock) {}
+
+float CCountdownEngine::AngleForRemaining() const {
+    return static_cast<float>(static_cast<double>(m_fDegPerMs) * m_nRemainMs);
+}
+
+void CCountdownEngine::UseCountableDuration() {
+    // A hand-edited duration counts as written, once in the form the labels and the time
+    // parser take; one of zero or past 23:59:59 would give an endless ring angle or a text that
+    // cannot be shown, so the default is counted instead.
+    m_settings.m_strLastTimer = CountableDurationText(m_settings.m_strLastTimer);
+}
+
+void CCountdownEngine::StartCountdown() {
+    UseCountableDuration();
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    ParseTimeText(m_settings.m_strLastTimer, nHour, nMinute, nSecond);
+    m_nRemainMs = static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000);
+    m_nTotalMs = m_nRemainMs;
+    m_nTickShown = 0;
+
+    m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
+    m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
+    m_rView.ShowRunningLook();
+
+    // Read before the timer starts, so that no tick can come before its second on this clock.
+    m_nStartMs = m_rClock.NowMs();
+    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
+    if (!m_bCountdownTimerOn) {
+        m_rView.ShowError(TextId::MsgStartCountdownFailed);
+        // Nothing counts, so the window must not keep looking as if something did.
+        EnterIdle();
+        return;
+    }
+    m_nCountdownIntervalMs = kCountdownIntervalMs;
+    m_bRunning = true;
+    m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
+    m_rView.DrawRing(360.0f);
+    m_rView.DrawRing(AngleForRemaining());
+
+    // A sound that will not be heard is told now, while the user can still do something about
+    // it, not when the time is up.
+    m_bSoundFailed = false;
+    m_bSoundBroken = false;
+    m_bSoundPrepared = false;
+    m_warnedAtStart = Unheard::None;
+    m_bFailureReported = false;
+    if (!IsNotifyAlert()) {
+        m_rView.CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
+    }
+}
+
+CCountdownEngine::Unheard CCountdownEngine::UnheardFor(SoundCheck result) {
+    switch (result) {
+        case SoundCheck::Playable:
+            return Unheard::None;
+        case SoundCheck::FileUnplayable:
+            return Unheard::File;
+        default:
+            return Unheard::Output;
+    }
+}
+
+void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath) {
+    // An answer that comes after its countdown has ended belongs to no run.
+    if (!m_bRunning || IsNotifyAlert()) {
+        return;
+    }
+    if (IsAlerting()) {
+        // The check asked for at the alert: the start's has been dropped by then. What the
+        // user did about a warning since, the output tells now. A file that will not play is
+        // the player's to say, as it tries the file itself.
+        if (UnheardFor(result) == Unheard::Output) {
+            AlertBySoundFailed(Unheard::Output, strPath);
+        }
+        return;
+    }
+    // The check asked for at the start only warns, once a run: the user may still mend it.
+    if (result == SoundCheck::Playable || m_warnedAtStart != Unheard::None) {
+        return;
+    }
+    m_warnedAtStart = UnheardFor(result);
+    switch (result) {
+        case SoundCheck::FileUnplayable:
+            m_rView.ShowSoundWarning(TextId::MsgSoundUnplayable, strPath);
+            break;
+        case SoundCheck::NoOutput:
+            m_rView.ShowSoundWarning(TextId::MsgNoSoundOutput, strPath);
+            break;
+        default:
+            m_rView.ShowSoundWarning(TextId::MsgSoundMuted, strPath);
+            break;
+    }
+}
+
+void CCountdownEngine::EnterIdle() {
+    UseCountableDuration();
+    m_nRemainMs = 0;
+    m_bRunning = false;
+    m_rView.DrawRing(360.0f);
+    m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
+    m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
+    m_rView.ShowIdleLook();
+}
+
+void CCountdownEngine::OnTimer(int nIDEvent) {
+    switch (nIDEvent) {
+        case TIMER_COUNTDOWN:
+            CountdownTick();
+            break;
+        case TIMER_FLASH:
+            FlashTick();
+            break;
+        case TIMER_SOUND_WATCH:
+            SoundWatchTick();
+            break;
+        default:
+            break;
+    }
+}
+
+void CCountdownEngine::CountdownTick() {
+    // A tick that outlived its countdown (its timer could not be killed) must not alert.
+    if (!IsCounting()) {
+        return;
+    }
+    // Qt drops the ticks it could not deliver while the program stalled or the machine slept,
+    // so which second is due comes from the boot clock, not from the ticks seen. Ticks come a
+    // little late, never early, so rounding down keeps the usual schedule; a second already
+    // shown is never taken back, whatever the clock says.
+    const std::int64_t nElapsedMs = m_rClock.NowMs() - m_nStartMs;
+    m_nTickShown = std::max({m_nTickShown, std::int64_t{1}, nElapsedMs / kCountdownIntervalMs});
+    const std::int64_t nLateMs = nElapsedMs - m_nTickShown * kCountdownIntervalMs;
+    m_nRemainMs = static_cast<std::uint32_t>(
+        std::max(std::int64_t{0}, m_nTotalMs - (m_nTickShown - 1) * kCountdownIntervalMs));
+    if (m_nRemainMs == 0) {
+        m_rView.DrawRing(0.0f);
+        KillCountdownTimer();
+        m_rView.SetLabelText(Label::Time, kZeroTime);
+        m_rView.MakeWayForAlert();
+        StartAlert();
+        // Whether the output takes the sound anywhere is asked again now: the user may have
+        // unmuted it since the start, or muted it.
+        if (IsAlerting() && !IsNotifyAlert()) {
+            m_rView.CheckSound(m_strSoundPlayed);
+        }
+        return;
+    }
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    SplitMilliseconds(m_nRemainMs, nHour, nMinute, nSecond);
+    const QString strTime = FormatTimeText(nHour, nMinute, nSecond);
+    m_rView.DrawRing(AngleForRemaining());
+    m_rView.SetLabelText(Label::Time, strTime);
+    m_nRemainMs -= 1000;
+    KeepTicksInStep(nLateMs);
+    // The next tick alerts.
+    if (m_nRemainMs == 0 && IsCounting()) {
+        PrepareAlertSound();
+    }
+}
+
+void CCountdownEngine::PrepareAlertSound() {
+    // Opening a sound takes some tens of milliseconds, most of it before the sound server has
+    // its stream: done at the alert, the sound would come that late. A second ahead leaves
+    // room for a loaded machine, and the stream waits, silent, only that long.
+    if (IsNotifyAlert() || m_bSoundPrepared) {
+        return;
+    }
+    m_bSoundPrepared = true;
+    m_rView.PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
+}
+
+void CCountdownEngine::DropPreparedSound() {
+    if (std::exchange(m_bSoundPrepared, false)) {
+        m_rView.StopSound();
+    }
+}
+
+void CCountdownEngine::KeepTicksInStep(std::int64_t nLateMs) {
+    // Qt's timer runs on waking time and, once a whole interval behind, starts its beat afresh,
+    // so after a suspend or a long stall every later tick would come at that odd place in the
+    // second: the display would lag by it and the alert come that late. One shorter interval
+    // puts the beat back on the deadline's seconds; the next tick restores the usual one.
+    const int nIntervalMs = nLateMs >= kTickOutOfStepMs && nLateMs < kCountdownIntervalMs
+                                ? kCountdownIntervalMs - static_cast<int>(nLateMs)
+                                : kCountdownIntervalMs;
+    if (nIntervalMs == m_nCountdownIntervalMs) {
+        return;
+    }
+    m_nCountdownIntervalMs = nIntervalMs;
+    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
+    if (!m_bCountdownTimerOn) {
+        // The timer set again replaces the one that ran; without one nothing would alert.
+        m_rView.ShowError(TextId::MsgStartCountdownFailed);
+        EnterIdle();
+    }
+}
+
+void CCountdownEngine::FlashTick() {
+    for (Label label : {Label::Name, Label::Time}) {
+        m_rView.SetLabelVisible(label, !m_rView.IsLabelVisible(label));
+    }
+}
+
+void CCountdownEngine::SoundWatchTick() {
+    if (m_rView.IsSoundPlaying()) {
+        return;
+    }
+    StopFlashing();
+    KillTimerOrReport(m_bSoundWatchTimerOn, TIMER_SOUND_WATCH, TextId::MsgStopWatchFailed);
+}
+
+bool CCountdownEngine::StopFlashing() {
+    m_rView.SetLabelVisible(Label::Name, true);
+    m_rView.SetLabelVisible(Label::Time, true);
+    if (m_bFlashTimerOn && !m_rView.KillWindowTimer(TIMER_FLASH)) {
+        m_rView.ShowError(TextId::MsgStopFlashFailed);
+        return false;
+    }
+    m_bFlashTimerOn = false;
+    return true;
+}
+
+void CCountdownEngine::StartAlert() {
+    m_bFlashTimerOn = m_rView.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
+    if (IsNotifyAlert()) {
+        BeginSlideIn();
+        return;
+    }
+    // Any alert type but the notification alerts by sound, so that a hand-edited value
+    // still gives an alert that can end.
+    if (m_rView.IsWindowMinimized()) {
+        m_rView.ShowWindowNormal();
+    }
+    if (m_bInactive) {
+        m_rView.BringToForeground();
+    }
+    // A stored path goes stale when the program's folder is moved or copied; the same sound is
+    // most likely still in our sound folder.
+    m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
+    m_bSoundPrepared = false;
+    const bool bOpened = m_rView.OpenSound(m_strSoundPlayed);
+    m_rView.PlaySound();
+    if (!bOpened) {
+        m_bSoundBroken = true;
+        AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
+    }
+    m_bSoundWatchTimerOn = m_rView.SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
+    if (!m_bSoundWatchTimerOn) {
+        m_rView.ShowError(TextId::MsgStartWatchFailed);
+    }
+}
+
+void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile) {
+    // The popup is what the user is sure to see; it stays up, repetitions and all, until the
+    // alert is stopped.
+    if (!m_bSoundFailed) {
+        m_bSoundFailed = true;
+        BeginSlideIn();
+    }
+    // What the start's check has told already needs no second message.
+    if (!m_bFailureReported && m_warnedAtStart != why) {
+        m_bFailureReported = true;
+        m_rView.ShowSoundWarning(TextId::MsgAlertSoundFailed, strFile);
+    }
+}
+
+void CCountdownEngine::StopAlert() {
+    StopFlashing();
+    if (IsNotifyAlert()) {
+        m_rView.BeginSlideOut();
+        return;
+    }
+    m_rView.StopSound();
+    KillTimerOrReport(m_bSoundWatchTimerOn, TIMER_SOUND_WATCH, TextId::MsgStopWatchFailed);
+    if (std::exchange(m_bSoundFailed, false)) {
+        m_rView.BeginSlideOut();
+    }
+}
+
+void CCountdownEngine::KillCountdownTimer() {
+    KillTimerOrReport(m_bCountdownTimerOn, TIMER_COUNTDOWN, TextId::MsgStopCountdownFailed);
+}
+
+void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId) {
+    // Marked stopped whatever the view answers: a timer that would not die keeps ticking, and
+    // its ticks must find nothing to do.
+    if (std::exchange(bTimerOn, false) && !m_rView.KillWindowTimer(nIDEvent)) {
+        m_rView.ShowError(nMessageId);
+    }
+}
+
+void CCountdownEngine::BeginSlideIn() {
+    // One slide-in an alert: a second reason for the popup finds it on its way.
+    if (!std::exchange(m_bSlidingIn, true)) {
+        m_rView.BeginSlideIn();
+    }
+}
+
+void CCountdownEngine::OnStartStop() {
+    if (!m_bRunning) {
+        StartCountdown();
+        return;
+    }
+    // Counting goes on until the final tick has killed its timer, so a press in the last
+    // second is still a stop while counting.
+    if (IsCounting()) {
+        KillCountdownTimer();
+        DropPreparedSound();
+    } else {
+        StopAlert();
+    }
+    EnterIdle();
+}
+
+void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int nMinute,
+                                         int nSecond) {
+    if (m_bRunning) {
+        return;
+    }
+    m_settings.m_strAlertName = strName;
+    m_settings.m_strLastTimer = FormatTimeText(nHour, nMinute, nSecond);
+    StartCountdown();
+}
+
+void CCountdownEngine::OnPlayerEvent() {
+    long lEventCode = 0;
+    while (m_rView.NextPlayerEvent(lEventCode)) {
+        // A report that arrives after the alert was stopped belongs to no alert.
+        if (!IsAlerting() || IsNotifyAlert()) {
+            continue;
+        }
+        if (lEventCode == EC_ERRORABORT) {
+            // Played again, a broken sound would only fail again; the alert goes on blinking
+            // under the popup until the user stops it.
+            m_bSoundBroken = true;
+            AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
+            continue;
+        }
+        if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundBroken) {
+            continue;
+        }
+        if (m_settings.m_nRepAlert == 1) {
+            // Into an output that may be unmuted any moment, the sound goes on.
+            m_rView.StopSound();
+            StartAlert();
+        } else if (!m_bSoundFailed) {
+            OnStartStop();
+        }
+        // A sound that ended unheard has alerted nobody: the popup stays until it is clicked.
+    }
+}
+
+void CCountdownEngine::OnNotifyClicked() {
+    // A click that reaches us after the alert ended must not start a new countdown.
+    if (IsAlerting() && HasAlertPopup()) {
+        OnStartStop();
+    }
+}
+
+void CCountdownEngine::OnNotifyShown() {
+    m_bSlidingIn = false;
+}
+
+void CCountdownEngine::OnNotifyHidden() {
+    m_rView.PlaceWindow(m_rcSaved.left(), m_rcSaved.top());
+}
+
+float CCountdownEngine::PaintAngle() const {
+    if (m_nRemainMs == 0 && !IsCounting() && !m_rView.IsSoundPlaying()) {
+        return 360.0f;
+    }
+    return AngleForRemaining();
+}
+
+void CCountdownEngine::StopForClose() {
+    if (m_rView.IsSoundPlaying()) {
+        StopAlert();
+    } else if (IsCounting()) {
+        KillCountdownTimer();
+        DropPreparedSound();
+    }
+    m_bSlidingIn = false;
+    m_rView.WriteSettings();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+#include "core/countdown_view.h"
+#include "core/sound_check_result.h"
+#include "core/timer_settings.h"
+
+class IBootClock;
+
+// Timers the engine runs, by id, with their intervals.
+constexpr int TIMER_COUNTDOWN = 1;
+constexpr int TIMER_FLASH = 2;
+constexpr int TIMER_SOUND_WATCH = 3;
+constexpr int kCountdownIntervalMs = 1000;
+constexpr int kFlashIntervalMs = 600;
+constexpr int kSoundWatchIntervalMs = 60;
+// A tick this much after its second has been put off by a suspend or a stall rather than by the
+// usual scheduling delay.
+constexpr int kTickOutOfStepMs = 100;
+
+// The countdown itself: what is set, what is left, whether it runs and how it alerts. It is
+// plain logic driven by events; it reaches the window, ring, player and popup only through its
+// view, and shows no message itself.
+class CCountdownEngine {
+  public:
+    using Label = ICountdownView::Label;
+
+    // The view and the clock must outlive the engine.
+    CCountdownEngine(ICountdownView& view, const IBootClock& clock);
+    CCountdownEngine(const CCountdownEngine&) = delete;
+    CCountdownEngine& operator=(const CCountdownEngine&) = delete;
+
+    // Inputs.
+    void OnStartStop();
+    void ApplyNewCountdown(const QString& strName, int nHour, int nMinute, int nSecond);
+    void OnTimer(int nIDEvent);
+    void OnPlayerEvent();
+    void OnNotifyShown();
+    void OnNotifyHidden();
+    void OnNotifyClicked();
+    // What a check of the alert sound found for strPath: the one asked for at the countdown's
+    // start, or the one asked for at its alert.
+    void OnSoundChecked(SoundCheck result, const QString& strPath);
+    void StopForClose();
+    // Shows the settings' countdown, not running, as the window opens with it.
+    void EnterIdle();
+    // Kept by the window's activation handler; an inactive window is brought forward for a
+    // sound alert and minimized for a notification.
+    void SetInactive(bool bInactive) { m_bInactive = bInactive; }
+    // The popup's slide-in notes where the window stood, so that it goes back there afterwards.
+    void SaveWindowRect(const QRect& rcWindow) { m_rcSaved = rcWindow; }
+
+    // Settings, kept in memory and written to the settings file on a confirmed close.
+    const CTimerSettings& Settings() const { return m_settings; }
+    void SetSettings(const CTimerSettings& settings) { m_settings = settings; }
+
+    // Run-time state, for the window's looks and for tests.
+    float PaintAngle() const;
+    std::uint32_t RemainMs() const { return m_nRemainMs; }
+    float DegPerMs() const { return m_fDegPerMs; }
+    bool IsRunning() const { return m_bRunning; }
+    bool IsInactive() const { return m_bInactive; }
+    bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
+    bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
+    bool IsSoundWatchTimerOn() const { return m_bSoundWatchTimerOn; }
+    // A slide-in has been asked for and has not reported yet.
+    bool IsSlidingIn() const { return m_bSlidingIn; }
+    const QRect& SavedRect() const { return m_rcSaved; }
+
+  private:
+    void StartCountdown();
+    void StartAlert();
+    void StopAlert();
+    void KillCountdownTimer();
+    bool StopFlashing();
+    void PrepareAlertSound();
+    void DropPreparedSound();
+    bool IsCounting() const { return m_bRunning && m_bCountdownTimerOn; }
+    bool IsAlerting() const { return m_bRunning && !m_bCountdownTimerOn; }
+    bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
+    // The popup is up: for a notification alert, or for a sound alert that cannot be heard.
+    bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed; }
+    float AngleForRemaining() const;
+    void UseCountableDuration();
+    void CountdownTick();
+    void FlashTick();
+    void SoundWatchTick();
+    void KeepTicksInStep(std::int64_t nLateMs);
+    // Why an alert sound is not heard: the file will not play, or the output takes it nowhere.
+    enum class Unheard { None, File, Output };
+    static Unheard UnheardFor(SoundCheck result);
+    void AlertBySoundFailed(Unheard why, const QString& strFile);
+    void BeginSlideIn();
+    void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
+
+    ICountdownView& m_rView;
+    const IBootClock& m_rClock;
+    CTimerSettings m_settings;
+
+    std::uint32_t m_nRemainMs = 0;
+    // The countdown's length and when it started, on the boot clock, and the last tick of its
+    // one-a-second schedule that was shown.
+    std::int64_t m_nTotalMs = 0;
+    std::int64_t m_nStartMs = 0;
+    std::int64_t m_nTickShown = 0;
+    float m_fDegPerMs = 360.0f;
+    bool m_bRunning = false;
+    bool m_bInactive = false;
+    bool m_bCountdownTimerOn = false;
+    bool m_bFlashTimerOn = false;
+    bool m_bSoundWatchTimerOn = false;
+    int m_nCountdownIntervalMs = kCountdownIntervalMs;  // what the countdown timer was set to
+
+    // The alert sound of this run: the file played, whether it could not be heard so that the
+    // popup alerts as well, whether the file itself failed so that its end means nothing, and
+    // what the user has been told about it already. The check at the start only warns: what
+    // happens at the alert is decided there.
+    QString m_strSoundPlayed;
+    bool m_bSoundFailed = false;
+    bool m_bSoundBroken = false;
+    bool m_bSoundPrepared = false;  // got ready for the alert, which has not come yet
+    Unheard m_warnedAtStart = Unheard::None;
+    bool m_bFailureReported = false;
+    bool m_bSlidingIn = false;
+    QRect m_rcSaved;
+};

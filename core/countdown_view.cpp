@@ -1,0 +1,3 @@
+#include "core/countdown_view.h"
+
+ICountdownView::~ICountdownView() = default;

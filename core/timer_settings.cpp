@@ -1,0 +1,117 @@
+#include "core/timer_settings.h"
+
+#include <QDir>
+
+#include "core/sound_library.h"
+#include "platform/file_access.h"
+#include "platform/message_box.h"
+#include "platform/private_profile.h"
+#include "text/message.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
+
+namespace {
+
+// Buffer lengths of the values read back, terminator included.
+constexpr int kPathSize = 246;
+constexpr int kNameSize = 246;
+constexpr int kDurationSize = 9;
+constexpr int kFlagSize = 2;
+
+// Shows message 15 or 16, with the file's path, for a file that may not be used; false when
+// there is none to show.
+bool ReportFileAccessError(IMessageBox& messageBox, int nAccess, const QString& strFile) {
+    if (nAccess != kAccessDenied && nAccess != kAccessInvalid) {
+        return false;
+    }
+    ShowFileMessage(messageBox,
+                    nAccess == kAccessDenied ? TextId::MsgFileDenied : TextId::MsgUnknownError,
+                    TextId::CaptionError, MB_ICONINFORMATION, strFile);
+    return true;
+}
+
+}  // namespace
+
+int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
+    const QString strSettingsFile = QString::fromLatin1(kSettingsFile);
+    const int nSettings = TestReadAccess(strSettingsFile);
+    if (ReportFileAccessError(messageBox, nSettings, strSettingsFile)) {
+        return 0;
+    }
+    if (nSettings == kAccessMissing) {
+        InitSettings(true);
+        WriteSettings();
+    } else {
+        InitSettings(false);
+        ReadSettings();
+    }
+    const QString strSoundNameFile = QString::fromLatin1(kSoundNameFile);
+    const int nSoundNames = TestReadAccess(strSoundNameFile);
+    if (ReportFileAccessError(messageBox, nSoundNames, strSoundNameFile)) {
+        return 0;
+    }
+    if (nSoundNames == kAccessMissing) {
+        WriteSoundNameFile();
+    }
+    return 1;
+}
+
+void CTimerSettings::InitSettings(bool bDefaults) {
+    if (bDefaults) {
+        m_nRepAlert = 0;
+        m_strAlertName = LoadText(TextId::DefaultName);
+        m_strSoundPath = QDir::currentPath() + LoadText(TextId::DefaultSound);
+        m_strLastTimer = kDefaultDurationText;
+        m_nAlertType = AlertSound;
+    }
+    m_strSoundPathKey = LoadText(TextId::SoundPathKey);
+    m_strRepAlertKey = LoadText(TextId::RepAlertKey);
+    m_strLastTimerKey = LoadText(TextId::LastTimerKey);
+    m_strAlertNameKey = LoadText(TextId::AlertNameKey);
+    m_strAlertTypeKey = LoadText(TextId::AlertTypeKey);
+}
+
+void CTimerSettings::ReadSettings() {
+    const QString strSection = LoadText(TextId::SettingsSection);
+    // All keys from one read of the file: one open at start-up, and one state of the file.
+    const QStringList values =
+        ReadProfileStrings({{strSection, m_strSoundPathKey, {}, kPathSize},
+                            {strSection, m_strAlertNameKey, {}, kNameSize},
+                            {strSection, m_strLastTimerKey, {}, kDurationSize},
+                            {strSection, m_strRepAlertKey, {}, kFlagSize},
+                            {strSection, m_strAlertTypeKey, {}, kFlagSize}},
+                           QString::fromLatin1(kSettingsFile));
+    m_strSoundPath = values[0];
+    m_strAlertName = values[1];
+    m_strLastTimer = values[2];
+    m_nRepAlert = StringToLong(values[3]);
+    m_nAlertType = StringToLong(values[4]);
+}
+
+void CTimerSettings::WriteSettings() const {
+    // One replacement for all keys: a close cut short leaves the old file or the new one, never
+    // a file of both.
+    const QString strSection = LoadText(TextId::SettingsSection);
+    WriteProfileStrings({{strSection, m_strSoundPathKey, m_strSoundPath},
+                         {strSection, m_strAlertNameKey, m_strAlertName},
+                         {strSection, m_strLastTimerKey, m_strLastTimer},
+                         {strSection, m_strRepAlertKey, QString::number(m_nRepAlert)},
+                         {strSection, m_strAlertTypeKey, QString::number(m_nAlertType)}},
+                        QString::fromLatin1(kSettingsFile));
+}
+
+void CTimerSettings::WriteSoundNameFile() const {
+    const QString strEnglishToChinese = LoadText(TextId::EnglishToChinese);
+    const QString strChineseToEnglish = LoadText(TextId::ChineseToEnglish);
+    QList<ProfileEntry> entries;
+    for (unsigned n = 0; n < kSoundCount; ++n) {
+        entries.append({strEnglishToChinese, LoadText(TextId::FirstEnglishSoundName + n),
+                        LoadText(TextId::FirstChineseSoundName + n)});
+    }
+    for (unsigned n = 0; n < kSoundCount; ++n) {
+        entries.append({strChineseToEnglish, LoadText(TextId::FirstChineseSoundName + n),
+                        LoadText(TextId::FirstEnglishSoundName + n)});
+    }
+    // A file cut short would never be written again, as only a missing one is.
+    WriteProfileStrings(entries, QString::fromLatin1(kSoundNameFile));
+}

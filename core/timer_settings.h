@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include "core/alert_type.h"
+#include "core/time_text.h"
+
+class IMessageBox;
+
+// The settings file in the current directory.
+inline constexpr char kSettingsFile[] = "./timer.ini";
+
+// What the program remembers between runs besides the language: the last countdown and how it
+// alerts, as plain values, with the reading and writing of the settings file and the one-time
+// writing of the sound-name table. The key names come from the active resource module.
+class CTimerSettings {
+  public:
+    // Values of no file yet, but the key names already: whatever is written has its keys.
+    CTimerSettings() { InitSettings(false); }
+
+    // Reads or creates both files: 1 when the window may go on, 0 (after message 15 or 16)
+    // when a file may not be used.
+    int LoadSettingsFiles(IMessageBox& messageBox);
+    // With bDefaults, the values of a new settings file; in any case the key names.
+    void InitSettings(bool bDefaults);
+    // The values as the file holds them: a missing key reads empty or 0, never the default.
+    void ReadSettings();
+    // Failed writes go unreported: the program goes on with the values in memory.
+    void WriteSettings() const;
+    void WriteSoundNameFile() const;
+
+    QString m_strAlertName;
+    QString m_strLastTimer = kDefaultDurationText;
+    QString m_strSoundPath;
+    int m_nRepAlert = 0;
+    int m_nAlertType = AlertSound;
+
+    QString m_strRepAlertKey;
+    QString m_strSoundPathKey;
+    QString m_strLastTimerKey;
+    QString m_strAlertNameKey;
+    QString m_strAlertTypeKey;
+};

@@ -1,3 +1,0 @@
-#include "countdown/countdown_view.h"
-
-ICountdownView::~ICountdownView() = default;

@@ -1,0 +1,261 @@
+#include "dialogs/new_timer_dlg.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "platform/message_box.h"
+#include "text/language.h"
+#include "text/message.h"
+#include "text/number_text.h"
+#include "ui/resources.h"
+#include "ui/spin_button.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
+
+namespace {
+
+constexpr unsigned kDialogNewTimer = 130;
+constexpr unsigned kIconOk = 139;
+constexpr unsigned kIconOkHover = 159;
+constexpr unsigned kIconCancel = 148;
+constexpr unsigned kIconCancelHover = 157;
+
+// Tooltips stay up this long once shown, so a long range text can be read to its end.
+constexpr int kTipDurationMs = 50000;
+
+constexpr int kNameLimitChinese = 6;
+constexpr int kNameLimitEnglish = 12;
+
+constexpr int kHourUpper = 23;
+constexpr int kMinuteUpper = 59;
+constexpr int kSecondUpper = 59;
+
+}  // namespace
+
+CNewTimerDlg::CNewTimerDlg(IMessageBox& rMessageBox, Clock pfnNow, QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      m_rMessageBox(rMessageBox),
+      m_pfnNow(pfnNow ? std::move(pfnNow) : Clock(&QDateTime::currentDateTime)),
+      m_pData(std::make_unique<NewTimerData>()),
+      m_hIconOk(LoadIcon(kIconOk)),
+      m_hIconCancel(LoadIcon(kIconCancel)),
+      m_hIconOkHover(LoadIcon(kIconOkHover)),
+      m_hIconCancelHover(LoadIcon(kIconCancelHover)) {
+    setObjectName(QString::number(kDialogNewTimer));
+    const auto mapControls = LoadDialogLayout(kDialogNewTimer, this);
+    auto control = [&](int nId) {
+        const auto it = mapControls.find(nId);
+        return it != mapControls.end() ? it->second : nullptr;
+    };
+    m_editName = qobject_cast<QLineEdit*>(control(IDC_NAME));
+    m_editHour = qobject_cast<QLineEdit*>(control(IDC_HOURS));
+    m_editMinute = qobject_cast<QLineEdit*>(control(IDC_MINUTES));
+    m_editSecond = qobject_cast<QLineEdit*>(control(IDC_SECONDS));
+    m_spinHour = qobject_cast<CSpinButton*>(control(IDC_HOURS_SPIN));
+    m_spinMinute = qobject_cast<CSpinButton*>(control(IDC_MINUTES_SPIN));
+    m_spinSecond = qobject_cast<CSpinButton*>(control(IDC_SECONDS_SPIN));
+    m_btnAutoCalc = qobject_cast<QCheckBox*>(control(IDC_AUTO_CALC));
+    m_timePicker = qobject_cast<QDateTimeEdit*>(control(IDC_TIME_PICKER));
+    m_btnCalculate = qobject_cast<QPushButton*>(control(IDC_CALCULATE));
+    m_btnOk = qobject_cast<QPushButton*>(control(IDC_OK));
+    m_btnCancel = qobject_cast<QPushButton*>(control(IDC_CANCEL));
+    const QWidget* arrNeeded[] = {m_editName,   m_editHour,     m_editMinute, m_editSecond,
+                                  m_spinHour,   m_spinMinute,   m_spinSecond, m_btnAutoCalc,
+                                  m_timePicker, m_btnCalculate, m_btnOk,      m_btnCancel};
+    m_bBuilt = std::none_of(std::begin(arrNeeded), std::end(arrNeeded),
+                            [](const QWidget* pControl) { return pControl == nullptr; });
+    if (!m_bBuilt) {
+        return;
+    }
+    setFixedSize(size());
+
+    // The picker starts at the moment the dialog was made, on the dialog's own clock.
+    m_timePicker->setDateTime(m_pfnNow().toLocalTime());
+
+    // Enter confirms the whole entry: Calculate is marked as a default button in the layout too,
+    // but it is disabled most of the time, and the boxes it fills are checked only by OK.
+    m_btnCalculate->setDefault(false);
+    m_btnCalculate->setAutoDefault(false);
+    m_btnOk->setDefault(true);
+
+    for (QPushButton* pButton : {m_btnOk, m_btnCancel}) {
+        const int nSide = std::min(pButton->width(), pButton->height()) - 6;
+        pButton->setIconSize(QSize(nSide, nSide));
+        pButton->installEventFilter(this);
+    }
+    for (QLineEdit* pEdit : {m_editHour, m_editMinute, m_editSecond}) {
+        pEdit->installEventFilter(this);
+    }
+
+    connect(m_btnOk, &QPushButton::clicked, this, &CNewTimerDlg::OnOK);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CNewTimerDlg::reject);
+    connect(m_btnAutoCalc, &QCheckBox::clicked, this, &CNewTimerDlg::OnAutoCalc);
+    connect(m_btnCalculate, &QPushButton::clicked, this, &CNewTimerDlg::OnCalculate);
+}
+
+CNewTimerDlg::~CNewTimerDlg() = default;
+
+int CNewTimerDlg::DoModal() {
+    if (!m_bBuilt) {
+        return -1;
+    }
+    return exec();
+}
+
+void CNewTimerDlg::showEvent(QShowEvent* pEvent) {
+    QDialog::showEvent(pEvent);
+    // A window restored by the window system keeps what the user typed.
+    if (!pEvent->spontaneous() && m_bBuilt) {
+        OnShowWindow();
+    }
+}
+
+void CNewTimerDlg::OnShowWindow() {
+    setWindowTitle(LoadText(TextId::CaptionNewTimer));
+    m_btnOk->setIcon(m_hIconOk);
+    m_btnCancel->setIcon(m_hIconCancel);
+
+    const std::pair<QWidget*, unsigned> arrTips[] = {
+        {m_editName, TextId::NameTip},          {m_editHour, TextId::HoursTip},
+        {m_editMinute, TextId::MinutesTip},     {m_editSecond, TextId::SecondsTip},
+        {m_btnCalculate, TextId::CalculateTip}, {m_timePicker, TextId::TimePickerTip},
+    };
+    for (const auto& [pControl, nTextId] : arrTips) {
+        pControl->setToolTip(LoadText(nTextId));
+        pControl->setToolTipDuration(kTipDurationMs);
+    }
+
+    m_editName->setText(m_pData->strName);
+    m_spinHour->SetRange(0, kHourUpper);
+    m_spinHour->SetPos(m_pData->nHour);
+    m_spinMinute->SetRange(0, kMinuteUpper);
+    m_spinMinute->SetPos(m_pData->nMinute);
+    m_spinSecond->SetRange(0, kSecondUpper);
+    m_spinSecond->SetPos(m_pData->nSecond);
+
+    // Every showing starts with automatic calculation off.
+    m_bAutoCalc = true;
+    OnAutoCalc();
+}
+
+bool CNewTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    const QEvent::Type type = pEvent->type();
+    if ((pWatched == m_btnOk || pWatched == m_btnCancel) &&
+        (type == QEvent::Enter || type == QEvent::Leave)) {
+        const bool bOver = type == QEvent::Enter;
+        if (pWatched == m_btnOk) {
+            m_btnOk->setIcon(bOver ? m_hIconOkHover : m_hIconOk);
+        } else {
+            m_btnCancel->setIcon(bOver ? m_hIconCancelHover : m_hIconCancel);
+        }
+    } else if (type == QEvent::FocusOut &&
+               (pWatched == m_editHour || pWatched == m_editMinute || pWatched == m_editSecond)) {
+        // An emptied box would read as 0 anyway; showing it says so.
+        auto* pEdit = static_cast<QLineEdit*>(pWatched);
+        if (pEdit->text().isEmpty()) {
+            pEdit->setText(QStringLiteral("0"));
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CNewTimerDlg::ShowError(unsigned nTextId) {
+    ShowMessage(m_rMessageBox, nTextId, TextId::CaptionError, MB_ICONINFORMATION);
+}
+
+void CNewTimerDlg::OnOK() {
+    const QString strName = m_editName->text().trimmed();
+    if (strName.isEmpty()) {
+        ShowError(TextId::MsgNameEmpty);
+        m_editName->setFocus();
+        return;
+    }
+    // Every language but English uses the Chinese resources, and with them the Chinese limit.
+    const int nLimit = g_nLanguage == LanguageEnglish ? kNameLimitEnglish : kNameLimitChinese;
+    if (strName.size() > nLimit) {
+        ShowError(TextId::MsgNameTooLong);
+        m_editName->setFocus();
+        return;
+    }
+
+    const std::int32_t nHour = StringToLong(m_editHour->text());
+    const std::int32_t nMinute = StringToLong(m_editMinute->text());
+    const std::int32_t nSecond = StringToLong(m_editSecond->text());
+    switch (ValidateTime(static_cast<std::uint32_t>(nHour), static_cast<std::uint32_t>(nMinute),
+                         static_cast<std::uint32_t>(nSecond))) {
+        case TimeValid:
+            break;
+        case TimeMinutesWrong:
+            m_editMinute->setFocus();
+            return;
+        case TimeSecondsWrong:
+            m_editSecond->setFocus();
+            return;
+        default:
+            m_editHour->setFocus();
+            return;
+    }
+
+    m_pData->nHour = nHour;
+    m_pData->nMinute = nMinute;
+    m_pData->nSecond = nSecond;
+    m_pData->strName = strName;
+    accept();
+}
+
+int CNewTimerDlg::ValidateTime(std::uint32_t nHour, std::uint32_t nMinute, std::uint32_t nSecond) {
+    if (nHour > kHourUpper) {
+        ShowError(TextId::MsgHoursWrong);
+        return TimeHoursWrong;
+    }
+    if (nMinute > kMinuteUpper) {
+        ShowError(TextId::MsgMinutesWrong);
+        return TimeMinutesWrong;
+    }
+    if (nSecond > kSecondUpper) {
+        ShowError(TextId::MsgSecondsWrong);
+        return TimeSecondsWrong;
+    }
+    if (nHour == 0 && nMinute == 0 && nSecond == 0) {
+        ShowError(TextId::MsgTimeAllZero);
+        return TimeAllZero;
+    }
+    return TimeValid;
+}
+
+void CNewTimerDlg::OnAutoCalc() {
+    m_btnAutoCalc->setChecked(!m_bAutoCalc);
+    m_timePicker->setEnabled(!m_bAutoCalc);
+    m_btnCalculate->setEnabled(!m_bAutoCalc);
+    m_bAutoCalc = !m_bAutoCalc;
+}
+
+void CNewTimerDlg::OnCalculate() {
+    const qint64 nNow = m_pfnNow().toSecsSinceEpoch();
+    // The picker's date and clock time are local; the system decides whether daylight saving
+    // applies to them.
+    const QDateTime target = m_timePicker->dateTime();
+    const qint64 nTarget = target.isValid() ? target.toLocalTime().toSecsSinceEpoch() : 0;
+    const qint64 nDiff = nTarget - nNow;
+    if (nDiff <= 0) {
+        ShowError(TextId::MsgTargetPassed);
+        m_timePicker->setFocus();
+        return;
+    }
+    // Whole days are dropped: the picker shows a clock time only.
+    const qint64 nHours = nDiff / 3600 - 24 * (nDiff / 86400);
+    const qint64 nMinutes = nDiff / 60 - 60 * (nDiff / 3600);
+    const qint64 nSeconds = nDiff - 60 * (nDiff / 60);
+    m_editHour->setText(QString::number(nHours));
+    m_editMinute->setText(QString::number(nMinutes));
+    m_editSecond->setText(QString::number(nSeconds));
+}

@@ -1,0 +1,159 @@
+#include "dialogs/pay_dlg.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/message_box.h"
+#include "ui/addresses.h"
+#include "ui/clipboard_copy.h"
+#include "ui/control_font.h"
+#include "ui/dialog_placement.h"
+#include "text/language.h"
+#include "ui/resources.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
+#include "ui/web_links.h"
+
+namespace {
+
+constexpr unsigned kDialogPay = 183;
+const QSize kOuterSize(500, 345);
+const QPoint kLineAt(25, 42);
+
+// The Alipay group, the same in both languages. The places first drawn for it were measured for
+// a font of narrower lines than the stand-in for its face: rows are as tall as the PayPal
+// group's, so that no stroke is cut off, the security note takes two full lines and the paste
+// hint runs to the dialog's right margin.
+const ControlPlace kAlipayPlaces[] = {
+    {IDC_PAY_ALIPAY_INTRO, {25, 130, 200, 18}},  {IDC_PAY_ALIPAY_WAY_1, {25, 150, 40, 18}},
+    {IDC_PAY_ALIPAY_OPEN, {67, 150, 40, 18}},    {IDC_PAY_ALIPAY_NOTE, {25, 170, 450, 38}},
+    {IDC_PAY_ALIPAY_WAY_2, {25, 210, 40, 18}},   {IDC_PAY_ALIPAY_COPY, {67, 210, 120, 18}},
+    {IDC_PAY_ALIPAY_PASTE, {195, 210, 280, 18}},
+};
+
+// The PayPal group by language; English also moves the heading first and the OK button last.
+const ControlPlace kPayPalPlacesChinese[] = {
+    {IDC_PAY_PAYPAL_INTRO, {25, 130, 200, 18}},       {IDC_PAY_PAYPAL_OPEN, {245, 130, 160, 18}},
+    {IDC_PAY_PAYPAL_CANNOT_OPEN, {25, 156, 100, 18}}, {IDC_PAY_PAYPAL_COPY, {135, 156, 200, 18}},
+    {IDC_PAY_PAYPAL_PASTE, {25, 182, 200, 18}},
+};
+const ControlPlace kPayPalPlacesEnglish[] = {
+    {IDC_PAY_HEADING, {25, 20, 300, 23}},
+    {IDC_PAY_PAYPAL_INTRO, {25, 170, 200, 18}},
+    {IDC_PAY_PAYPAL_OPEN, {245, 170, 160, 18}},
+    {IDC_PAY_PAYPAL_CANNOT_OPEN, {25, 196, 100, 18}},
+    {IDC_PAY_PAYPAL_COPY, {135, 196, 200, 18}},
+    {IDC_PAY_PAYPAL_PASTE, {25, 222, 200, 18}},
+    {IDOK, {420, 248, 38, 38}},
+};
+
+constexpr int kAlipayIds[] = {IDC_PAY_ALIPAY_INTRO, IDC_PAY_ALIPAY_WAY_1, IDC_PAY_ALIPAY_OPEN,
+                              IDC_PAY_ALIPAY_NOTE,  IDC_PAY_ALIPAY_WAY_2, IDC_PAY_ALIPAY_COPY,
+                              IDC_PAY_ALIPAY_PASTE};
+constexpr int kPayPalIds[] = {IDC_PAY_PAYPAL_INTRO, IDC_PAY_PAYPAL_OPEN, IDC_PAY_PAYPAL_CANNOT_OPEN,
+                              IDC_PAY_PAYPAL_COPY, IDC_PAY_PAYPAL_PASTE};
+
+constexpr int kHeadingHeightChinese = 16;
+constexpr int kHeadingHeightEnglish = 18;
+
+}  // namespace
+
+CPayDlg::CPayDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* pParent)
+    : CSideDialog(pParent), m_rMessageBox(messageBox), m_rLauncher(launcher) {
+    setObjectName(QString::number(kDialogPay));
+    LoadDialogLayout(kDialogPay, this);
+    m_btnOK = qobject_cast<QPushButton*>(Control(IDOK));
+    m_stcHeading = qobject_cast<QLabel*>(Control(IDC_PAY_HEADING));
+    m_btnAlipay = qobject_cast<QRadioButton*>(Control(IDC_PAY_ALIPAY));
+    m_btnPayPal = qobject_cast<QRadioButton*>(Control(IDC_PAY_PAYPAL));
+    CheckControls({IDOK, IDC_PAY_HEADING, IDC_PAY_ALIPAY_OPEN, IDC_PAY_PAYPAL_OPEN,
+                   IDC_PAY_ALIPAY_COPY, IDC_PAY_PAYPAL_COPY, IDC_PAY_ALIPAY, IDC_PAY_PAYPAL,
+                   IDC_PAY_PAYPAL_INTRO, IDC_PAY_PAYPAL_CANNOT_OPEN, IDC_PAY_PAYPAL_PASTE,
+                   IDC_PAY_ALIPAY_INTRO, IDC_PAY_ALIPAY_WAY_1, IDC_PAY_ALIPAY_NOTE,
+                   IDC_PAY_ALIPAY_WAY_2, IDC_PAY_ALIPAY_PASTE});
+    if (!IsBuilt()) {
+        return;
+    }
+
+    SetOKButton(m_btnOK);
+    auto link = [this](int nId) { return qobject_cast<QLabel*>(Control(nId)); };
+    connect(link(IDC_PAY_ALIPAY_OPEN), &QLabel::linkActivated, this, &CPayDlg::OnAlipayOpenClicked);
+    connect(link(IDC_PAY_ALIPAY_COPY), &QLabel::linkActivated, this, &CPayDlg::OnAlipayCopyClicked);
+    connect(link(IDC_PAY_PAYPAL_OPEN), &QLabel::linkActivated, this, &CPayDlg::OnPayPalOpenClicked);
+    connect(link(IDC_PAY_PAYPAL_COPY), &QLabel::linkActivated, this, &CPayDlg::OnPayPalCopyClicked);
+    connect(m_btnAlipay, &QRadioButton::clicked, this, &CPayDlg::OnAlipay);
+    connect(m_btnPayPal, &QRadioButton::clicked, this, &CPayDlg::OnPayPal);
+}
+
+QWidget* CPayDlg::Control(int nId) const {
+    return findChild<QWidget*>(QString::number(nId), Qt::FindDirectChildrenOnly);
+}
+
+void CPayDlg::OnAlipayOpenClicked() {
+    OpenWebAddress(m_rMessageBox, m_rLauncher, QString::fromLatin1(AlipayPageAddress), 1);
+}
+
+void CPayDlg::OnAlipayCopyClicked() {
+    CopyToClipboard(m_rMessageBox, QString::fromLatin1(AlipayPageAddress));
+}
+
+void CPayDlg::OnPayPalOpenClicked() {
+    OpenWebAddress(m_rMessageBox, m_rLauncher, QString::fromLatin1(DonationPageAddress), 1);
+}
+
+void CPayDlg::OnPayPalCopyClicked() {
+    CopyToClipboard(m_rMessageBox, QString::fromLatin1(DonationPageAddress));
+}
+
+QSize CPayDlg::OuterSize() const {
+    return kOuterSize;
+}
+
+void CPayDlg::OnShowWindow() {
+    setWindowTitle(LoadText(TextId::DonateTip));
+    CentreNow();
+    const QString strFace = LoadText(TextId::HeadingFont);
+    if (g_nLanguage == LanguageChinese) {
+        SetControlFont(m_stcHeading, kHeadingHeightChinese, strFace, 1, false);
+        m_btnPayPal->setEnabled(false);
+        m_btnAlipay->setChecked(true);
+        OnAlipay();
+    } else if (g_nLanguage == LanguageEnglish) {
+        SetControlFont(m_stcHeading, kHeadingHeightEnglish, strFace, 1, false);
+        m_btnAlipay->setEnabled(false);
+        m_btnPayPal->setChecked(true);
+        OnPayPal();
+    }
+}
+
+void CPayDlg::OnAlipay() {
+    for (int nId : kPayPalIds) {
+        Control(nId)->hide();
+    }
+    PlaceControls(this, kAlipayPlaces);
+}
+
+void CPayDlg::OnPayPal() {
+    for (int nId : kAlipayIds) {
+        Control(nId)->hide();
+    }
+    if (g_nLanguage == LanguageChinese) {
+        PlaceControls(this, kPayPalPlacesChinese);
+    } else if (g_nLanguage == LanguageEnglish) {
+        PlaceControls(this, kPayPalPlacesEnglish);
+    }
+}
+
+void CPayDlg::paintEvent(QPaintEvent* pEvent) {
+    QDialog::paintEvent(pEvent);
+    // Read on every paint; a missing picture draws nothing.
+    const QPixmap line(QStringLiteral("img/line_ex.png"));
+    if (!line.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(kLineAt, line);
+    }
+}

@@ -1,0 +1,322 @@
+#include "dialogs/set_timer_dlg.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QEvent>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "platform/message_box.h"
+#include "platform/window_message.h"
+#include "core/alert_type.h"
+#include "core/sound_library.h"
+#include "text/language.h"
+#include "text/message.h"
+#include "ui/resources.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
+
+namespace {
+
+constexpr unsigned kDialogSetTimer = 5;
+constexpr unsigned kIconSelect = 139;
+constexpr unsigned kIconCancel = 148;
+constexpr unsigned kIconPlay = 144;
+constexpr unsigned kIconStop = 145;
+constexpr unsigned kIconPlayHot = 156;
+constexpr unsigned kIconStopHot = 160;
+constexpr unsigned kIconSelectHot = 159;
+constexpr unsigned kIconCancelHot = 157;
+const QSize kButtonIconSize(32, 32);
+
+template <typename Control>
+Control* ControlOf(const std::map<int, QWidget*>& mapControls, int nId) {
+    const auto it = mapControls.find(nId);
+    return it != mapControls.end() ? qobject_cast<Control*>(it->second) : nullptr;
+}
+
+// The list box sorts as the user's language reads: alphabetically in English, by pronunciation
+// in Chinese, and without regard to case, as a sorted list box does.
+QCollator ListCollator() {
+    QCollator collator(g_nLanguage == LanguageChinese ? QLocale(QLocale::Chinese, QLocale::China)
+                                                      : QLocale(QLocale::English));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Adds a line where a sorted list box puts it: after every line that does not sort behind it.
+void AddSorted(QListWidget* pList, const QCollator& collator, const QString& strLine) {
+    int nRow = 0;
+    while (nRow < pList->count() && collator.compare(pList->item(nRow)->text(), strLine) <= 0) {
+        ++nRow;
+    }
+    pList->insertItem(nRow, strLine);
+}
+
+}  // namespace
+
+CSetTimerDlg::CSetTimerDlg(IMessageBox& rMessageBox, const MusicPlayerFactory& pfnMakePlayer,
+                           QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      m_rMessageBox(rMessageBox),
+      m_hIconSelect(LoadIcon(kIconSelect)),
+      m_hIconCancel(LoadIcon(kIconCancel)),
+      m_hIconPlay(LoadIcon(kIconPlay)),
+      m_hIconStop(LoadIcon(kIconStop)),
+      m_hIconPlayHot(LoadIcon(kIconPlayHot)),
+      m_hIconStopHot(LoadIcon(kIconStopHot)),
+      m_hIconSelectHot(LoadIcon(kIconSelectHot)),
+      m_hIconCancelHot(LoadIcon(kIconCancelHot)) {
+    setObjectName(QString::number(kDialogSetTimer));
+    const auto mapControls = LoadDialogLayout(kDialogSetTimer, this);
+    setFixedSize(size());
+    m_listSounds = ControlOf<QListWidget>(mapControls, IDC_SOUND_LIST);
+    m_btnPreview = ControlOf<QPushButton>(mapControls, IDC_PREVIEW);
+    m_btnSelect = ControlOf<QPushButton>(mapControls, IDC_SELECT);
+    m_btnCancel = ControlOf<QPushButton>(mapControls, IDC_CANCEL);
+    m_chkRepeat = ControlOf<QCheckBox>(mapControls, IDC_REPEAT);
+    m_radioSound = ControlOf<QRadioButton>(mapControls, IDC_SOUND_ALERT);
+    m_radioNotify = ControlOf<QRadioButton>(mapControls, IDC_NOTIFY_ALERT);
+    m_bBuilt = m_listSounds && m_btnPreview && m_btnSelect && m_btnCancel && m_chkRepeat &&
+               m_radioSound && m_radioNotify;
+    if (!m_bBuilt) {
+        return;
+    }
+    for (QPushButton* pButton : {m_btnPreview, m_btnSelect, m_btnCancel}) {
+        pButton->setIconSize(kButtonIconSize);
+        pButton->installEventFilter(this);
+    }
+
+    connect(m_btnPreview, &QPushButton::clicked, this, &CSetTimerDlg::OnPreviewButton);
+    connect(m_btnSelect, &QPushButton::clicked, this, &CSetTimerDlg::OnSelectButton);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CSetTimerDlg::OnCancelButton);
+    connect(m_radioSound, &QRadioButton::clicked, this, &CSetTimerDlg::OnSoundAlert);
+    connect(m_radioNotify, &QRadioButton::clicked, this, &CSetTimerDlg::OnNotifyAlert);
+
+    if (pfnMakePlayer) {
+        m_pPlayer = pfnMakePlayer(this);
+    }
+}
+
+CSetTimerDlg::~CSetTimerDlg() {
+    // A dialog never ended still may be previewing; the player's release would wait for it.
+    StopPreview();
+    m_pPlayer.reset();
+}
+
+int CSetTimerDlg::DoModal() {
+    return m_bBuilt ? exec() : -1;
+}
+
+void CSetTimerDlg::showEvent(QShowEvent* pEvent) {
+    QDialog::showEvent(pEvent);
+    // A window restored by the window manager is not being opened again.
+    if (m_bBuilt && !pEvent->spontaneous()) {
+        OnShowWindow();
+    }
+}
+
+void CSetTimerDlg::OnShowWindow() {
+    setWindowTitle(LoadText(TextId::SettingsTip));
+    m_btnPreview->setIcon(m_hIconPlay);
+    m_btnSelect->setIcon(m_hIconSelect);
+    m_btnCancel->setIcon(m_hIconCancel);
+    m_btnPreview->setToolTip(LoadText(TextId::PreviewTip));
+    m_btnSelect->setToolTip(LoadText(TextId::SelectTip));
+    m_btnCancel->setToolTip(LoadText(TextId::CancelTip));
+
+    if (LoadSoundList() == 0) {
+        ShowMessage(m_rMessageBox, TextId::MsgWindowInitFailed, TextId::CaptionError,
+                    MB_ICONINFORMATION);
+    }
+    // Shown whether or not the list could be filled: an unchecked box over a stored "1" would
+    // turn repetition off behind the user's back at the next Select.
+    m_chkRepeat->setChecked(m_strRepAlert == QStringLiteral("1"));
+
+    // The countdown alerts by sound for every type but the notification, a missing one (0)
+    // included, so the dialog shows that and a Select keeps the sound picked in the list.
+    if (m_nAlertType == AlertNotify) {
+        m_radioNotify->setChecked(true);
+        OnNotifyAlert();
+    } else {
+        m_radioSound->setChecked(true);
+        ShowSoundControls(true);
+        m_nAlertType = AlertSound;
+    }
+}
+
+int CSetTimerDlg::LoadSoundList() {
+    // Showing the dialog again must not list the sounds twice.
+    m_listSounds->clear();
+    if (!ListSounds(m_strSoundNames, m_strSoundPaths)) {
+        return 0;
+    }
+    const QCollator collator = ListCollator();
+    for (const QString& strName : m_strSoundNames) {
+        AddSorted(m_listSounds, collator, strName);
+    }
+    const QString strCurrent = m_strSoundNames[SoundLineForPath(m_strSoundPaths, m_strSoundPath)];
+    // The line that reads exactly as the current sound's name; a line that merely begins with
+    // it, in any case, only when none does.
+    QList<QListWidgetItem*> arrLines =
+        m_listSounds->findItems(strCurrent, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (arrLines.isEmpty()) {
+        arrLines = m_listSounds->findItems(strCurrent, Qt::MatchStartsWith);
+    }
+    if (!arrLines.isEmpty()) {
+        m_listSounds->setCurrentItem(arrLines.first());
+        m_listSounds->scrollToItem(arrLines.first());
+    }
+    return 1;
+}
+
+void CSetTimerDlg::TakeSelection() {
+    const QList<QListWidgetItem*> arrSelected = m_listSounds->selectedItems();
+    if (arrSelected.isEmpty()) {
+        return;
+    }
+    const QString strPath =
+        SoundPathForName(m_strSoundNames, m_strSoundPaths, arrSelected.first()->text());
+    if (!strPath.isEmpty()) {
+        m_strSoundPath = strPath;
+    }
+}
+
+void CSetTimerDlg::OnPreviewButton() {
+    if (!m_pPlayer) {
+        return;
+    }
+    if (m_pPlayer->IsPlaying()) {
+        m_pPlayer->Stop();
+        m_bPreviewing = false;
+        ShowPreviewFace();
+        return;
+    }
+    TakeSelection();
+    // A file the back end refuses is not played: Play would start whatever was opened before.
+    if (m_pPlayer->Open(m_strSoundPath) == 0) {
+        return;
+    }
+    if (!m_pPlayer->Play()) {
+        // Nothing plays, so nothing is left to stop at the next press either.
+        m_pPlayer->Stop();
+        return;
+    }
+    m_bPreviewing = true;
+    ShowPreviewFace();
+}
+
+void CSetTimerDlg::OnPlayerEvent() {
+    if (!m_pPlayer) {
+        return;
+    }
+    long lEventCode = 0;
+    while (m_pPlayer->GetNextEvent(lEventCode)) {
+        // A playback that failed has ended as surely as one that played out; either way the
+        // button must offer to play again.
+        const bool bEnded =
+            lEventCode == EC_COMPLETE || lEventCode == EC_USERABORT || lEventCode == EC_ERRORABORT;
+        if (bEnded && m_pPlayer->IsPlaying()) {
+            m_pPlayer->Stop();
+            m_bPreviewing = false;
+            ShowPreviewFace();
+        }
+    }
+}
+
+void CSetTimerDlg::StopPreview() {
+    if (m_pPlayer && m_pPlayer->IsPlaying()) {
+        m_pPlayer->Stop();
+        m_bPreviewing = false;
+        ShowPreviewFace();
+    }
+}
+
+void CSetTimerDlg::OnSelectButton() {
+    StopPreview();
+    if (m_nAlertType == AlertSound) {
+        TakeSelection();
+        m_strRepAlert = m_chkRepeat->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    accept();
+}
+
+void CSetTimerDlg::OnCancelButton() {
+    StopPreview();
+    reject();
+}
+
+void CSetTimerDlg::done(int nResult) {
+    StopPreview();
+    QDialog::done(nResult);
+}
+
+void CSetTimerDlg::OnSoundAlert() {
+    ShowSoundControls(true);
+    m_nAlertType = AlertSound;
+}
+
+void CSetTimerDlg::OnNotifyAlert() {
+    StopPreview();
+    ShowSoundControls(false);
+    m_nAlertType = AlertNotify;
+    // The picture shows in the place the list has left at once, not at the next repaint.
+    update();
+}
+
+void CSetTimerDlg::ShowSoundControls(bool bShow) {
+    for (QWidget* pControl :
+         {static_cast<QWidget*>(m_listSounds), static_cast<QWidget*>(m_chkRepeat),
+          static_cast<QWidget*>(m_btnPreview)}) {
+        pControl->setVisible(bShow);
+    }
+}
+
+void CSetTimerDlg::paintEvent(QPaintEvent*) {
+    // Read on every paint, so that a picture replaced on disk shows at once; a missing one
+    // leaves the place empty.
+    const QImage picture(g_nLanguage == LanguageChinese ? QStringLiteral("img/alert-cn.png")
+                                                        : QStringLiteral("img/alert-en.png"));
+    if (!picture.isNull()) {
+        QPainter painter(this);
+        painter.drawImage(QPoint(kAlertPictureX, kAlertPictureY), picture);
+    }
+}
+
+bool CSetTimerDlg::event(QEvent* pEvent) {
+    if (pEvent->type() == WM_PLAYER_EVENT) {
+        OnPlayerEvent();
+        return true;
+    }
+    return QDialog::event(pEvent);
+}
+
+bool CSetTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    auto* pButton = qobject_cast<QPushButton*>(pWatched);
+    if (pButton != nullptr &&
+        (pEvent->type() == QEvent::Enter || pEvent->type() == QEvent::Leave)) {
+        ShowButtonPicture(pButton, pEvent->type() == QEvent::Enter);
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CSetTimerDlg::ShowButtonPicture(QPushButton* pButton, bool bHover) {
+    if (pButton == m_btnPreview) {
+        m_btnPreview->setIcon(m_bPreviewing ? (bHover ? m_hIconStopHot : m_hIconStop)
+                                            : (bHover ? m_hIconPlayHot : m_hIconPlay));
+    } else if (pButton == m_btnSelect) {
+        m_btnSelect->setIcon(bHover ? m_hIconSelectHot : m_hIconSelect);
+    } else if (pButton == m_btnCancel) {
+        m_btnCancel->setIcon(bHover ? m_hIconCancelHot : m_hIconCancel);
+    }
+}
+
+void CSetTimerDlg::ShowPreviewFace() {
+    ShowButtonPicture(m_btnPreview, m_btnPreview->underMouse());
+    m_btnPreview->setToolTip(LoadText(m_bPreviewing ? TextId::PreviewStopTip : TextId::PreviewTip));
+}

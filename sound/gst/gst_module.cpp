@@ -1,0 +1,24 @@
+// The sound module's entry: the program loads this library only when a sound is wanted, so
+// that GStreamer and everything it pulls in stay out of its start-up.
+
+#include <memory>
+
+#include "sound/gst/gst_music_player.h"
+#include "sound/gst/gst_sound_check.h"
+#include "sound/sound_backend.h"
+
+namespace {
+
+IMusicPlayer* MakePlayer(QObject* pNotifyWnd) {
+    return std::make_unique<CMusicPlayer>(pNotifyWnd).release();
+}
+
+constexpr SoundBackend kBackend = {kSoundBackendVersion, sizeof(SoundBackend), &MakePlayer,
+                                   &CheckSoundOnGStreamer};
+
+}  // namespace
+
+// The module is built with hidden symbols; this is the one the program looks up.
+extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v2() {
+    return &kBackend;
+}

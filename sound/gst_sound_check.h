@@ -1,9 +1,0 @@
-#pragma once
-
-#include <QString>
-
-#include "sound/sound_check.h"
-
-// CheckSoundWillPlay as GStreamer answers it: the sound module's check, which the program
-// reaches through the module and tests may call directly.
-SoundCheck CheckSoundOnGStreamer(const QString& strPath, const SoundCheckLimits& limits = {});

@@ -1,0 +1,840 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine_probe.h"
+#include "text/texts.h"
+
+namespace {
+
+const QString kSound = QStringLiteral("/tmp/sound/Ding.mp3");
+
+class CountdownEngine : public ::testing::Test {
+  protected:
+    void Idle(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
+        m_view.Store(duration, nAlertType, nRepAlert);
+        m_engine.EnterIdle();
+    }
+    // Starts and ticks until the final tick has started the alert.
+    void RunToAlert(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
+        Idle(duration, nAlertType, nRepAlert);
+        m_engine.OnStartStop();
+        while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+    }
+    void ExpectIdle(const char* duration) const {
+        EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 0);
+        EXPECT_EQ(m_engine.RemainMs(), 0u);
+        EXPECT_TRUE(m_view.m_setTimers.empty());
+        EXPECT_EQ(m_view.m_strLook, "idle");
+        EXPECT_EQ(m_view.m_strNameLabel, "秒杀了");
+        EXPECT_EQ(m_view.m_strTimeLabel, duration);
+        EXPECT_TRUE(m_view.m_bNameVisible && m_view.m_bTimeVisible);
+        EXPECT_FALSE(m_view.m_bPlaying);
+        ASSERT_FALSE(m_view.m_arrAngles.empty());
+        EXPECT_EQ(m_view.m_arrAngles.back(), 360.0f);
+        EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
+    }
+    CFakeBootClock m_clock;
+    CEngineProbe m_view{m_clock};
+    CCountdownEngine& m_engine = m_view.Engine();
+};
+
+TEST_F(CountdownEngine, SixtySecondsShowEverySecondOnceAndShrinkTheRing) {
+    Idle("00:01:00");
+    ExpectIdle("00:01:00");
+    m_view.m_arrAngles.clear();
+
+    m_engine.OnStartStop();
+    EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
+    EXPECT_EQ(m_engine.RemainMs(), 60000u);
+    EXPECT_EQ(m_engine.DegPerMs(), 0.006f);
+    EXPECT_EQ(m_view.m_strLook, "running");
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:01:00");
+    EXPECT_EQ(m_view.m_arrAngles, (std::vector<float>{360.0f, 360.0f}));
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+
+    for (int k = 1; k <= 60; ++k) {
+        m_view.m_arrAngles.clear();
+        m_view.Tick(TIMER_COUNTDOWN);
+        const int nShown = 61 - k;
+        EXPECT_EQ(m_view.m_strTimeLabel, FormatTimeText(0, nShown / 60, nShown % 60)) << k;
+        ASSERT_EQ(m_view.m_arrAngles.size(), 1u);
+        EXPECT_NEAR(m_view.m_arrAngles[0], 360.0 * nShown / 60, 1e-3) << k;
+        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * (nShown - 1) / 60, 1e-3) << k;
+        EXPECT_TRUE(m_view.m_arrPlayerCalls.empty());
+    }
+
+    m_view.m_arrAngles.clear();
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_arrAngles, std::vector<float>{0.0f});
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:00");
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_EQ(m_view.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_EQ(m_engine.PaintAngle(), 0.0f);
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, LongestCountdownStartsAtItsFullLength) {
+    Idle("23:59:59");
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_engine.RemainMs(), 86399000u);
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeLabel, "23:59:59");
+    EXPECT_NEAR(m_view.m_arrAngles.back(), 360.0f, 1e-3);
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeLabel, "23:59:58");
+}
+
+TEST_F(CountdownEngine, StopWhileCountingReturnsToIdleWithoutAlerting) {
+    // Every alert type, early and in the last second, when the remaining time is already 0
+    // but the final tick has not come.
+    for (int nAlertType : {int{AlertSound}, int{AlertNotify}, 7}) {
+        for (int nTicks : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "type " << nAlertType << ", ticks " << nTicks);
+            Idle("00:00:02", nAlertType);
+            m_engine.OnStartStop();
+            for (int i = 0; i < nTicks; ++i) {
+                m_view.Tick(TIMER_COUNTDOWN);
+            }
+            m_engine.OnStartStop();
+            ExpectIdle("00:00:02");
+            m_view.Tick(TIMER_COUNTDOWN);
+            // In the last second a sound alert's sound has been got ready; it is let go.
+            const bool bSoundReady = nTicks == 2 && nAlertType != AlertNotify;
+            EXPECT_EQ(m_view.m_arrPlayerCalls,
+                      bSoundReady ? std::vector<QString>{"stop"} : std::vector<QString>{});
+            m_view.m_arrPlayerCalls.clear();
+            EXPECT_EQ(m_view.m_nSlideIns + m_view.m_nSlideOuts, 0);
+            EXPECT_TRUE(m_view.m_arrErrors.empty());
+        }
+    }
+}
+
+TEST_F(CountdownEngine, TheAlertSoundIsGotReadyAtTheTickBeforeTheAlert) {
+    for (int nAlertType : {int{AlertSound}, 7, int{AlertNotify}}) {
+        SCOPED_TRACE(testing::Message() << "type " << nAlertType);
+        const bool bSound = nAlertType != AlertNotify;
+        Idle("00:00:03", nAlertType);
+        m_view.m_arrPrepared.clear();
+        m_view.m_arrPlayerCalls.clear();
+        m_engine.OnStartStop();
+        for (int k = 1; k <= 3; ++k) {
+            m_view.Tick(TIMER_COUNTDOWN);
+            // Only the tick that shows the last second: the next one alerts.
+            EXPECT_EQ(m_view.m_arrPrepared.size(), bSound && k == 3 ? 1u : 0u) << k;
+            EXPECT_TRUE(m_view.m_arrPlayerCalls.empty()) << k;
+        }
+        EXPECT_EQ(m_view.m_strTimeLabel, "00:00:01");
+        m_view.Tick(TIMER_COUNTDOWN);
+        ASSERT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+        // The sound got ready is the one the alert plays.
+        EXPECT_EQ(m_view.m_arrPrepared,
+                  bSound ? std::vector<QString>{kSound} : std::vector<QString>{});
+        EXPECT_EQ(m_view.m_arrPlayerCalls, bSound ? (std::vector<QString>{"open " + kSound, "play"})
+                                                  : std::vector<QString>{});
+        m_engine.OnStartStop();
+    }
+}
+
+TEST_F(CountdownEngine, ASoundGotReadyForACountdownEndedInItsLastSecondIsLetGo) {
+    for (bool bClose : {false, true}) {
+        SCOPED_TRACE(bClose ? "the window closes" : "the countdown is stopped");
+        for (int nRun = 0; nRun < 2; ++nRun) {
+            Idle("00:00:02");
+            m_view.m_arrPrepared.clear();
+            m_view.m_arrPlayerCalls.clear();
+            m_engine.OnStartStop();
+            m_view.Tick(TIMER_COUNTDOWN);
+            m_view.Tick(TIMER_COUNTDOWN);
+            // Got ready afresh by every run.
+            ASSERT_EQ(m_view.m_arrPrepared, std::vector<QString>{kSound}) << nRun;
+            if (bClose) {
+                m_engine.StopForClose();
+            } else {
+                m_engine.OnStartStop();
+            }
+            EXPECT_EQ(m_view.m_arrPlayerCalls, std::vector<QString>{"stop"}) << nRun;
+            m_view.Tick(TIMER_COUNTDOWN);
+            EXPECT_EQ(m_view.m_arrPlayerCalls.size(), 1u) << nRun;
+        }
+    }
+}
+
+TEST_F(CountdownEngine, SoundAlertWithoutRepetitionEndsByItself) {
+    RunToAlert("00:00:01");
+    m_view.Tick(TIMER_FLASH);
+    EXPECT_FALSE(m_view.m_bNameVisible || m_view.m_bTimeVisible);
+    m_view.Tick(TIMER_FLASH);
+    EXPECT_TRUE(m_view.m_bNameVisible && m_view.m_bTimeVisible);
+    m_view.Tick(TIMER_FLASH);
+
+    m_view.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ExpectIdle("00:00:01");
+    EXPECT_EQ(m_view.m_arrPlayerCalls.back(), "stop");
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
+    RunToAlert("00:00:01", AlertSound, 1);
+    for (long lEvent : {EC_COMPLETE, EC_USERABORT, EC_COMPLETE}) {
+        m_view.m_arrPlayerCalls.clear();
+        m_view.m_arrEvents = {lEvent};
+        m_engine.OnPlayerEvent();
+        EXPECT_EQ(m_view.m_arrPlayerCalls,
+                  (std::vector<QString>{"stop", "open " + kSound, "play"}));
+        EXPECT_EQ(m_view.m_setTimers.size(), 2u);
+        EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH) && m_view.IsTimerOn(TIMER_SOUND_WATCH));
+        EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
+    }
+    // Only the alert's start makes way for it: a dialog opened while it rings stays.
+    EXPECT_EQ(m_view.m_nWaysMade, 1);
+    m_engine.OnStartStop();
+    ExpectIdle("00:00:01");
+}
+
+TEST_F(CountdownEngine, PlayerEventsAreDrainedAndOnlyEndsCount) {
+    RunToAlert("00:00:01");
+    m_view.m_arrEvents = {14, EC_COMPLETE, EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    EXPECT_TRUE(m_view.m_arrEvents.empty());
+    ExpectIdle("00:00:01");
+    // The second end found the engine idle: no new countdown was started.
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+}
+
+TEST_F(CountdownEngine, ASoundThatFailsAlertsByThePopupAsWellAndSaysSoOnce) {
+    const struct {
+        const char* what;
+        bool bOpenAccepted;
+        std::deque<long> arrEvents;
+    } cases[] = {
+        {"refused at once", false, {}},
+        {"refused by a player that opens later", true, {EC_ERRORABORT}},
+        {"broken off while playing", true, {14, EC_ERRORABORT}},
+    };
+    for (const auto& c : cases) {
+        for (int nRepAlert : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", repeat " << nRepAlert);
+            m_view.m_bOpenAccepted = c.bOpenAccepted;
+            m_view.m_arrWarnings.clear();
+            m_view.m_nSlideIns = m_view.m_nSlideOuts = 0;
+            RunToAlert("00:00:01", AlertSound, nRepAlert);
+            m_view.m_arrEvents = c.arrEvents;
+            m_engine.OnPlayerEvent();
+            m_engine.OnNotifyShown();
+            EXPECT_EQ(m_view.m_nSlideIns, 1);
+            const std::vector<std::pair<unsigned, QString>> arrSaid = {{106, kSound}};
+            EXPECT_EQ(m_view.m_arrWarnings, arrSaid);
+
+            // Nobody heard it, so its end does not end the alert, and a second failure is
+            // neither said again nor slid in again.
+            m_view.m_arrEvents = {EC_ERRORABORT, EC_COMPLETE};
+            m_engine.OnPlayerEvent();
+            m_view.Tick(TIMER_FLASH);
+            m_view.Tick(TIMER_SOUND_WATCH);
+            EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+            EXPECT_FALSE(m_view.m_bNameVisible);
+            EXPECT_EQ(m_view.m_nSlideIns, 1);
+            EXPECT_EQ(m_view.m_arrWarnings, arrSaid);
+
+            // A click on the popup ends it as it ends a notification alert.
+            m_engine.OnNotifyClicked();
+            ExpectIdle("00:00:01");
+            EXPECT_EQ(m_view.m_nSlideOuts, 1);
+            m_engine.OnNotifyClicked();
+            EXPECT_FALSE(m_engine.IsRunning());
+        }
+    }
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, TheSoundIsCheckedAtTheStartAndWhatWillNotBeHeardIsSaidOnce) {
+    const struct {
+        SoundCheck result;
+        unsigned nSaid;  // 0: nothing to say
+    } cases[] = {
+        {SoundCheck::Playable, 0},
+        {SoundCheck::FileUnplayable, 107},
+        {SoundCheck::NoOutput, 108},
+        {SoundCheck::Muted, 109},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "check " << static_cast<int>(c.result));
+        m_view.m_arrChecked.clear();
+        m_view.m_arrWarnings.clear();
+        m_view.m_nSlideIns = 0;
+        Idle("00:00:03");
+        m_engine.OnStartStop();
+        EXPECT_EQ(m_view.m_arrChecked, std::vector<QString>{kSound});
+        m_engine.OnSoundChecked(c.result, kSound);
+        m_engine.OnSoundChecked(c.result, kSound);
+        std::vector<std::pair<unsigned, QString>> arrSaid;
+        if (c.nSaid != 0) {
+            arrSaid.emplace_back(c.nSaid, kSound);
+        }
+        EXPECT_EQ(m_view.m_arrWarnings, arrSaid);
+        // The warning changes nothing of the countdown or of its alert: that is decided when
+        // the alert comes, which asks again.
+        while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+        EXPECT_EQ(m_view.m_arrPlayerCalls.back(), "play");
+        EXPECT_EQ(m_view.m_arrChecked, (std::vector<QString>{kSound, kSound}));
+        EXPECT_EQ(m_view.m_nSlideIns, 0);
+        m_engine.OnStartStop();
+        ExpectIdle("00:00:03");
+    }
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+// What the check at the alert finds, after what the one at the start found and told, for a
+// sound the player plays: only an output that takes it nowhere brings the popup, and a message
+// only when the start did not tell of it already. The sound goes on as it would.
+TEST_F(CountdownEngine, TheAlertDecidesOnWhatItFindsAndTheStartOnlyWarns) {
+    const struct {
+        const char* what;
+        SoundCheck atStart;
+        SoundCheck atAlert;
+        bool bPopup;
+        std::vector<unsigned> arrSaid;  // at the start, then at the alert
+    } cases[] = {
+        {"muted at the start, unmuted since",
+         SoundCheck::Muted,
+         SoundCheck::Playable,
+         false,
+         {109}},
+        {"no output at the start, an answer too late",
+         SoundCheck::NoOutput,
+         SoundCheck::Playable,
+         false,
+         {108}},
+        {"muted at both", SoundCheck::Muted, SoundCheck::Muted, true, {109}},
+        {"muted only at the alert", SoundCheck::Playable, SoundCheck::Muted, true, {106}},
+        {"no output only at the alert", SoundCheck::Playable, SoundCheck::NoOutput, true, {106}},
+        {"muted at the start, no output at the alert",
+         SoundCheck::Muted,
+         SoundCheck::NoOutput,
+         true,
+         {109}},
+        {"a file the player plays all the same",
+         SoundCheck::Playable,
+         SoundCheck::FileUnplayable,
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (int nRepAlert : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", repeat " << nRepAlert);
+            m_view.m_arrWarnings.clear();
+            m_view.m_nSlideIns = m_view.m_nSlideOuts = 0;
+            Idle("00:00:02", AlertSound, nRepAlert);
+            m_engine.OnStartStop();
+            m_engine.OnSoundChecked(c.atStart, kSound);
+            while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+                m_view.Tick(TIMER_COUNTDOWN);
+            }
+            m_engine.OnSoundChecked(c.atAlert, kSound);
+            m_engine.OnNotifyShown();
+            EXPECT_EQ(m_view.m_nSlideIns, c.bPopup ? 1 : 0);
+            std::vector<unsigned> arrSaid;
+            for (const auto& [nId, strFile] : m_view.m_arrWarnings) {
+                arrSaid.push_back(nId);
+                EXPECT_EQ(strFile, kSound);
+            }
+            EXPECT_EQ(arrSaid, c.arrSaid);
+
+            // Each end of the sound: played again with repetition; without, the alert ends,
+            // unless the popup has to tell it, which it does until it is clicked.
+            for (int nEnd = 0; nEnd < 3; ++nEnd) {
+                m_view.m_arrPlayerCalls.clear();
+                m_view.m_arrEvents = {EC_COMPLETE};
+                m_engine.OnPlayerEvent();
+                if (nRepAlert == 1) {
+                    EXPECT_EQ(m_view.m_arrPlayerCalls,
+                              (std::vector<QString>{"stop", "open " + kSound, "play"}));
+                }
+                if (nRepAlert == 1 || c.bPopup) {
+                    m_view.Tick(TIMER_SOUND_WATCH);
+                    EXPECT_TRUE(m_engine.IsRunning());
+                    EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+                }
+            }
+            if (nRepAlert == 0 && !c.bPopup) {
+                ExpectIdle("00:00:02");
+                continue;
+            }
+            if (c.bPopup) {
+                m_engine.OnNotifyClicked();
+                EXPECT_EQ(m_view.m_nSlideOuts, 1);
+            } else {
+                // No popup to click: a click that reaches the window late changes nothing.
+                m_engine.OnNotifyClicked();
+                EXPECT_TRUE(m_engine.IsRunning());
+                m_engine.OnStartStop();
+            }
+            ExpectIdle("00:00:02");
+            EXPECT_EQ(arrSaid.size(), m_view.m_arrWarnings.size());
+        }
+    }
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, ASoundCheckThatAnswersLateOrForNoSoundIsKeptInItsPlace) {
+    // An answer after the countdown was stopped is dropped.
+    Idle("00:00:05");
+    m_engine.OnStartStop();
+    m_engine.OnStartStop();
+    m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+    EXPECT_TRUE(m_view.m_arrWarnings.empty());
+    // Each run is told afresh.
+    for (int nRun = 1; nRun <= 2; ++nRun) {
+        m_engine.OnStartStop();
+        m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+        EXPECT_EQ(m_view.m_arrWarnings.size(), static_cast<size_t>(nRun));
+        m_engine.OnStartStop();
+    }
+    // An answer that comes only once the alert plays brings the popup then.
+    m_view.m_nSlideIns = 0;
+    RunToAlert("00:00:01");
+    EXPECT_EQ(m_view.m_nSlideIns, 0);
+    m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+    EXPECT_EQ(m_view.m_nSlideIns, 1);
+    EXPECT_EQ(m_view.m_arrWarnings.size(), 3u);
+    m_engine.OnNotifyShown();
+    m_engine.OnStartStop();
+    ExpectIdle("00:00:01");
+    // A notification alert has no sound to check.
+    m_view.m_arrChecked.clear();
+    Idle("00:00:05", AlertNotify);
+    m_engine.OnStartStop();
+    m_engine.OnSoundChecked(SoundCheck::NoOutput, kSound);
+    EXPECT_TRUE(m_view.m_arrChecked.empty());
+    EXPECT_EQ(m_view.m_arrWarnings.size(), 3u);
+}
+
+TEST_F(CountdownEngine, LateEndOfSoundIsIgnoredWhenIdle) {
+    for (int nRepAlert : {0, 1}) {
+        RunToAlert("00:00:01", AlertSound, nRepAlert);
+        m_engine.OnStartStop();
+        m_view.m_arrPlayerCalls.clear();
+        m_view.m_arrEvents = {EC_COMPLETE};
+        m_engine.OnPlayerEvent();
+        ExpectIdle("00:00:01");
+        EXPECT_TRUE(m_view.m_arrPlayerCalls.empty());
+    }
+}
+
+TEST_F(CountdownEngine, SoundWatchEndsTheBlinkingWhenThePlayerStops) {
+    RunToAlert("00:00:01");
+    m_view.Tick(TIMER_FLASH);
+    m_view.Tick(TIMER_SOUND_WATCH);
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+    m_view.m_bPlaying = false;
+    m_view.Tick(TIMER_SOUND_WATCH);
+    EXPECT_TRUE(m_view.m_bNameVisible && m_view.m_bTimeVisible);
+    EXPECT_TRUE(m_view.m_setTimers.empty());
+    EXPECT_FALSE(m_engine.IsFlashTimerOn());
+}
+
+TEST_F(CountdownEngine, SoundAlertBringsAMinimizedOrInactiveWindowBack) {
+    m_view.m_bMinimized = true;
+    m_engine.SetInactive(true);
+    RunToAlert("00:00:01");
+    EXPECT_EQ(m_view.m_nShowNormal, 1);
+    EXPECT_EQ(m_view.m_nForeground, 1);
+
+    m_engine.OnStartStop();
+    m_engine.SetInactive(false);
+    RunToAlert("00:00:01");
+    EXPECT_EQ(m_view.m_nShowNormal, 1);
+    EXPECT_EQ(m_view.m_nForeground, 1);
+}
+
+TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
+    m_engine.SaveWindowRect(QRect(QPoint(765, 335), QPoint(1154, 744)));
+    RunToAlert("00:00:01", AlertNotify);
+    EXPECT_EQ(m_view.m_nSlideIns, 1);
+    EXPECT_TRUE(m_engine.IsSlidingIn());
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_TRUE(m_view.m_arrPlayerCalls.empty());
+    EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
+
+    m_engine.OnNotifyShown();
+    EXPECT_FALSE(m_engine.IsSlidingIn());
+
+    m_view.Tick(TIMER_FLASH);
+    m_engine.OnNotifyClicked();
+    EXPECT_EQ(m_view.m_nSlideOuts, 1);
+    ExpectIdle("00:00:01");
+    m_engine.OnNotifyHidden();
+    EXPECT_EQ(m_view.m_ptPlaced, QPoint(765, 335));
+
+    // A click that arrives after the alert ended starts nothing.
+    m_engine.OnNotifyClicked();
+    EXPECT_EQ(m_view.m_nSlideOuts, 1);
+    ExpectIdle("00:00:01");
+}
+
+TEST_F(CountdownEngine, NotificationAlertStopsOnStartStop) {
+    RunToAlert("00:00:01", AlertNotify);
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_view.m_nSlideOuts, 1);
+    ExpectIdle("00:00:01");
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, UnknownAlertTypeAlertsBySoundAndIsKept) {
+    RunToAlert("00:00:01", 7);
+    EXPECT_EQ(m_view.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
+    m_view.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ExpectIdle("00:00:01");
+    EXPECT_EQ(m_engine.Settings().m_nAlertType, 7);
+    EXPECT_EQ(m_view.m_nSlideIns, 0);
+}
+
+TEST_F(CountdownEngine, UncountableDurationCountsTheDefaultMinute) {
+    for (const char* duration :
+         {"", "00:00:00", "0:0:0", "24:00:00", "99:99:99", "1:2:3:4", "001:2:3", "xx"}) {
+        SCOPED_TRACE(duration);
+        Idle(duration);
+        ExpectIdle("00:01:00");
+        m_view.Store(duration);
+        m_engine.OnStartStop();
+        EXPECT_EQ(m_engine.RemainMs(), 60000u);
+        EXPECT_EQ(m_view.m_strTimeLabel, "00:01:00");
+        EXPECT_TRUE(std::isfinite(m_engine.DegPerMs()));
+        EXPECT_TRUE(std::isfinite(m_engine.PaintAngle()));
+        m_engine.OnStartStop();
+    }
+}
+
+// Durations typed into the settings file by hand count as they read, and reach the labels, the
+// count and the settings in the one form the program writes.
+TEST_F(CountdownEngine, HandWrittenDurationCountsAsItReads) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"1:30:00", "01:30:00"}, {" 0:05:00", "00:05:00"},  {"1:2:3", "01:02:03"},
+                 {"0:0:1", "00:00:01"},   {"23:59:59 ", "23:59:59"}, {"9:05:7", "09:05:07"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Idle(c.stored);
+        ExpectIdle(c.shown);
+        EXPECT_EQ(m_engine.Settings().m_strLastTimer, c.shown);
+        m_view.Store(c.stored);
+        m_engine.OnStartStop();
+        int nHour = 0, nMinute = 0, nSecond = 0;
+        ParseTimeText(QString::fromLatin1(c.shown), nHour, nMinute, nSecond);
+        EXPECT_EQ(m_engine.RemainMs(),
+                  static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000));
+        EXPECT_EQ(m_view.m_strTimeLabel, c.shown);
+        m_engine.OnStartStop();
+    }
+}
+
+TEST_F(CountdownEngine, NewCountdownStartsOnlyWhenIdle) {
+    Idle("00:01:00");
+    m_engine.ApplyNewCountdown(QStringLiteral("午休"), 1, 2, 3);
+    EXPECT_EQ(m_engine.Settings().m_strAlertName, "午休");
+    EXPECT_EQ(m_engine.Settings().m_strLastTimer, "01:02:03");
+    EXPECT_EQ(m_engine.RemainMs(), 3723000u);
+    EXPECT_EQ(m_view.m_strNameLabel, "午休");
+    m_view.Tick(TIMER_COUNTDOWN);
+
+    m_engine.ApplyNewCountdown(QStringLiteral("另一个"), 0, 0, 5);
+    EXPECT_EQ(m_engine.Settings().m_strAlertName, "午休");
+    EXPECT_EQ(m_engine.RemainMs(), 3722000u);
+}
+
+TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
+    Idle("00:01:00");
+    m_engine.OnStartStop();
+    m_engine.StopForClose();
+    EXPECT_TRUE(m_view.m_setTimers.empty());
+    EXPECT_EQ(m_view.m_nSettingsWrites, 1);
+
+    RunToAlert("00:00:01");
+    m_engine.StopForClose();
+    EXPECT_FALSE(m_view.m_bPlaying);
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_EQ(m_view.m_nSettingsWrites, 2);
+
+    RunToAlert("00:00:01", AlertNotify);
+    m_engine.StopForClose();
+    EXPECT_FALSE(m_engine.IsSlidingIn());
+    EXPECT_EQ(m_view.m_nSettingsWrites, 3);
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+// The time label in seconds.
+int ShownSeconds(const CEngineProbe& engine) {
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    ParseTimeText(engine.m_strTimeLabel, nHour, nMinute, nSecond);
+    return (nHour * 60 + nMinute) * 60 + nSecond;
+}
+
+// The usual schedule puts 00:00:00 and the alert one second after the countdown's length, so
+// the time shown is the time left until the alert, rounded up to the second.
+std::int64_t MsUntilAlert(const CFakeBootClock& clock, std::int64_t nStartMs, int nSeconds) {
+    return nStartMs + (nSeconds + 1) * 1000LL - clock.NowMs();
+}
+
+void ExpectAlertStarted(const CEngineProbe& engine) {
+    EXPECT_EQ(engine.m_strTimeLabel, "00:00:00");
+    ASSERT_FALSE(engine.m_arrAngles.empty());
+    EXPECT_EQ(engine.m_arrAngles.back(), 0.0f);
+    EXPECT_FALSE(engine.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_TRUE(engine.IsTimerOn(TIMER_FLASH));
+    EXPECT_EQ(engine.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_EQ(engine.m_nWaysMade, 1);
+}
+
+TEST_F(CountdownEngine, TicksThatComeAFewMillisecondsLateKeepTheUsualSchedule) {
+    Idle("00:01:00");
+    m_engine.OnStartStop();
+    const std::int64_t nStartMs = m_clock.NowMs();
+    const int arrLateMs[] = {0, 1, 3, 7, 15, 40, 120};
+    for (int k = 1; k <= 60; ++k) {
+        m_clock.m_nNowMs = nStartMs + 1000LL * k + arrLateMs[k % std::size(arrLateMs)];
+        m_view.m_arrAngles.clear();
+        m_view.Fire(TIMER_COUNTDOWN);
+        const int nShown = 61 - k;
+        EXPECT_EQ(m_view.m_strTimeLabel, FormatTimeText(0, nShown / 60, nShown % 60)) << k;
+        ASSERT_EQ(m_view.m_arrAngles.size(), 1u);
+        EXPECT_NEAR(m_view.m_arrAngles[0], 360.0 * nShown / 60, 1e-3) << k;
+        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * (nShown - 1) / 60, 1e-3) << k;
+        EXPECT_TRUE(m_view.m_arrPlayerCalls.empty()) << k;
+    }
+    m_clock.m_nNowMs = nStartMs + 61'000 + 40;
+    m_view.Fire(TIMER_COUNTDOWN);
+    ExpectAlertStarted(m_view);
+}
+
+TEST_F(CountdownEngine, SuspendMidCountdownShowsTheTrueTimeOnTheNextTick) {
+    Idle("00:20:00");
+    m_engine.OnStartStop();
+    const std::int64_t nStartMs = m_clock.NowMs();
+    for (int k = 1; k <= 300; ++k) {
+        m_view.Tick(TIMER_COUNTDOWN);
+    }
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:15:01");
+
+    // Qt's timer does not count the sleep, so its next tick comes a whole interval after the
+    // last one in waking time, at an odd place in the second.
+    m_clock.Advance(10 * 60 * 1000 + 437);
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:05:00");
+    EXPECT_NEAR(m_view.m_arrAngles.back(), 90.0, 1e-3);
+    const std::int64_t nDriftMs =
+        ShownSeconds(m_view) * 1000LL - MsUntilAlert(m_clock, nStartMs, 20 * 60);
+    RecordProperty("drift_ms", static_cast<int>(nDriftMs));
+    EXPECT_GE(nDriftMs, 0);
+    EXPECT_LT(nDriftMs, 1000);
+
+    // From there each tick shows one second less, back on the seconds of the deadline, and the
+    // alert comes on time.
+    int nLastShown = ShownSeconds(m_view);
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(ShownSeconds(m_view), --nLastShown);
+    const std::int64_t nDriftAfterMs =
+        ShownSeconds(m_view) * 1000LL - MsUntilAlert(m_clock, nStartMs, 20 * 60);
+    RecordProperty("drift_after_next_tick_ms", static_cast<int>(nDriftAfterMs));
+    EXPECT_EQ(nDriftAfterMs, 0);
+    while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+        m_view.Tick(TIMER_COUNTDOWN);
+        if (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            EXPECT_EQ(ShownSeconds(m_view), --nLastShown);
+        }
+    }
+    EXPECT_EQ(nLastShown, 1);
+    EXPECT_EQ(MsUntilAlert(m_clock, nStartMs, 20 * 60), 0);
+    EXPECT_EQ(m_view.m_mapIntervals[TIMER_COUNTDOWN], kCountdownIntervalMs);
+    ExpectAlertStarted(m_view);
+}
+
+TEST_F(CountdownEngine, StallSkipsToTheTrueSecondAndNeverShowsAnEarlierOne) {
+    Idle("00:00:10");
+    m_engine.OnStartStop();
+    const std::int64_t nStartMs = m_clock.NowMs();
+    std::vector<int> arrShown;
+    for (int k = 1; k <= 3; ++k) {
+        m_view.Tick(TIMER_COUNTDOWN);
+        arrShown.push_back(ShownSeconds(m_view));
+    }
+    // The busy thread lets the ticks of seconds 4 to 6 go by; Qt delivers one when it is free
+    // and goes on a whole interval after it.
+    m_clock.m_nNowMs = nStartMs + 6'250;
+    m_view.Fire(TIMER_COUNTDOWN);
+    arrShown.push_back(ShownSeconds(m_view));
+    EXPECT_EQ(ShownSeconds(m_view) * 1000LL - MsUntilAlert(m_clock, nStartMs, 10), 250);
+    // A second tick in the same second shows that second again, not one already gone by.
+    m_clock.Advance(300);
+    m_view.Fire(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:05");
+    for (int j = 1; m_view.IsTimerOn(TIMER_COUNTDOWN); ++j) {
+        m_clock.m_nNowMs = nStartMs + 6'250 + 1000LL * j;
+        m_view.Fire(TIMER_COUNTDOWN);
+        if (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            arrShown.push_back(ShownSeconds(m_view));
+        }
+    }
+    EXPECT_EQ(arrShown, (std::vector<int>{10, 9, 8, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(m_clock.NowMs() - nStartMs, 11'250);
+    ExpectAlertStarted(m_view);
+}
+
+TEST_F(CountdownEngine, SuspendPastTheAlertTimeAlertsOnTheNextTick) {
+    Idle("00:00:30");
+    m_engine.OnStartStop();
+    for (int k = 1; k <= 10; ++k) {
+        m_view.Tick(TIMER_COUNTDOWN);
+    }
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:21");
+    m_clock.Advance(5 * 60 * 1000);
+    m_view.Tick(TIMER_COUNTDOWN);
+    ExpectAlertStarted(m_view);
+    EXPECT_EQ(m_engine.RemainMs(), 0u);
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, StallInTheLastSecondsAlertsOnceOnTheNextTick) {
+    // Before 00:00:01 was shown, and while it was.
+    for (int nTicksBefore : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "ticks before the stall " << nTicksBefore);
+        Idle("00:00:03");
+        m_view.m_arrPlayerCalls.clear();
+        m_view.m_nWaysMade = 0;
+        m_engine.OnStartStop();
+        const std::int64_t nStartMs = m_clock.NowMs();
+        for (int k = 1; k <= nTicksBefore; ++k) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+        EXPECT_EQ(ShownSeconds(m_view), 4 - nTicksBefore);
+        m_clock.m_nNowMs = nStartMs + 4'700 + 1000LL * (nTicksBefore - 2);
+        m_view.Fire(TIMER_COUNTDOWN);
+        ExpectAlertStarted(m_view);
+        m_view.Tick(TIMER_COUNTDOWN);
+        EXPECT_EQ(m_view.m_nWaysMade, 1);
+        m_engine.OnStartStop();
+        ExpectIdle("00:00:03");
+    }
+}
+
+// Each timer fault with the message it shows and the state the engine goes on to, each on a
+// fresh engine.
+TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
+    struct Case {
+        const char* what;
+        std::set<int> setFailSet;
+        std::set<int> setFailKill;
+        const char* duration;
+        // Drives the engine into the fault; returns nothing, the checks follow.
+        void (*pfnRun)(CEngineProbe&);
+        std::vector<unsigned> arrMessages;
+        bool bPlayingAfter;
+        const char* look;
+    };
+    auto start = [](CEngineProbe& view) { view.Engine().OnStartStop(); };
+    auto startAndStop = [](CEngineProbe& view) {
+        view.Engine().OnStartStop();
+        view.Engine().OnStartStop();
+    };
+    auto runToAlert = [](CEngineProbe& view) {
+        view.Engine().OnStartStop();
+        view.Tick(TIMER_COUNTDOWN);
+        view.Tick(TIMER_COUNTDOWN);
+    };
+    auto alertThenStop = [](CEngineProbe& view) {
+        view.Engine().OnStartStop();
+        view.Tick(TIMER_COUNTDOWN);
+        view.Tick(TIMER_COUNTDOWN);
+        view.Engine().OnStartStop();
+    };
+    const Case cases[] = {
+        {"countdown timer cannot be set",
+         {TIMER_COUNTDOWN},
+         {},
+         "00:01:00",
+         start,
+         {22},
+         false,
+         "idle"},
+        {"countdown timer cannot be killed at zero",
+         {},
+         {TIMER_COUNTDOWN},
+         "00:00:01",
+         runToAlert,
+         {23},
+         true,
+         "running"},
+        {"countdown timer cannot be killed on stop",
+         {},
+         {TIMER_COUNTDOWN},
+         "00:01:00",
+         startAndStop,
+         {23},
+         false,
+         "idle"},
+        {"sound watch cannot be set",
+         {TIMER_SOUND_WATCH},
+         {},
+         "00:00:01",
+         runToAlert,
+         {24},
+         true,
+         "running"},
+        {"sound watch cannot be set, then the alert is stopped",
+         {TIMER_SOUND_WATCH},
+         {},
+         "00:00:01",
+         alertThenStop,
+         {24},
+         false,
+         "idle"},
+        {"flash and sound watch cannot be killed",
+         {},
+         {TIMER_FLASH, TIMER_SOUND_WATCH},
+         "00:00:01",
+         alertThenStop,
+         {21, 25},
+         false,
+         "idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeBootClock clock;
+        CEngineProbe view(clock);
+        view.Store(c.duration);
+        view.Engine().EnterIdle();
+        view.m_setFailSet = c.setFailSet;
+        view.m_setFailKill = c.setFailKill;
+        c.pfnRun(view);
+        EXPECT_EQ(view.m_arrErrors, c.arrMessages);
+        EXPECT_EQ(view.m_bPlaying, c.bPlayingAfter);
+        EXPECT_EQ(view.m_strLook, c.look);
+        if (QString::fromLatin1(c.look) == "idle") {
+            EXPECT_TRUE(view.m_bNameVisible && view.m_bTimeVisible);
+        }
+        // A countdown timer that would not die ticks on without alerting again.
+        const std::size_t nPlayerCalls = view.m_arrPlayerCalls.size();
+        view.Tick(TIMER_COUNTDOWN);
+        EXPECT_EQ(view.m_arrPlayerCalls.size(), nPlayerCalls);
+        EXPECT_EQ(view.m_arrErrors, c.arrMessages);
+    }
+}
+
+}  // namespace

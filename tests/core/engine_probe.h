@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/countdown_engine.h"
+#include "core/countdown_view.h"
+#include "fake_boot_clock.h"
+#include "sound/music_player.h"
+#include "store_countdown.h"
+
+// A view of the engine with every output recorded in plain fields, so a test reads the window,
+// ring, player and popup as the user would see them. Timers fire only when a test ticks them,
+// and time passes only on the clock the test hands it.
+class CEngineProbe final : public ICountdownView {
+  public:
+    explicit CEngineProbe(CFakeBootClock& clock) : m_rClock(clock), m_engine(*this, clock) {}
+
+    CCountdownEngine& Engine() { return m_engine; }
+    // The stored countdown and alert, under the name and sound these tests expect.
+    void Store(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
+        StoreCountdown(m_engine, duration, nAlertType, nRepAlert);
+    }
+    bool IsTimerOn(int nIDEvent) const { return m_setTimers.count(nIDEvent) != 0; }
+    // Fires the timer as the platform would: only while it is set, one interval after the
+    // previous tick.
+    void Tick(int nIDEvent) {
+        if (IsTimerOn(nIDEvent)) {
+            m_rClock.Advance(m_mapIntervals[nIDEvent]);
+            m_engine.OnTimer(nIDEvent);
+        }
+    }
+    // Fires the timer at the time the test has put the clock at, as the platform does with a
+    // tick it delivers late.
+    void Fire(int nIDEvent) {
+        if (IsTimerOn(nIDEvent)) {
+            m_engine.OnTimer(nIDEvent);
+        }
+    }
+
+    QString m_strNameLabel;
+    QString m_strTimeLabel;
+    bool m_bNameVisible = true;
+    bool m_bTimeVisible = true;
+    std::vector<float> m_arrAngles;
+    QString m_strLook;
+    std::set<int> m_setTimers;          // ids of the timers running
+    std::map<int, int> m_mapIntervals;  // id -> interval it was last set with, in ms
+    std::set<int> m_setFailSet;         // ids that cannot be set
+    std::set<int> m_setFailKill;        // ids that cannot be killed
+    bool m_bPlaying = false;
+    std::vector<QString> m_arrPlayerCalls;
+    std::vector<QString> m_arrPrepared;  // sounds got ready ahead of their alert
+    std::deque<long> m_arrEvents;
+    int m_nSlideIns = 0;
+    int m_nSlideOuts = 0;
+    bool m_bMinimized = false;
+    int m_nShowNormal = 0;
+    int m_nForeground = 0;
+    QPoint m_ptPlaced;
+    int m_nSettingsWrites = 0;
+    int m_nWaysMade = 0;
+    bool m_bOpenAccepted = true;
+    std::vector<QString> m_arrChecked;                        // sounds checked
+    std::vector<std::pair<unsigned, QString>> m_arrWarnings;  // sound warnings: text id, file
+    std::vector<unsigned> m_arrErrors;                        // error messages, by id
+
+    void SetLabelText(Label label, const QString& strText) override {
+        (label == Label::Name ? m_strNameLabel : m_strTimeLabel) = strText;
+    }
+    void SetLabelVisible(Label label, bool bVisible) override {
+        (label == Label::Name ? m_bNameVisible : m_bTimeVisible) = bVisible;
+    }
+    bool IsLabelVisible(Label label) const override {
+        return label == Label::Name ? m_bNameVisible : m_bTimeVisible;
+    }
+    void DrawRing(float fAngle) override { m_arrAngles.push_back(fAngle); }
+    void MakeWayForAlert() override { ++m_nWaysMade; }
+    void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
+    void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
+    bool SetWindowTimer(int nIDEvent, int nElapseMs) override {
+        if (m_setFailSet.count(nIDEvent) != 0) {
+            m_setTimers.erase(nIDEvent);
+            return false;
+        }
+        m_mapIntervals[nIDEvent] = nElapseMs;
+        m_setTimers.insert(nIDEvent);
+        return true;
+    }
+    bool KillWindowTimer(int nIDEvent) override {
+        if (m_setTimers.count(nIDEvent) == 0 || m_setFailKill.count(nIDEvent) != 0) {
+            return false;
+        }
+        m_setTimers.erase(nIDEvent);
+        return true;
+    }
+    bool OpenSound(const QString& strPath) override {
+        m_arrPlayerCalls.push_back("open " + strPath);
+        return m_bOpenAccepted;
+    }
+    void PrepareSound(const QString& strPath) override { m_arrPrepared.push_back(strPath); }
+    void PlaySound() override {
+        m_arrPlayerCalls.push_back(QStringLiteral("play"));
+        m_bPlaying = true;
+    }
+    void StopSound() override {
+        m_arrPlayerCalls.push_back(QStringLiteral("stop"));
+        m_bPlaying = false;
+    }
+    bool NextPlayerEvent(long& lEventCode) override {
+        if (m_arrEvents.empty()) {
+            return false;
+        }
+        lEventCode = m_arrEvents.front();
+        m_arrEvents.pop_front();
+        return true;
+    }
+    bool IsSoundPlaying() const override { return m_bPlaying; }
+    void BeginSlideIn() override { ++m_nSlideIns; }
+    void BeginSlideOut() override { ++m_nSlideOuts; }
+    bool IsWindowMinimized() const override { return m_bMinimized; }
+    void ShowWindowNormal() override {
+        ++m_nShowNormal;
+        m_bMinimized = false;
+    }
+    void BringToForeground() override { ++m_nForeground; }
+    void PlaceWindow(int nLeft, int nTop) override { m_ptPlaced = QPoint(nLeft, nTop); }
+    void WriteSettings() override { ++m_nSettingsWrites; }
+    void CheckSound(const QString& strPath) override { m_arrChecked.push_back(strPath); }
+    void ShowSoundWarning(unsigned nTextId, const QString& strFile) override {
+        m_arrWarnings.emplace_back(nTextId, strFile);
+    }
+    void ShowError(unsigned nMessageId) override { m_arrErrors.push_back(nMessageId); }
+
+  private:
+    CFakeBootClock& m_rClock;
+    CCountdownEngine m_engine;
+};
