@@ -1,13 +1,13 @@
 #include "display/notify_dlg.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/window_message.h"
 #include "platform/window_system.h"
 #include "ui/language.h"
+#include "ui/picture_cache.h"
 #include "ui/text_ids.h"
 #include "ui/texts.h"
 
@@ -29,9 +29,9 @@ CNotifyDlg::CNotifyDlg(QObject* pNotifyOwner)
 void CNotifyDlg::paintEvent(QPaintEvent*) {
     const bool bChinese = g_nLanguage == LanguageChinese;
     QPainter painter(this);
-    // Read on every paint, so that a picture replaced on disk shows at once.
-    const QImage picture(bChinese ? QStringLiteral("img/notify_cn.png")
-                                  : QStringLiteral("img/notify_en.png"));
+    // Looked up on every paint, so that a picture replaced on disk shows at once.
+    const QImage picture = CPictureCache::Shared().Picture(
+        bChinese ? QStringLiteral("img/notify_cn.png") : QStringLiteral("img/notify_en.png"));
     if (!picture.isNull()) {
         painter.drawImage(QRect(QPoint(0, 0), picture.size()), picture);
     }
