@@ -16,6 +16,7 @@
 
 #include "bench_support.h"
 #include "countdown/timer_dlg.h"
+#include "display/notify_dlg.h"
 #include "display/progress_ring.h"
 #include "platform/boot_clock.h"
 
@@ -186,6 +187,21 @@ void BM_CountdownTick(benchmark::State& state) {
     state.counters["rects"] = area.RectsPerStep();
 }
 BENCHMARK(BM_CountdownTick)->Unit(benchmark::kMicrosecond);
+
+// The notification popup painted whole, picture and name, as at each step of its slide. Its
+// picture is read from the program folder's img/.
+void BM_NotifyPaint(benchmark::State& state) {
+    const QString strOldFolder = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(VORLANE_PROGRAM_DIR));
+    CNotifyDlg popup(nullptr);
+    popup.m_strName = QStringLiteral("Tea");
+    QImage target(popup.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        popup.render(&target);
+    }
+    QDir::setCurrent(strOldFolder);
+}
+BENCHMARK(BM_NotifyPaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,16 +3,16 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
 
 #include "platform/message_box.h"
-#include "ui/addresses.h"
-#include "ui/dialog_placement.h"
 #include "text/language.h"
-#include "ui/resources.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/addresses.h"
+#include "ui/dialog_placement.h"
+#include "ui/picture_button.h"
+#include "ui/picture_cache.h"
+#include "ui/resources.h"
 #include "ui/version_text.h"
 #include "ui/web_links.h"
 
@@ -37,12 +37,12 @@ const ControlPlace kPlaces[] = {
 // A language other than the two known keeps the height the layout gave.
 constexpr int kOtherLanguageWidth = 300;
 
-// Pictures are read on every paint, so that one replaced beside the program shows at once; one
-// that is missing leaves its place empty.
+// Pictures are looked up on every paint, so that one replaced beside the program shows at once;
+// one that is missing leaves its place empty.
 void DrawPicture(QPainter& painter, const QPoint& ptAt, const QString& strPath) {
-    const QPixmap picture(strPath);
+    const QImage picture = CPictureCache::Shared().Picture(strPath);
     if (!picture.isNull()) {
-        painter.drawPixmap(ptAt, picture);
+        painter.drawImage(ptAt, picture);
     }
 }
 
@@ -51,34 +51,26 @@ void DrawPicture(QPainter& painter, const QPoint& ptAt, const QString& strPath) 
 CAboutDlg::CAboutDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* pParent)
     : CSideDialog(pParent), m_rMessageBox(messageBox), m_rLauncher(launcher) {
     setObjectName(QString::number(kDialogAbout));
-    const auto mapControls = LoadDialogLayout(kDialogAbout, this);
-    auto control = [&](int nId) { return mapControls.count(nId) ? mapControls.at(nId) : nullptr; };
-    auto label = [&](int nId) { return qobject_cast<QLabel*>(control(nId)); };
-    m_btnOK = qobject_cast<QPushButton*>(control(IDOK));
-    m_stcVersion = label(IDC_ABOUT_VERSION);
-    if (m_stcVersion != nullptr) {
-        // A version is something people copy into a message to the team.
-        m_stcVersion->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                              Qt::TextSelectableByKeyboard);
-    }
-    m_stcName = label(IDC_ABOUT_NAME);
-    m_stcVersionLabel = label(IDC_ABOUT_VERSION_LABEL);
-    m_stcUpdated = label(IDC_ABOUT_UPDATED);
-    m_stcAuthor = label(IDC_ABOUT_AUTHOR);
-    m_stcSuggestions = label(IDC_ABOUT_SUGGESTIONS);
-    m_stcHomeLabel = label(IDC_ABOUT_HOME_LABEL);
-    m_lnkContact = label(IDC_ABOUT_CONTACT);
-    m_lnkHomePage = label(IDC_ABOUT_HOME_PAGE);
-    m_stcTranslator = label(IDC_ABOUT_TRANSLATOR);
-    m_lnkTranslatorMail = label(IDC_ABOUT_TRANSLATOR_MAIL);
-    CheckControls({IDOK, IDC_ABOUT_CONTACT, IDC_ABOUT_TRANSLATOR_MAIL, IDC_ABOUT_HOME_PAGE,
-                   IDC_ABOUT_VERSION, IDC_ABOUT_NAME, IDC_ABOUT_VERSION_LABEL,
-                   IDC_ABOUT_SUGGESTIONS, IDC_ABOUT_HOME_LABEL, IDC_ABOUT_UPDATED, IDC_ABOUT_AUTHOR,
-                   IDC_ABOUT_TRANSLATOR});
+    CRequiredControls controls(kDialogAbout, LoadDialogLayout(kDialogAbout, this));
+    m_btnOK = controls.Require<CPictureButton>(IDOK);
+    m_stcVersion = controls.Require<QLabel>(IDC_ABOUT_VERSION);
+    m_stcName = controls.Require<QLabel>(IDC_ABOUT_NAME);
+    m_stcVersionLabel = controls.Require<QLabel>(IDC_ABOUT_VERSION_LABEL);
+    m_stcUpdated = controls.Require<QLabel>(IDC_ABOUT_UPDATED);
+    m_stcAuthor = controls.Require<QLabel>(IDC_ABOUT_AUTHOR);
+    m_stcSuggestions = controls.Require<QLabel>(IDC_ABOUT_SUGGESTIONS);
+    m_stcHomeLabel = controls.Require<QLabel>(IDC_ABOUT_HOME_LABEL);
+    m_lnkContact = controls.Require<QLabel>(IDC_ABOUT_CONTACT);
+    m_lnkHomePage = controls.Require<QLabel>(IDC_ABOUT_HOME_PAGE);
+    m_stcTranslator = controls.Require<QLabel>(IDC_ABOUT_TRANSLATOR);
+    m_lnkTranslatorMail = controls.Require<QLabel>(IDC_ABOUT_TRANSLATOR_MAIL);
+    m_bBuilt = controls.IsComplete();
     if (!IsBuilt()) {
         return;
     }
 
+    // A version is something people copy into a message to the team.
+    m_stcVersion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SetOKButton(m_btnOK);
     connect(m_lnkContact, &QLabel::linkActivated, this, &CAboutDlg::OnContactClicked);
     connect(m_lnkHomePage, &QLabel::linkActivated, this, &CAboutDlg::OnHomePageClicked);

@@ -7,7 +7,6 @@
 class IDesktopLauncher;
 class IMessageBox;
 class QLabel;
-class QPushButton;
 
 // Control ids of the About box.
 constexpr int IDC_ABOUT_CONTACT = 1022;

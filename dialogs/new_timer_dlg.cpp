@@ -15,10 +15,11 @@
 #include "text/language.h"
 #include "text/message.h"
 #include "text/number_text.h"
-#include "ui/resources.h"
-#include "ui/spin_button.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/picture_button.h"
+#include "ui/resources.h"
+#include "ui/spin_button.h"
 
 namespace {
 
@@ -45,34 +46,22 @@ CNewTimerDlg::CNewTimerDlg(IMessageBox& rMessageBox, Clock pfnNow, QWidget* pPar
                            Qt::WindowCloseButtonHint),
       m_rMessageBox(rMessageBox),
       m_pfnNow(pfnNow ? std::move(pfnNow) : Clock(&QDateTime::currentDateTime)),
-      m_pData(std::make_unique<NewTimerData>()),
-      m_hIconOk(LoadIcon(kIconOk)),
-      m_hIconCancel(LoadIcon(kIconCancel)),
-      m_hIconOkHover(LoadIcon(kIconOkHover)),
-      m_hIconCancelHover(LoadIcon(kIconCancelHover)) {
+      m_pData(std::make_unique<NewTimerData>()) {
     setObjectName(QString::number(kDialogNewTimer));
-    const auto mapControls = LoadDialogLayout(kDialogNewTimer, this);
-    auto control = [&](int nId) {
-        const auto it = mapControls.find(nId);
-        return it != mapControls.end() ? it->second : nullptr;
-    };
-    m_editName = qobject_cast<QLineEdit*>(control(IDC_NAME));
-    m_editHour = qobject_cast<QLineEdit*>(control(IDC_HOURS));
-    m_editMinute = qobject_cast<QLineEdit*>(control(IDC_MINUTES));
-    m_editSecond = qobject_cast<QLineEdit*>(control(IDC_SECONDS));
-    m_spinHour = qobject_cast<CSpinButton*>(control(IDC_HOURS_SPIN));
-    m_spinMinute = qobject_cast<CSpinButton*>(control(IDC_MINUTES_SPIN));
-    m_spinSecond = qobject_cast<CSpinButton*>(control(IDC_SECONDS_SPIN));
-    m_btnAutoCalc = qobject_cast<QCheckBox*>(control(IDC_AUTO_CALC));
-    m_timePicker = qobject_cast<QDateTimeEdit*>(control(IDC_TIME_PICKER));
-    m_btnCalculate = qobject_cast<QPushButton*>(control(IDC_CALCULATE));
-    m_btnOk = qobject_cast<QPushButton*>(control(IDC_OK));
-    m_btnCancel = qobject_cast<QPushButton*>(control(IDC_CANCEL));
-    const QWidget* arrNeeded[] = {m_editName,   m_editHour,     m_editMinute, m_editSecond,
-                                  m_spinHour,   m_spinMinute,   m_spinSecond, m_btnAutoCalc,
-                                  m_timePicker, m_btnCalculate, m_btnOk,      m_btnCancel};
-    m_bBuilt = std::none_of(std::begin(arrNeeded), std::end(arrNeeded),
-                            [](const QWidget* pControl) { return pControl == nullptr; });
+    CRequiredControls controls(kDialogNewTimer, LoadDialogLayout(kDialogNewTimer, this));
+    m_editName = controls.Require<QLineEdit>(IDC_NAME);
+    m_editHour = controls.Require<QLineEdit>(IDC_HOURS);
+    m_editMinute = controls.Require<QLineEdit>(IDC_MINUTES);
+    m_editSecond = controls.Require<QLineEdit>(IDC_SECONDS);
+    m_spinHour = controls.Require<CSpinButton>(IDC_HOURS_SPIN);
+    m_spinMinute = controls.Require<CSpinButton>(IDC_MINUTES_SPIN);
+    m_spinSecond = controls.Require<CSpinButton>(IDC_SECONDS_SPIN);
+    m_btnAutoCalc = controls.Require<QCheckBox>(IDC_AUTO_CALC);
+    m_timePicker = controls.Require<QDateTimeEdit>(IDC_TIME_PICKER);
+    m_btnCalculate = controls.Require<QPushButton>(IDC_CALCULATE);
+    m_btnOk = controls.Require<CPictureButton>(IDC_OK);
+    m_btnCancel = controls.Require<CPictureButton>(IDC_CANCEL);
+    m_bBuilt = controls.IsComplete();
     if (!m_bBuilt) {
         return;
     }
@@ -87,11 +76,12 @@ CNewTimerDlg::CNewTimerDlg(IMessageBox& rMessageBox, Clock pfnNow, QWidget* pPar
     m_btnCalculate->setAutoDefault(false);
     m_btnOk->setDefault(true);
 
-    for (QPushButton* pButton : {m_btnOk, m_btnCancel}) {
+    for (CPictureButton* pButton : {m_btnOk, m_btnCancel}) {
         const int nSide = std::min(pButton->width(), pButton->height()) - 6;
         pButton->setIconSize(QSize(nSide, nSide));
-        pButton->installEventFilter(this);
     }
+    m_btnOk->SetFaces(LoadFaces(kIconOk, kIconOkHover));
+    m_btnCancel->SetFaces(LoadFaces(kIconCancel, kIconCancelHover));
     for (QLineEdit* pEdit : {m_editHour, m_editMinute, m_editSecond}) {
         pEdit->installEventFilter(this);
     }
@@ -121,8 +111,6 @@ void CNewTimerDlg::showEvent(QShowEvent* pEvent) {
 
 void CNewTimerDlg::OnShowWindow() {
     setWindowTitle(LoadText(TextId::CaptionNewTimer));
-    m_btnOk->setIcon(m_hIconOk);
-    m_btnCancel->setIcon(m_hIconCancel);
 
     const std::pair<QWidget*, unsigned> arrTips[] = {
         {m_editName, TextId::NameTip},          {m_editHour, TextId::HoursTip},
@@ -148,17 +136,8 @@ void CNewTimerDlg::OnShowWindow() {
 }
 
 bool CNewTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    const QEvent::Type type = pEvent->type();
-    if ((pWatched == m_btnOk || pWatched == m_btnCancel) &&
-        (type == QEvent::Enter || type == QEvent::Leave)) {
-        const bool bOver = type == QEvent::Enter;
-        if (pWatched == m_btnOk) {
-            m_btnOk->setIcon(bOver ? m_hIconOkHover : m_hIconOk);
-        } else {
-            m_btnCancel->setIcon(bOver ? m_hIconCancelHover : m_hIconCancel);
-        }
-    } else if (type == QEvent::FocusOut &&
-               (pWatched == m_editHour || pWatched == m_editMinute || pWatched == m_editSecond)) {
+    if (pEvent->type() == QEvent::FocusOut &&
+        (pWatched == m_editHour || pWatched == m_editMinute || pWatched == m_editSecond)) {
         // An emptied box would read as 0 anyway; showing it says so.
         auto* pEdit = static_cast<QLineEdit*>(pWatched);
         if (pEdit->text().isEmpty()) {

@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QIcon>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "dialogs/new_timer_data.h"
 
+class CPictureButton;
 class CSpinButton;
 class IMessageBox;
 class QCheckBox;
@@ -80,11 +80,6 @@ class CNewTimerDlg : public QDialog {
     Clock m_pfnNow;
     std::unique_ptr<NewTimerData> m_pData;
 
-    QIcon m_hIconOk;
-    QIcon m_hIconCancel;
-    QIcon m_hIconOkHover;
-    QIcon m_hIconCancelHover;
-
     QLineEdit* m_editName = nullptr;
     QLineEdit* m_editHour = nullptr;
     QLineEdit* m_editMinute = nullptr;
@@ -95,8 +90,8 @@ class CNewTimerDlg : public QDialog {
     QCheckBox* m_btnAutoCalc = nullptr;
     QDateTimeEdit* m_timePicker = nullptr;
     QPushButton* m_btnCalculate = nullptr;
-    QPushButton* m_btnOk = nullptr;
-    QPushButton* m_btnCancel = nullptr;
+    CPictureButton* m_btnOk = nullptr;
+    CPictureButton* m_btnCancel = nullptr;
 
     bool m_bBuilt = false;
     bool m_bAutoCalc = false;

@@ -3,19 +3,19 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/message_box.h"
+#include "text/language.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
 #include "ui/addresses.h"
 #include "ui/clipboard_copy.h"
 #include "ui/control_font.h"
 #include "ui/dialog_placement.h"
-#include "text/language.h"
+#include "ui/picture_button.h"
+#include "ui/picture_cache.h"
 #include "ui/resources.h"
-#include "text/text_ids.h"
-#include "text/texts.h"
 #include "ui/web_links.h"
 
 namespace {
@@ -65,26 +65,31 @@ constexpr int kHeadingHeightEnglish = 18;
 CPayDlg::CPayDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* pParent)
     : CSideDialog(pParent), m_rMessageBox(messageBox), m_rLauncher(launcher) {
     setObjectName(QString::number(kDialogPay));
-    LoadDialogLayout(kDialogPay, this);
-    m_btnOK = qobject_cast<QPushButton*>(Control(IDOK));
-    m_stcHeading = qobject_cast<QLabel*>(Control(IDC_PAY_HEADING));
-    m_btnAlipay = qobject_cast<QRadioButton*>(Control(IDC_PAY_ALIPAY));
-    m_btnPayPal = qobject_cast<QRadioButton*>(Control(IDC_PAY_PAYPAL));
-    CheckControls({IDOK, IDC_PAY_HEADING, IDC_PAY_ALIPAY_OPEN, IDC_PAY_PAYPAL_OPEN,
-                   IDC_PAY_ALIPAY_COPY, IDC_PAY_PAYPAL_COPY, IDC_PAY_ALIPAY, IDC_PAY_PAYPAL,
-                   IDC_PAY_PAYPAL_INTRO, IDC_PAY_PAYPAL_CANNOT_OPEN, IDC_PAY_PAYPAL_PASTE,
-                   IDC_PAY_ALIPAY_INTRO, IDC_PAY_ALIPAY_WAY_1, IDC_PAY_ALIPAY_NOTE,
-                   IDC_PAY_ALIPAY_WAY_2, IDC_PAY_ALIPAY_PASTE});
+    CRequiredControls controls(kDialogPay, LoadDialogLayout(kDialogPay, this));
+    m_btnOK = controls.Require<CPictureButton>(IDOK);
+    m_stcHeading = controls.Require<QLabel>(IDC_PAY_HEADING);
+    m_btnAlipay = controls.Require<QRadioButton>(IDC_PAY_ALIPAY);
+    m_btnPayPal = controls.Require<QRadioButton>(IDC_PAY_PAYPAL);
+    QLabel* lnkAlipayOpen = controls.Require<QLabel>(IDC_PAY_ALIPAY_OPEN);
+    QLabel* lnkAlipayCopy = controls.Require<QLabel>(IDC_PAY_ALIPAY_COPY);
+    QLabel* lnkPayPalOpen = controls.Require<QLabel>(IDC_PAY_PAYPAL_OPEN);
+    QLabel* lnkPayPalCopy = controls.Require<QLabel>(IDC_PAY_PAYPAL_COPY);
+    // The texts are only placed, shown and hidden.
+    for (int nId : {IDC_PAY_PAYPAL_INTRO, IDC_PAY_PAYPAL_CANNOT_OPEN, IDC_PAY_PAYPAL_PASTE,
+                    IDC_PAY_ALIPAY_INTRO, IDC_PAY_ALIPAY_WAY_1, IDC_PAY_ALIPAY_NOTE,
+                    IDC_PAY_ALIPAY_WAY_2, IDC_PAY_ALIPAY_PASTE}) {
+        controls.Require<QWidget>(nId);
+    }
+    m_bBuilt = controls.IsComplete();
     if (!IsBuilt()) {
         return;
     }
 
     SetOKButton(m_btnOK);
-    auto link = [this](int nId) { return qobject_cast<QLabel*>(Control(nId)); };
-    connect(link(IDC_PAY_ALIPAY_OPEN), &QLabel::linkActivated, this, &CPayDlg::OnAlipayOpenClicked);
-    connect(link(IDC_PAY_ALIPAY_COPY), &QLabel::linkActivated, this, &CPayDlg::OnAlipayCopyClicked);
-    connect(link(IDC_PAY_PAYPAL_OPEN), &QLabel::linkActivated, this, &CPayDlg::OnPayPalOpenClicked);
-    connect(link(IDC_PAY_PAYPAL_COPY), &QLabel::linkActivated, this, &CPayDlg::OnPayPalCopyClicked);
+    connect(lnkAlipayOpen, &QLabel::linkActivated, this, &CPayDlg::OnAlipayOpenClicked);
+    connect(lnkAlipayCopy, &QLabel::linkActivated, this, &CPayDlg::OnAlipayCopyClicked);
+    connect(lnkPayPalOpen, &QLabel::linkActivated, this, &CPayDlg::OnPayPalOpenClicked);
+    connect(lnkPayPalCopy, &QLabel::linkActivated, this, &CPayDlg::OnPayPalCopyClicked);
     connect(m_btnAlipay, &QRadioButton::clicked, this, &CPayDlg::OnAlipay);
     connect(m_btnPayPal, &QRadioButton::clicked, this, &CPayDlg::OnPayPal);
 }
@@ -150,10 +155,11 @@ void CPayDlg::OnPayPal() {
 
 void CPayDlg::paintEvent(QPaintEvent* pEvent) {
     QDialog::paintEvent(pEvent);
-    // Read on every paint; a missing picture draws nothing.
-    const QPixmap line(QStringLiteral("img/line_ex.png"));
+    // Looked up on every paint, so that a picture replaced on disk shows at once; a missing
+    // picture draws nothing.
+    const QImage line = CPictureCache::Shared().Picture(QStringLiteral("img/line_ex.png"));
     if (!line.isNull()) {
         QPainter painter(this);
-        painter.drawPixmap(kLineAt, line);
+        painter.drawImage(kLineAt, line);
     }
 }

@@ -5,7 +5,6 @@
 class IDesktopLauncher;
 class IMessageBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 
 // Control ids of the donation dialog.

@@ -3,22 +3,22 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QEvent>
-#include <QImage>
 #include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "platform/message_box.h"
-#include "platform/window_message.h"
 #include "core/alert_type.h"
 #include "core/sound_library.h"
+#include "platform/message_box.h"
+#include "platform/window_message.h"
 #include "text/language.h"
 #include "text/message.h"
-#include "ui/resources.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/picture_button.h"
+#include "ui/picture_cache.h"
+#include "ui/resources.h"
 
 namespace {
 
@@ -32,12 +32,6 @@ constexpr unsigned kIconStopHot = 160;
 constexpr unsigned kIconSelectHot = 159;
 constexpr unsigned kIconCancelHot = 157;
 const QSize kButtonIconSize(32, 32);
-
-template <typename Control>
-Control* ControlOf(const std::map<int, QWidget*>& mapControls, int nId) {
-    const auto it = mapControls.find(nId);
-    return it != mapControls.end() ? qobject_cast<Control*>(it->second) : nullptr;
-}
 
 // The list box sorts as the user's language reads: alphabetically in English, by pronunciation
 // in Chinese, and without regard to case, as a sorted list box does.
@@ -63,34 +57,29 @@ CSetTimerDlg::CSetTimerDlg(IMessageBox& rMessageBox, const MusicPlayerFactory& p
                            QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      m_rMessageBox(rMessageBox),
-      m_hIconSelect(LoadIcon(kIconSelect)),
-      m_hIconCancel(LoadIcon(kIconCancel)),
-      m_hIconPlay(LoadIcon(kIconPlay)),
-      m_hIconStop(LoadIcon(kIconStop)),
-      m_hIconPlayHot(LoadIcon(kIconPlayHot)),
-      m_hIconStopHot(LoadIcon(kIconStopHot)),
-      m_hIconSelectHot(LoadIcon(kIconSelectHot)),
-      m_hIconCancelHot(LoadIcon(kIconCancelHot)) {
+      m_rMessageBox(rMessageBox) {
     setObjectName(QString::number(kDialogSetTimer));
-    const auto mapControls = LoadDialogLayout(kDialogSetTimer, this);
+    CRequiredControls controls(kDialogSetTimer, LoadDialogLayout(kDialogSetTimer, this));
     setFixedSize(size());
-    m_listSounds = ControlOf<QListWidget>(mapControls, IDC_SOUND_LIST);
-    m_btnPreview = ControlOf<QPushButton>(mapControls, IDC_PREVIEW);
-    m_btnSelect = ControlOf<QPushButton>(mapControls, IDC_SELECT);
-    m_btnCancel = ControlOf<QPushButton>(mapControls, IDC_CANCEL);
-    m_chkRepeat = ControlOf<QCheckBox>(mapControls, IDC_REPEAT);
-    m_radioSound = ControlOf<QRadioButton>(mapControls, IDC_SOUND_ALERT);
-    m_radioNotify = ControlOf<QRadioButton>(mapControls, IDC_NOTIFY_ALERT);
-    m_bBuilt = m_listSounds && m_btnPreview && m_btnSelect && m_btnCancel && m_chkRepeat &&
-               m_radioSound && m_radioNotify;
+    m_listSounds = controls.Require<QListWidget>(IDC_SOUND_LIST);
+    m_btnPreview = controls.Require<CPictureButton>(IDC_PREVIEW);
+    m_btnSelect = controls.Require<CPictureButton>(IDC_SELECT);
+    m_btnCancel = controls.Require<CPictureButton>(IDC_CANCEL);
+    m_chkRepeat = controls.Require<QCheckBox>(IDC_REPEAT);
+    m_radioSound = controls.Require<QRadioButton>(IDC_SOUND_ALERT);
+    m_radioNotify = controls.Require<QRadioButton>(IDC_NOTIFY_ALERT);
+    m_bBuilt = controls.IsComplete();
     if (!m_bBuilt) {
         return;
     }
-    for (QPushButton* pButton : {m_btnPreview, m_btnSelect, m_btnCancel}) {
+    for (CPictureButton* pButton : {m_btnPreview, m_btnSelect, m_btnCancel}) {
         pButton->setIconSize(kButtonIconSize);
-        pButton->installEventFilter(this);
     }
+    m_btnPreview->SetFaces(LoadFaces(kIconPlay, kIconPlayHot));
+    // The preview button offers to stop while a preview plays.
+    m_btnPreview->SetAlternateFaces(LoadFaces(kIconStop, kIconStopHot));
+    m_btnSelect->SetFaces(LoadFaces(kIconSelect, kIconSelectHot));
+    m_btnCancel->SetFaces(LoadFaces(kIconCancel, kIconCancelHot));
 
     connect(m_btnPreview, &QPushButton::clicked, this, &CSetTimerDlg::OnPreviewButton);
     connect(m_btnSelect, &QPushButton::clicked, this, &CSetTimerDlg::OnSelectButton);
@@ -123,9 +112,6 @@ void CSetTimerDlg::showEvent(QShowEvent* pEvent) {
 
 void CSetTimerDlg::OnShowWindow() {
     setWindowTitle(LoadText(TextId::SettingsTip));
-    m_btnPreview->setIcon(m_hIconPlay);
-    m_btnSelect->setIcon(m_hIconSelect);
-    m_btnCancel->setIcon(m_hIconCancel);
     m_btnPreview->setToolTip(LoadText(TextId::PreviewTip));
     m_btnSelect->setToolTip(LoadText(TextId::SelectTip));
     m_btnCancel->setToolTip(LoadText(TextId::CancelTip));
@@ -278,10 +264,11 @@ void CSetTimerDlg::ShowSoundControls(bool bShow) {
 }
 
 void CSetTimerDlg::paintEvent(QPaintEvent*) {
-    // Read on every paint, so that a picture replaced on disk shows at once; a missing one
+    // Looked up on every paint, so that a picture replaced on disk shows at once; a missing one
     // leaves the place empty.
-    const QImage picture(g_nLanguage == LanguageChinese ? QStringLiteral("img/alert-cn.png")
-                                                        : QStringLiteral("img/alert-en.png"));
+    const QImage picture = CPictureCache::Shared().Picture(
+        g_nLanguage == LanguageChinese ? QStringLiteral("img/alert-cn.png")
+                                       : QStringLiteral("img/alert-en.png"));
     if (!picture.isNull()) {
         QPainter painter(this);
         painter.drawImage(QPoint(kAlertPictureX, kAlertPictureY), picture);
@@ -296,27 +283,7 @@ bool CSetTimerDlg::event(QEvent* pEvent) {
     return QDialog::event(pEvent);
 }
 
-bool CSetTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    auto* pButton = qobject_cast<QPushButton*>(pWatched);
-    if (pButton != nullptr &&
-        (pEvent->type() == QEvent::Enter || pEvent->type() == QEvent::Leave)) {
-        ShowButtonPicture(pButton, pEvent->type() == QEvent::Enter);
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
-}
-
-void CSetTimerDlg::ShowButtonPicture(QPushButton* pButton, bool bHover) {
-    if (pButton == m_btnPreview) {
-        m_btnPreview->setIcon(m_bPreviewing ? (bHover ? m_hIconStopHot : m_hIconStop)
-                                            : (bHover ? m_hIconPlayHot : m_hIconPlay));
-    } else if (pButton == m_btnSelect) {
-        m_btnSelect->setIcon(bHover ? m_hIconSelectHot : m_hIconSelect);
-    } else if (pButton == m_btnCancel) {
-        m_btnCancel->setIcon(bHover ? m_hIconCancelHot : m_hIconCancel);
-    }
-}
-
 void CSetTimerDlg::ShowPreviewFace() {
-    ShowButtonPicture(m_btnPreview, m_btnPreview->underMouse());
+    m_btnPreview->SetAlternate(m_bPreviewing);
     m_btnPreview->setToolTip(LoadText(m_bPreviewing ? TextId::PreviewStopTip : TextId::PreviewTip));
 }

@@ -1,17 +1,16 @@
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
 #include <QString>
 #include <memory>
 #include <vector>
 
 #include "sound/music_player.h"
 
+class CPictureButton;
 class IMessageBox;
 class QCheckBox;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 
 // Control ids of the alert settings dialog.
@@ -62,7 +61,6 @@ class CSetTimerDlg : public QDialog {
 
   protected:
     bool event(QEvent* pEvent) override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 
@@ -74,7 +72,6 @@ class CSetTimerDlg : public QDialog {
     void StopPreview();
     void ShowSoundControls(bool bShow);
     void ShowPreviewFace();
-    void ShowButtonPicture(QPushButton* pButton, bool bHover);
 
     IMessageBox& m_rMessageBox;
     bool m_bBuilt = false;
@@ -83,20 +80,12 @@ class CSetTimerDlg : public QDialog {
     std::vector<QString> m_strSoundNames;
     std::vector<QString> m_strSoundPaths;
 
-    QIcon m_hIconSelect;
-    QIcon m_hIconCancel;
-    QIcon m_hIconPlay;
-    QIcon m_hIconStop;
-    QIcon m_hIconPlayHot;
-    QIcon m_hIconStopHot;
-    QIcon m_hIconSelectHot;
-    QIcon m_hIconCancelHot;
     bool m_bPreviewing = false;
 
     QListWidget* m_listSounds = nullptr;
-    QPushButton* m_btnPreview = nullptr;
-    QPushButton* m_btnSelect = nullptr;
-    QPushButton* m_btnCancel = nullptr;
+    CPictureButton* m_btnPreview = nullptr;
+    CPictureButton* m_btnSelect = nullptr;
+    CPictureButton* m_btnCancel = nullptr;
     QCheckBox* m_chkRepeat = nullptr;
     QRadioButton* m_radioSound = nullptr;
     QRadioButton* m_radioNotify = nullptr;

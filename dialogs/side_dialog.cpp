@@ -1,11 +1,10 @@
 #include "dialogs/side_dialog.h"
 
 #include <QEvent>
-#include <QPushButton>
 #include <QShowEvent>
 
 #include "ui/dialog_placement.h"
-#include "ui/resources.h"
+#include "ui/picture_button.h"
 
 namespace {
 constexpr unsigned kIconOK = 139;
@@ -13,24 +12,12 @@ constexpr unsigned kIconOKHover = 159;
 const QSize kIconSize(32, 32);
 }  // namespace
 
-CSideDialog::CSideDialog(QWidget* pParent)
-    : QDialog(pParent), m_hIconOK(LoadIcon(kIconOK)), m_hIconOKHover(LoadIcon(kIconOKHover)) {}
+CSideDialog::CSideDialog(QWidget* pParent) : QDialog(pParent) {}
 
-void CSideDialog::CheckControls(std::initializer_list<int> ids) {
-    m_bBuilt = true;
-    for (int nId : ids) {
-        if (findChild<QWidget*>(QString::number(nId), Qt::FindDirectChildrenOnly) == nullptr) {
-            m_bBuilt = false;
-        }
-    }
-}
-
-void CSideDialog::SetOKButton(QPushButton* pButton) {
+void CSideDialog::SetOKButton(CPictureButton* pButton) {
     m_btnOK = pButton;
     m_btnOK->setIconSize(kIconSize);
-    m_btnOK->setIcon(m_hIconOK);
-    m_btnOK->setAttribute(Qt::WA_Hover);
-    m_btnOK->installEventFilter(this);
+    m_btnOK->SetFaces(LoadFaces(kIconOK, kIconOKHover));
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -40,9 +27,6 @@ void CSideDialog::CentreNow() {
 
 void CSideDialog::showEvent(QShowEvent* pEvent) {
     QDialog::showEvent(pEvent);
-    if (m_btnOK != nullptr) {
-        m_btnOK->setIcon(m_hIconOK);
-    }
     OnShowWindow();
 }
 
@@ -64,15 +48,4 @@ void CSideDialog::KeepCentred() {
     if (isVisible() && FrameSize(this) != m_frameReckoned) {
         CentreNow();
     }
-}
-
-bool CSideDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_btnOK) {
-        if (pEvent->type() == QEvent::Enter) {
-            m_btnOK->setIcon(m_hIconOKHover);
-        } else if (pEvent->type() == QEvent::Leave) {
-            m_btnOK->setIcon(m_hIconOK);
-        }
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
 }

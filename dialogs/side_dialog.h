@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
 #include <QSize>
-#include <initializer_list>
 
-class QPushButton;
+class CPictureButton;
 
 // What the About and donation dialogs have in common: they lay themselves out each time they
 // are shown, stay centred at their outer size once the window manager has framed them, and
@@ -20,31 +18,25 @@ class CSideDialog : public QDialog {
   protected:
     explicit CSideDialog(QWidget* pParent);
 
-    // Notes whether every control with these ids was laid out.
-    void CheckControls(std::initializer_list<int> ids);
-
     // The set-up of every showing.
     virtual void OnShowWindow() = 0;
     // The window's size, frame included.
     virtual QSize OuterSize() const = 0;
 
     // The OK button: it accepts the dialog and shows the tick, brighter under the pointer.
-    void SetOKButton(QPushButton* pButton);
+    void SetOKButton(CPictureButton* pButton);
     // Centres the window at its outer size with the frame known so far.
     void CentreNow();
 
     void showEvent(QShowEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
-    QPushButton* m_btnOK = nullptr;
-    bool m_bBuilt = false;
+    CPictureButton* m_btnOK = nullptr;
+    bool m_bBuilt = false;  // every control the dialog needs was laid out, of its kind
 
   private:
     void KeepCentred();
 
-    QIcon m_hIconOK;
-    QIcon m_hIconOKHover;
     QSize m_frameReckoned;  // the frame the window was last placed for
 };

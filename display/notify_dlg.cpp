@@ -8,6 +8,7 @@
 #include "text/language.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/picture_cache.h"
 
 namespace {
 constexpr QRgb kTextColor = 0xFFFFF200;
@@ -26,9 +27,9 @@ CNotifyDlg::CNotifyDlg(QWidget* pOwner)
 void CNotifyDlg::paintEvent(QPaintEvent*) {
     const bool bChinese = g_nLanguage == LanguageChinese;
     QPainter painter(this);
-    // Read on every paint, so that a picture replaced on disk shows at once.
-    const QImage picture(bChinese ? QStringLiteral("img/notify_cn.png")
-                                  : QStringLiteral("img/notify_en.png"));
+    // Looked up on every paint, so that a picture replaced on disk shows at once.
+    const QImage picture = CPictureCache::Shared().Picture(
+        bChinese ? QStringLiteral("img/notify_cn.png") : QStringLiteral("img/notify_en.png"));
     if (!picture.isNull()) {
         painter.drawImage(QRect(QPoint(0, 0), picture.size()), picture);
     }

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "text/language.h"
+#include "ui/picture_button.h"
 #include "ui/spin_button.h"
 
 namespace {
@@ -189,11 +190,13 @@ QWidget* MakeControl(const QJsonObject& control, QWidget* pDialog, QWidget* pPre
         pTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return pTime;
     }
-    // A push button. Picture buttons keep their text as their accessible name only.
-    auto* pButton = new QPushButton(pDialog);
+    // A push button. Picture buttons keep their text as their accessible name only, and show
+    // the faces their dialog gives them by themselves.
+    QPushButton* pButton = nullptr;
     if (control.value(QStringLiteral("showText")).toBool()) {
-        pButton->setText(strText);
+        pButton = new QPushButton(strText, pDialog);
     } else {
+        pButton = new CPictureButton(pDialog);
         pButton->setAccessibleName(strText);
     }
     if (control.value(QStringLiteral("default")).toBool()) {
@@ -204,7 +207,7 @@ QWidget* MakeControl(const QJsonObject& control, QWidget* pDialog, QWidget* pPre
 
 }  // namespace
 
-std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
+ControlMap LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
     const QJsonObject layout = ReadJson(QStringLiteral("dialog/%1.json").arg(nDialogId));
     pDialog->setObjectName(QString::number(nDialogId));
     pDialog->setWindowTitle(layout.value(QStringLiteral("caption")).toString());
@@ -228,7 +231,7 @@ std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
         pDialog->resize(units.X(layout.value(QStringLiteral("width")).toDouble()),
                         units.Y(layout.value(QStringLiteral("height")).toDouble()));
     }
-    std::map<int, QWidget*> mapControls;
+    ControlMap mapControls;
     QWidget* pPrevious = nullptr;
     for (const QJsonValue& value : layout.value(QStringLiteral("controls")).toArray()) {
         const QJsonObject control = value.toObject();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "text/texts.h"
+#include "ui/layout_controls.h"
 
 class CResourceModule;
 class QMenu;
@@ -23,6 +24,7 @@ QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent);
 // control with an id named by it. A layout whose "units" is "dlu" gives places in dialog units
 // of its font, which the dialog takes on, or of the "base" units [x, y] it names; others give
 // pixels. Kinds: label ("wrap" to break lines), picture, link, button (a picture button unless
-// "showText"), edit ("digits" only), spin (the up/down control of the edit made just before it,
-// "lower" to "upper"), check, radio, group, list and time. Returns the controls by id.
-std::map<int, QWidget*> LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
+// "showText"; a CPictureButton), edit ("digits" only), spin (the up/down control of the edit made
+// just before it, "lower" to "upper"), check, radio, group, list and time. Returns the controls by
+// id.
+ControlMap LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
