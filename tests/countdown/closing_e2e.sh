@@ -74,16 +74,19 @@ watch_exit() {
 }
 
 # Sets $vanished to the shell's time at which no visible window was titled $1 any more, for at
-# most $2 seconds; empty when one still is then.
+# most $3 seconds; empty when one still is then. Each look starts a process, so once $2 ms
+# have passed, which already fails the test, the looks come only every tenth of a second.
 watch_window_gone() {
-    local deadline=$(($(now_us) + $2 * 1000000))
+    local start=$(now_us)
+    local deadline=$((start + $3 * 1000000)) every=0.01
     vanished=""
     while (($(now_us) < deadline)); do
         if e2e_lacks_window "$1"; then
             vanished=$(now_us)
             return 0
         fi
-        e2e_pause 0.01
+        (($(now_us) - start > $2 * 1000)) && every=0.1
+        e2e_pause $every
     done
     return 1
 }
@@ -248,7 +251,7 @@ run_silent_preview() {
     # reach the dialog, so that Escape comes while the preview begins, not before it.
     e2e_pause 0.3
     press "$dialog" Escape
-    watch_window_gone "设置" 60 || fail "the alert settings stayed 60 s after Escape"
+    watch_window_gone "设置" "$dialog_limit" 60 || fail "the alert settings stayed 60 s after Escape"
     local dialog_ms=$(((vanished - pressed) / 1000))
     echo "  the alert settings went ${dialog_ms} ms after Escape"
     ((dialog_ms <= dialog_limit)) ||
