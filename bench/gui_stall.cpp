@@ -7,11 +7,16 @@
 //   closes: a window closed during a repeating sound alert, by Escape and through the close
 //     question answered Yes, and torn down as the program tears it down when it ends.
 //
-//   gui_stall PROGRAM_FOLDER [RUNS [blocking]]
+//   gui_stall PROGRAM_FOLDER [RUNS [blocking|silent]]
 //
 // PROGRAM_FOLDER holds the six sounds; 3 runs of each kind by default. "blocking" runs the main
-// window's sound on its own thread, as the settings dialog's preview does, for comparison. The
-// last line gives the longest stall overall and for each kind.
+// window's sound on its own thread, as the settings dialog's preview does, for comparison.
+// "silent" puts a sound server in place of the real one that takes every connection and never
+// answers, as a hung one does. The last line gives the longest stall overall and for each kind.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,6 +87,34 @@ void RunSteps(QObject* pContext, std::shared_ptr<std::vector<Step>> pSteps, std:
                            }
                        });
 }
+
+// A sound server that takes every connection into its backlog and never reads a word, for as
+// long as the benchmark runs; the sound library is pointed at it.
+class CSilentServer {
+  public:
+    CSilentServer() : m_strPath(m_dir.filePath(QStringLiteral("native"))) {
+        m_nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_strPath);
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        if (m_nSocket < 0 ||
+            ::bind(m_nSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_nSocket, SOMAXCONN) != 0) {
+            std::fprintf(stderr, "gui_stall: no silent server could be set up\n");
+            std::exit(1);
+        }
+        qputenv("PULSE_SERVER", "unix:" + path);
+    }
+    ~CSilentServer() { ::close(m_nSocket); }
+    CSilentServer(const CSilentServer&) = delete;
+    CSilentServer& operator=(const CSilentServer&) = delete;
+
+  private:
+    QTemporaryDir m_dir;
+    QString m_strPath;
+    int m_nSocket = -1;
+};
 
 QString SoundFile(const char* szName) {
     return QDir::current().filePath(QStringLiteral("sound/%1").arg(QLatin1String(szName)));
@@ -185,11 +218,17 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Each run's figure as it comes, also into a pipe: a run may take minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::unique_ptr<CSilentServer> pSilentServer;
+    if (argc > 3 && qstrcmp(argv[3], "silent") == 0) {
+        pSilentServer = std::make_unique<CSilentServer>();
+    }
     QApplication application(argc, argv);
     // The windows closed here are not the program's last.
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gui_stall PROGRAM_FOLDER [RUNS [blocking]]\n");
+        std::fprintf(stderr, "usage: gui_stall PROGRAM_FOLDER [RUNS [blocking|silent]]\n");
         return 2;
     }
     const int nRuns = argc > 2 ? std::atoi(argv[2]) : 3;

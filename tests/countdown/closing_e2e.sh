@@ -45,10 +45,6 @@ settings_for() {
     printf '[Setup]\nSoundPath=%%s/sound/Ring_02.mp3\nAlertName=喝水\nLastTimer=%s\nRepAlert=1\nAlertType=1\n' "$1"
 }
 
-now_us() {
-    echo "${EPOCHREALTIME/[.,]/}"
-}
-
 # Whether process $1 still runs; a zombie has ended, though its parent has not reaped it yet.
 running() {
     local state
@@ -60,11 +56,11 @@ running() {
 # Sets $gone to the shell's time at which process $pid was first seen ended, looking every
 # 5 ms with builtins only, for at most $1 seconds; empty when it still runs then.
 watch_exit() {
-    local deadline=$(($(now_us) + $1 * 1000000))
+    local deadline=$((${EPOCHREALTIME/[.,]/} + $1 * 1000000))
     gone=""
-    while (($(now_us) < deadline)); do
+    while ((${EPOCHREALTIME/[.,]/} < deadline)); do
         if ! running "$pid"; then
-            gone=$(now_us)
+            gone=${EPOCHREALTIME/[.,]/}
             wait "$pid" 2>/dev/null
             return 0
         fi
@@ -77,15 +73,15 @@ watch_exit() {
 # most $3 seconds; empty when one still is then. Each look starts a process, so once $2 ms
 # have passed, which already fails the test, the looks come only every tenth of a second.
 watch_window_gone() {
-    local start=$(now_us)
+    local start=${EPOCHREALTIME/[.,]/}
     local deadline=$((start + $3 * 1000000)) every=0.01
     vanished=""
-    while (($(now_us) < deadline)); do
+    while ((${EPOCHREALTIME/[.,]/} < deadline)); do
         if e2e_lacks_window "$1"; then
-            vanished=$(now_us)
+            vanished=${EPOCHREALTIME/[.,]/}
             return 0
         fi
-        (($(now_us) - start > $2 * 1000)) && every=0.1
+        ((${EPOCHREALTIME/[.,]/} - start > $2 * 1000)) && every=0.1
         e2e_pause $every
     done
     return 1
@@ -96,9 +92,9 @@ watch_window_gone() {
 # much sooner. $sent_before notes the time before, to tell how long sending took.
 press() {
     timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    sent_before=$(now_us)
+    sent_before=${EPOCHREALTIME/[.,]/}
     xdotool key --clearmodifiers "$2"
-    pressed=$(now_us)
+    pressed=${EPOCHREALTIME/[.,]/}
 }
 
 # The last sample of recording $1 louder than 2000: where the tone was last heard.
@@ -143,7 +139,6 @@ open_more_menu() {
 # it has been heard for half a second; the recording is $recording.
 alert_heard() {
     e2e_start_program "$program" "$1" "$(settings_for 00:00:02)" "$store"
-    import -window "$main" "$e2e_work/idle.png"
     recording="$e2e_work/$1.raw"
     e2e_record_timed "$recording"
     e2e_key "$main" Return
@@ -151,9 +146,11 @@ alert_heard() {
 }
 
 # After the user closed the window at $pressed: waits for the process to end and for the
-# recording to run on past it, then checks how soon after $pressed each happened.
+# recording to run on past it, then checks how soon after $pressed each happened. Returns 1
+# without judging the sound when the recording was looked at too seldom (a busy machine) to
+# time it, which could only make it seem later than it was.
 check_silenced_and_gone() {
-    local what=$1 sound_ms exit_ms played look last
+    local what=$1 sound_ms exit_ms played last
     watch_exit 20 || fail "$what: the process still ran 20 s after the close"
     exit_ms=$(((gone - pressed) / 1000))
     # The recording goes on past the end, so that the tone's last sample has a look after it.
@@ -164,20 +161,37 @@ check_silenced_and_gone() {
     read -r played look <<<"$(e2e_sample_played "$recording" "$last")"
     [ -n "$look" ] || fail "$what: the recording was not looked at after the tone's end"
     sound_ms=$(((played - pressed) / 1000))
-    echo "  $what: the tone was last heard ${sound_ms} ms after the key (timed to ${look%???} ms;" \
-        "the key took $(((pressed - sent_before) / 1000)) ms to send), the process ended" \
-        "${exit_ms} ms after it"
-    ((sound_ms <= sound_limit)) ||
-        fail "$what: the tone went on ${sound_ms} ms after the key, not at most ${sound_limit} ms"
+    echo "  $what: the tone was last heard ${sound_ms} ms after the key (timed to" \
+        "$((look / 1000)) ms; the key took $(((pressed - sent_before) / 1000)) ms to send)," \
+        "the process ended ${exit_ms} ms after it"
+    if ((look <= 15000)); then
+        ((sound_ms <= sound_limit)) ||
+            fail "$what: the tone went on ${sound_ms} ms after the key, not at most ${sound_limit} ms"
+    fi
     ((exit_ms <= exit_limit)) ||
         fail "$what: the process ended ${exit_ms} ms after the key, not at most ${exit_limit} ms"
+    ((look <= 15000))
+}
+
+# Runs the round $2 up to three times, while the recording was looked at too seldom to time it.
+timed_rounds() {
+    local what=$1 try
+    for try in 1 2 3; do
+        "$2" && return 0
+        echo "  $what: the recording was looked at only every $((look / 1000)) ms; again"
+    done
+    fail "$what: the recording was looked at too seldom to time the sound"
+}
+
+escape_round() {
+    alert_heard escape
+    press "$main" Escape
+    check_silenced_and_gone "Escape"
 }
 
 run_escape() {
     echo "Escape during a repeating sound alert: silent at once, and the program ends"
-    alert_heard escape
-    press "$main" Escape
-    check_silenced_and_gone "Escape"
+    timed_rounds Escape escape_round
 }
 
 # Answers the close question that should come up now with Yes (its default button), and sets
@@ -199,8 +213,7 @@ click_close_box() {
     xdotool mousemove $((x + width + right - 12)) $((y - top / 2)) click 1
 }
 
-run_exit() {
-    echo "the menu's Exit during a repeating sound alert, answered Yes"
+exit_round() {
     alert_heard exit-menu
     open_more_menu || fail "the more button opened no menu"
     # Exit is the menu's last line.
@@ -209,17 +222,26 @@ run_exit() {
     click_at "$menu" $((width / 2)) $((height - 12))
     answer_yes "the menu's Exit"
     check_silenced_and_gone "Exit, Yes"
+}
 
-    echo "the close box during a repeating sound alert, answered Yes"
+close_box_round() {
     alert_heard exit-box
     click_close_box
     answer_yes "the close box"
     check_silenced_and_gone "close box, Yes"
 }
 
+run_exit() {
+    echo "the menu's Exit during a repeating sound alert, answered Yes"
+    timed_rounds Exit exit_round
+    echo "the close box during a repeating sound alert, answered Yes"
+    timed_rounds "close box" close_box_round
+}
+
 # A sound server that takes every connection and never says a word, in place of the real one.
 start_silent_server() {
     local socket="$e2e_work/silent/native"
+    [ -n "${silent_server:-}" ] && return 0
     mkdir -p "${socket%/*}"
     python3 -c '
 import socket, sys
@@ -269,7 +291,7 @@ run_silent_close() {
     import -window "$main" "$e2e_work/idle.png"
     e2e_key "$main" Return
     e2e_poll 20 e2e_looks_busy || fail "nothing changed after the start"
-    e2e_key "$main" alt+F4
+    click_close_box
     answer_yes "the close box"
     watch_exit 60 || fail "the program still ran 60 s after the close"
     local exit_ms=$(((gone - pressed) / 1000))
