@@ -3,8 +3,8 @@
 #   start-up to the first painted main window (median of 9 runs under Xvfb with openbox),
 #   PSS 3 s after start, CPU per minute of countdown, a ring drawing and a countdown tick,
 #   tick accuracy over a 10-minute countdown (TICK_SECONDS=60 for a shorter run), the GUI
-#   thread's longest stall during sound alerts, previews and closes, and what the process holds over 1000 countdown
-#   -> sound alert -> stop cycles (GROWTH_CYCLES=200 for a shorter run).
+#   thread's longest stall during sound alerts, previews and closes, and what the process holds
+#   over 1000 countdown -> sound alert -> stop cycles (GROWTH_CYCLES=200 for a shorter run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh --all >/dev/null
