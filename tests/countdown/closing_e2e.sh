@@ -175,8 +175,8 @@ check_silenced_and_gone() {
 
 # Runs the round $2 up to three times, while the recording was looked at too seldom to time it.
 timed_rounds() {
-    local what=$1 try
-    for try in 1 2 3; do
+    local what=$1 _
+    for _ in 1 2 3; do
         "$2" && return 0
         echo "  $what: the recording was looked at only every $((look / 1000)) ms; again"
     done
@@ -209,7 +209,7 @@ click_close_box() {
     read -r x y width < <(xwininfo -id "$main" |
         sed -n 's/.*Absolute upper-left [XY]: *\([0-9-]*\).*/\1/p; s/.*Width: *\([0-9]*\).*/\1/p' | xargs)
     read -r _ right top _ < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    [ -n "$top" ] && ((top > 10)) || fail "the main window has no title bar to click on"
+    ((${top:-0} > 10)) || fail "the main window has no title bar to click on"
     xdotool mousemove $((x + width + right - 12)) $((y - top / 2)) click 1
 }
 
