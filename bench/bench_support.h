@@ -17,14 +17,18 @@
 #include "sound/module_player.h"
 #include "sound/sound_check.h"
 
-// Nobody answers message boxes during a benchmark.
+// Nobody answers message boxes during a benchmark, but for the close question: a window that a
+// benchmark closes is closed.
 class CSilentMessageBox final : public IMessageBox {
   public:
-    int Show(QWidget*, const QString&, const QString&, unsigned) override { return IDOK; }
+    int Show(QWidget*, const QString&, const QString&, unsigned nStyle) override {
+        return (nStyle & 0x0F) == MB_YESNO ? IDYES : IDOK;
+    }
     void KeepClear(QWidget*, QWidget*) override {}
 };
 
-// The main window's services as the program has them, with a store of its own.
+// The main window's services as the program has them, with a store of its own: the players and
+// the sound check are those CTimerApp::InitInstance hands over, and must follow it.
 class CBenchServices {
   public:
     TimerServices Services() {

@@ -3,8 +3,8 @@
 #   start-up to the first painted main window (median of 9 runs under Xvfb with openbox),
 #   PSS 3 s after start, CPU per minute of countdown, a ring drawing and a countdown tick,
 #   tick accuracy over a 10-minute countdown (TICK_SECONDS=60 for a shorter run), the GUI
-#   thread's longest stall during sound alerts, and what the process holds over 1000 countdown
-#   -> sound alert -> stop cycles (GROWTH_CYCLES=200 for a shorter run).
+#   thread's longest stall during sound alerts, previews and closes, and what the process holds
+#   over 1000 countdown -> sound alert -> stop cycles (GROWTH_CYCLES=200 for a shorter run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh --all >/dev/null
@@ -62,9 +62,12 @@ rm -f timer.ini en2cn.ini
 # 5. Tick accuracy.
 echo "tick accuracy: $("$build/bench/tick_accuracy" "${TICK_SECONDS:-600}" 2>/dev/null)"
 
-# 6. The GUI thread while countdowns and sound alerts run, with the sound server of e2e_lib.
+# 6. The GUI thread while countdowns and sound alerts run, previews play in the alert settings
+# and windows close during an alert, with the sound server of e2e_lib, and once on a server that
+# never answers.
 e2e_start_sound
 echo "$("$build/bench/gui_stall" "$program" 2>/dev/null | tail -n1)"
+echo "on a silent sound server, $("$build/bench/gui_stall" "$program" 1 silent 2>/dev/null | tail -n1)"
 
 # 7. Growth over many countdown -> sound alert -> stop cycles (GROWTH_CYCLES, 1000 by default).
 "$build/bench/growth" "$program" "${GROWTH_CYCLES:-1000}" 2>/dev/null

@@ -21,6 +21,8 @@ packages=(
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb openbox xdotool xclip x11-apps x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils
+  # a sound server that takes connections and never answers, stood up by the closing tests
+  python3
   # the alert's timing is also checked on PipeWire, Debian's default sound server, which runs
   # here on a session bus of its own
   pipewire pipewire-pulse wireplumber dbus-daemon
