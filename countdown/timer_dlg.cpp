@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "core/sound_library.h"
+#include "core/time_text.h"
 #include "countdown/alert_sound.h"
 #include "countdown/message_queue.h"
+#include "countdown/more_menu.h"
 #include "countdown/popup_slides.h"
-#include "core/time_text.h"
 #include "countdown/timer_dialogs.h"
 #include "display/notify_dlg.h"
 #include "display/notify_slider.h"
@@ -22,42 +24,23 @@
 #include "platform/message_box.h"
 #include "platform/window_message.h"
 #include "platform/window_system.h"
-#include "core/sound_library.h"
-#include "ui/control_font.h"
 #include "text/language.h"
-#include "ui/language_setting.h"
 #include "text/message.h"
-#include "ui/resources.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/control_font.h"
+#include "ui/language_setting.h"
+#include "ui/layout_controls.h"
+#include "ui/picture_button.h"
+#include "ui/resources.h"
 #include "ui/web_links.h"
 
 namespace {
 
 constexpr unsigned kDialogMain = 102;
-constexpr unsigned kMenuMore = 173;
 constexpr unsigned kIconApp = 5;
-constexpr int kMenuOffsetX = 137;
 const QSize kButtonIconSize(38, 38);
 const QSize kMoreIconSize(18, 38);
-
-// Icon ids of each picture button: normal, under the pointer, greyed out in the running look
-// (0: none). The start/stop button shows its stop face while a countdown runs.
-struct ButtonPictureIds {
-    int nButtonId;
-    unsigned nNormal;
-    unsigned nHover;
-    unsigned nOff;
-};
-constexpr ButtonPictureIds kButtonPictures[] = {
-    {IDC_START_STOP, 144, 156, 0}, {IDC_RESET, 146, 162, 155}, {IDC_SETTINGS, 143, 161, 154},
-    {IDC_DONATE, 180, 182, 0},     {IDC_EXIT, 166, 165, 0},    {IDC_MORE, 186, 0, 0},
-};
-constexpr ButtonPictureIds kStopPictures = {IDC_START_STOP, 145, 160, 0};
-
-QIcon IconOrNone(unsigned nIconId) {
-    return nIconId != 0 ? LoadIcon(nIconId) : QIcon();
-}
 
 }  // namespace
 
@@ -80,31 +63,43 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     setPalette(palette);
 
-    const auto mapControls = LoadDialogLayout(kDialogMain, this);
-    auto control = [&](int nId) { return mapControls.count(nId) ? mapControls.at(nId) : nullptr; };
-    m_stcName = qobject_cast<QLabel*>(control(IDC_NAME_LABEL));
-    m_stcTime = qobject_cast<QLabel*>(control(IDC_TIME_LABEL));
-    m_btnStart = qobject_cast<QPushButton*>(control(IDC_START_STOP));
-    m_btnReset = qobject_cast<QPushButton*>(control(IDC_RESET));
-    m_btnSettings = qobject_cast<QPushButton*>(control(IDC_SETTINGS));
-    m_btnDonate = qobject_cast<QPushButton*>(control(IDC_DONATE));
-    m_btnExit = qobject_cast<QPushButton*>(control(IDC_EXIT));
-    m_btnHome = qobject_cast<QPushButton*>(control(IDC_HOME));
-    m_btnMore = qobject_cast<QPushButton*>(control(IDC_MORE));
-    for (QPushButton* pButton :
+    // A module whose layout lacks a control of the window would leave it without a way to
+    // start, stop or leave; the window is refused then, and says why as it opens.
+    CRequiredControls controls(kDialogMain, LoadDialogLayout(kDialogMain, this));
+    m_stcName = controls.Require<QLabel>(IDC_NAME_LABEL);
+    m_stcTime = controls.Require<QLabel>(IDC_TIME_LABEL);
+    m_btnStart = controls.Require<CPictureButton>(IDC_START_STOP);
+    m_btnReset = controls.Require<CPictureButton>(IDC_RESET);
+    m_btnSettings = controls.Require<CPictureButton>(IDC_SETTINGS);
+    m_btnDonate = controls.Require<CPictureButton>(IDC_DONATE);
+    m_btnExit = controls.Require<CPictureButton>(IDC_EXIT);
+    m_btnHome = controls.Require<CPictureButton>(IDC_HOME);
+    m_btnMore = controls.Require<CPictureButton>(IDC_MORE);
+    m_pMenuMore = new CMoreMenu(this);
+    m_strLayoutFault = (controls.MissingText() + ' ' + m_pMenuMore->MissingText()).trimmed();
+    if (!m_strLayoutFault.isEmpty()) {
+        return;
+    }
+    for (CPictureButton* pButton :
          {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate, m_btnExit, m_btnHome, m_btnMore}) {
         pButton->setFlat(true);
         pButton->setIconSize(pButton == m_btnMore ? kMoreIconSize : kButtonIconSize);
-        pButton->setAttribute(Qt::WA_Hover);
-        pButton->installEventFilter(this);
     }
-    LoadButtonPictures(mapControls);
+    // The start button offers to stop while a countdown runs; reset and settings are greyed
+    // out then, but not when a side dialog disables them.
+    m_btnStart->SetFaces(LoadFaces(144, 156));
+    m_btnStart->SetAlternateFaces(LoadFaces(145, 160));
+    m_btnReset->SetFaces(LoadFaces(146, 162));
+    m_btnReset->SetAlternateFaces(LoadFaces(146, 162, 155));
+    m_btnSettings->SetFaces(LoadFaces(143, 161));
+    m_btnSettings->SetAlternateFaces(LoadFaces(143, 161, 154));
+    m_btnDonate->SetFaces(LoadFaces(180, 182));
+    m_btnExit->SetFaces(LoadFaces(166, 165));
+    m_btnMore->SetFaces(LoadFaces(186));
     m_btnStart->setDefault(true);
     m_btnStart->setAutoDefault(true);
     // A message may be open when an alert begins; it must leave the alert's window in view.
     m_services.rMessageBox.KeepClear(this, m_btnStart);
-
-    m_menuMore = LoadMenu(kMenuMore, 0, this);
 
     connect(m_btnStart, &QPushButton::clicked, this, [this] { m_engine.OnStartStop(); });
     // The window hears nothing when the user leaves one of the program's other windows.
@@ -114,28 +109,13 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     connect(m_btnReset, &QPushButton::clicked, this, &CTimerDlg::OnReset);
     connect(m_btnSettings, &QPushButton::clicked, this, &CTimerDlg::OnSettings);
     connect(m_btnDonate, &QPushButton::clicked, this, &CTimerDlg::OnDonate);
-    connect(MenuCommand(ID_MENU_SETTINGS), &QAction::triggered, this, &CTimerDlg::OnSettings);
-    connect(MenuCommand(ID_MENU_ABOUT), &QAction::triggered, this, &CTimerDlg::OnAbout);
-    connect(MenuCommand(ID_MENU_EXIT), &QAction::triggered, this, &CTimerDlg::OnExit);
-    connect(MenuCommand(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CTimerDlg::OnHomePage);
-    connect(MenuCommand(ID_MENU_CHINESE), &QAction::triggered, this, &CTimerDlg::OnLanguageChinese);
-    connect(MenuCommand(ID_MENU_ENGLISH), &QAction::triggered, this, &CTimerDlg::OnLanguageEnglish);
-    // Only the language items carry check marks.
-    for (int nId : {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT, ID_MENU_EXIT}) {
-        MenuCommand(nId)->setCheckable(false);
-    }
-}
-
-void CTimerDlg::LoadButtonPictures(const std::map<int, QWidget*>& mapControls) {
-    auto pictures = [](const ButtonPictureIds& ids) {
-        return CButtonPictures{LoadIcon(ids.nNormal), IconOrNone(ids.nHover), IconOrNone(ids.nOff)};
-    };
-    for (const ButtonPictureIds& ids : kButtonPictures) {
-        if (auto* pButton = qobject_cast<QPushButton*>(mapControls.at(ids.nButtonId))) {
-            m_mapPictures[pButton] = pictures(ids);
-        }
-    }
-    m_picStop = pictures(kStopPictures);
+    auto command = [this](int nId) { return m_pMenuMore->Command(nId); };
+    connect(command(ID_MENU_SETTINGS), &QAction::triggered, this, &CTimerDlg::OnSettings);
+    connect(command(ID_MENU_ABOUT), &QAction::triggered, this, &CTimerDlg::OnAbout);
+    connect(command(ID_MENU_EXIT), &QAction::triggered, this, &CTimerDlg::OnExit);
+    connect(command(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CTimerDlg::OnHomePage);
+    connect(command(ID_MENU_CHINESE), &QAction::triggered, this, &CTimerDlg::OnLanguageChinese);
+    connect(command(ID_MENU_ENGLISH), &QAction::triggered, this, &CTimerDlg::OnLanguageEnglish);
 }
 
 CTimerDlg::~CTimerDlg() {
@@ -145,6 +125,13 @@ CTimerDlg::~CTimerDlg() {
 }
 
 bool CTimerDlg::OnInitDialog() {
+    if (!m_strLayoutFault.isEmpty()) {
+        qCritical("%s", qUtf8Printable(m_strLayoutFault));
+        ShowMessage(m_services.rMessageBox, TextId::MsgCreateWindowFailed, TextId::CaptionError,
+                    MB_ICONINFORMATION);
+        m_nQuitCode = kExitLayoutUnusable;
+        return false;
+    }
     setWindowIcon(m_hIconApp);
     if (CheckSoundFolder(m_services.rMessageBox) != 0) {
         // The set-up goes on, but the program ends as soon as the window would run.
@@ -166,13 +153,9 @@ bool CTimerDlg::OnInitDialog() {
     m_btnExit->hide();
     m_btnHome->hide();
 
-    for (const auto& [pButton, pictures] : m_mapPictures) {
-        pButton->setIcon(pictures.hIcon);
-    }
-
     SetControlFont(m_stcName, 24, LoadText(TextId::LabelFont), 1, false);
     SetControlFont(m_stcTime, 30, LoadText(TextId::LabelFont), 1, false);
-    SetMenuChecks(g_nLanguage);
+    m_pMenuMore->SetLanguageChecks(g_nLanguage);
 
     m_btnReset->setToolTip(LoadText(TextId::ResetTip));
     m_btnSettings->setToolTip(LoadText(TextId::SettingsTip));
@@ -247,25 +230,16 @@ void CTimerDlg::WriteSettings() {
     m_engine.Settings().WriteSettings();
 }
 
-QAction* CTimerDlg::MenuCommand(int nCommandId) const {
-    return m_menuMore->findChild<QAction*>(QString::number(nCommandId));
-}
-
-void CTimerDlg::SetMenuChecks(int nLanguage) {
-    if (nLanguage != LanguageChinese && nLanguage != LanguageEnglish) {
-        return;
-    }
-    MenuCommand(ID_MENU_CHINESE)->setChecked(nLanguage == LanguageChinese);
-    MenuCommand(ID_MENU_ENGLISH)->setChecked(nLanguage == LanguageEnglish);
+QMenu* CTimerDlg::MoreMenu() const {
+    return m_pMenuMore->Menu();
 }
 
 QPoint CTimerDlg::MoreMenuPosition() const {
-    const QPoint ptBottomLeft = m_btnMore->mapToGlobal(QPoint(0, m_btnMore->height()));
-    return ptBottomLeft - QPoint(kMenuOffsetX, 0);
+    return CMoreMenu::PositionBelow(m_btnMore);
 }
 
 void CTimerDlg::OnMore() {
-    m_menuMore->exec(MoreMenuPosition());
+    m_pMenuMore->ExecBelow(m_btnMore);
 }
 
 void CTimerDlg::OnExit() {
@@ -327,9 +301,6 @@ void CTimerDlg::EnableCommands() {
     m_btnSettings->setEnabled(bFree && !m_bRunningLook);
     m_btnDonate->setEnabled(bFree);
     m_btnMore->setEnabled(bFree);
-    for (QPushButton* pButton : {m_btnReset, m_btnSettings, m_btnDonate}) {
-        ShowButtonPicture(pButton, pButton->underMouse());
-    }
 }
 
 void CTimerDlg::MakeWayForAlert() {
@@ -368,37 +339,9 @@ void CTimerDlg::OnLanguageEnglish() {
 void CTimerDlg::ChooseLanguage(int nLanguage) {
     // Stored for the next start; this run keeps its language.
     WriteLanguageSetting(m_services.rRegistry, m_services.rMessageBox, nLanguage);
-    SetMenuChecks(nLanguage);
+    m_pMenuMore->SetLanguageChecks(nLanguage);
     ShowMessage(m_services.rMessageBox, TextId::MsgLanguageSet, TextId::CaptionNotice,
                 MB_ICONINFORMATION);
-}
-
-bool CTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    auto* pButton = qobject_cast<QPushButton*>(pWatched);
-    if (pButton != nullptr &&
-        (pEvent->type() == QEvent::Enter || pEvent->type() == QEvent::Leave)) {
-        ShowButtonPicture(pButton, pEvent->type() == QEvent::Enter);
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
-}
-
-void CTimerDlg::ShowButtonPicture(QPushButton* pButton, bool bHover) {
-    const auto it = m_mapPictures.find(pButton);
-    if (it == m_mapPictures.end()) {
-        return;
-    }
-    const CButtonPictures& pictures =
-        pButton == m_btnStart && m_bRunningLook ? m_picStop : it->second;
-    if (m_bRunningLook && !pictures.hIconOff.isNull()) {
-        pButton->setIcon(pictures.hIconOff);
-    } else if (bHover && pButton->isEnabled() && !pictures.hIconHover.isNull()) {
-        pButton->setIcon(pictures.hIconHover);
-    } else {
-        pButton->setIcon(pictures.hIcon);
-    }
-    if (pButton == m_btnStart) {
-        pButton->setToolTip(LoadText(m_bRunningLook ? TextId::StopTip : TextId::StartTip));
-    }
 }
 
 void CTimerDlg::OnWindowTimer(int nIDEvent) {
@@ -507,27 +450,20 @@ void CTimerDlg::DrawHeldRing() {
 }
 
 void CTimerDlg::ShowIdleLook() {
-    m_bRunningLook = false;
-    for (QPushButton* pButton : {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate}) {
-        pButton->setEnabled(true);
-        ShowButtonPicture(pButton, pButton->underMouse());
-    }
-    for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
-        MenuCommand(nId)->setEnabled(true);
-    }
-    EnableCommands();
+    ShowLook(false);
 }
 
 void CTimerDlg::ShowRunningLook() {
-    m_bRunningLook = true;
-    m_btnReset->setEnabled(false);
-    m_btnSettings->setEnabled(false);
-    for (QPushButton* pButton : {m_btnStart, m_btnReset, m_btnSettings}) {
-        ShowButtonPicture(pButton, pButton->underMouse());
+    ShowLook(true);
+}
+
+void CTimerDlg::ShowLook(bool bRunning) {
+    m_bRunningLook = bRunning;
+    for (CPictureButton* pButton : {m_btnStart, m_btnReset, m_btnSettings}) {
+        pButton->SetAlternate(bRunning);
     }
-    for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
-        MenuCommand(nId)->setEnabled(false);
-    }
+    m_btnStart->setToolTip(LoadText(bRunning ? TextId::StopTip : TextId::StartTip));
+    m_pMenuMore->SetRunning(bRunning);
     EnableCommands();
 }
 

@@ -2,14 +2,15 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <map>
 #include <memory>
 
 #include "core/countdown_engine.h"
 #include "core/countdown_view.h"
+#include "countdown/more_menu.h"
 #include "countdown/timer_services.h"
 
 class CAlertSound;
+class CPictureButton;
 class CMessageQueue;
 class CPopupSlides;
 class CProgressRing;
@@ -28,12 +29,6 @@ constexpr int IDC_DONATE = 1003;
 constexpr int IDC_EXIT = 1004;
 constexpr int IDC_HOME = 1005;
 constexpr int IDC_MORE = 1008;
-constexpr int ID_MENU_SETTINGS = 32775;
-constexpr int ID_MENU_HOME_PAGE = 32776;
-constexpr int ID_MENU_ABOUT = 32777;
-constexpr int ID_MENU_EXIT = 32778;
-constexpr int ID_MENU_CHINESE = 32784;
-constexpr int ID_MENU_ENGLISH = 32785;
 
 // The window's outer size, frame included.
 constexpr int kMainWindowWidth = 390;
@@ -77,12 +72,11 @@ class CTimerDlg : public QDialog, public ICountdownView {
     // Escape, as QDialog's own slot, which stays open to every caller.
     void reject() override;
 
-    QMenu* MoreMenu() const { return m_menuMore; }
+    QMenu* MoreMenu() const;
     // Where the more menu opens, in screen coordinates.
     QPoint MoreMenuPosition() const;
 
   protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
@@ -120,20 +114,9 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void ShowError(unsigned nMessageId) override;
 
   private:
-    // The pictures of one face of a picture button: normal, under the pointer, and greyed out
-    // in the running look. A null hover or off picture means the normal one stays.
-    struct CButtonPictures {
-        QIcon hIcon;
-        QIcon hIconHover;
-        QIcon hIconOff;
-    };
-
     void UpdateInactive();
     QLabel* LabelControl(Label label) const;
-    QAction* MenuCommand(int nCommandId) const;
-    void LoadButtonPictures(const std::map<int, QWidget*>& mapControls);
-    void ShowButtonPicture(QPushButton* pButton, bool bHover);
-    void SetMenuChecks(int nLanguage);
+    void ShowLook(bool bRunning);
     // Runs a side dialog that leaves the start/stop button usable; the other commands wait
     // until it is closed, as they would behind a modal one.
     int RunBeside(int (ITimerDialogs::*pfnRun)(QWidget*));
@@ -163,22 +146,22 @@ class CTimerDlg : public QDialog, public ICountdownView {
     int m_nSideDialogs = 0;  // side dialogs open beside the window
 
     QIcon m_hIconApp;
-    std::map<QPushButton*, CButtonPictures> m_mapPictures;
-    CButtonPictures m_picStop;  // the start button's face while a countdown runs
     bool m_bRunningLook = false;
+    // What the language module's layout of the window lacks; empty when it is whole.
+    QString m_strLayoutFault;
 
-    QMenu* m_menuMore = nullptr;
+    CMoreMenu* m_pMenuMore = nullptr;
     std::unique_ptr<CPopupSlides> m_pSlides;
 
     QLabel* m_stcName = nullptr;
     QLabel* m_stcTime = nullptr;
-    QPushButton* m_btnStart = nullptr;
-    QPushButton* m_btnReset = nullptr;
-    QPushButton* m_btnSettings = nullptr;
-    QPushButton* m_btnDonate = nullptr;
-    QPushButton* m_btnExit = nullptr;
-    QPushButton* m_btnHome = nullptr;
-    QPushButton* m_btnMore = nullptr;
+    CPictureButton* m_btnStart = nullptr;
+    CPictureButton* m_btnReset = nullptr;
+    CPictureButton* m_btnSettings = nullptr;
+    CPictureButton* m_btnDonate = nullptr;
+    CPictureButton* m_btnExit = nullptr;
+    CPictureButton* m_btnHome = nullptr;
+    CPictureButton* m_btnMore = nullptr;
 
     // The engine's timers.
     std::unique_ptr<IRepeatingTimer> m_pCountdownTimer;

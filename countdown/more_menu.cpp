@@ -1,0 +1,65 @@
+#include "countdown/more_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include "text/language.h"
+#include "ui/resources.h"
+
+namespace {
+constexpr unsigned kMenuMore = 173;
+// The menu's right part lies under the button.
+constexpr int kMenuOffsetX = 137;
+constexpr int kAllCommands[] = {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT,
+                                ID_MENU_EXIT,     ID_MENU_CHINESE,   ID_MENU_ENGLISH};
+}  // namespace
+
+CMoreMenu::CMoreMenu(QWidget* pOwner) : QObject(pOwner), m_pMenu(LoadMenu(kMenuMore, 0, pOwner)) {
+    // Only the language items carry check marks.
+    for (int nId : {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT, ID_MENU_EXIT}) {
+        if (QAction* pCommand = Command(nId)) {
+            pCommand->setCheckable(false);
+        }
+    }
+}
+
+QAction* CMoreMenu::Command(int nCommandId) const {
+    return m_pMenu != nullptr ? m_pMenu->findChild<QAction*>(QString::number(nCommandId)) : nullptr;
+}
+
+QString CMoreMenu::MissingText() const {
+    QStringList arrMissing;
+    for (int nId : kAllCommands) {
+        if (Command(nId) == nullptr) {
+            arrMissing << QString::number(nId);
+        }
+    }
+    return arrMissing.isEmpty() ? QString()
+                                : QStringLiteral("Menu %1 lacks command %2.")
+                                      .arg(kMenuMore)
+                                      .arg(arrMissing.join(QStringLiteral(", ")));
+}
+
+void CMoreMenu::SetLanguageChecks(int nLanguage) {
+    if (nLanguage != LanguageChinese && nLanguage != LanguageEnglish) {
+        return;
+    }
+    Command(ID_MENU_CHINESE)->setChecked(nLanguage == LanguageChinese);
+    Command(ID_MENU_ENGLISH)->setChecked(nLanguage == LanguageEnglish);
+}
+
+void CMoreMenu::SetRunning(bool bRunning) {
+    for (int nId : {ID_MENU_SETTINGS, ID_MENU_CHINESE, ID_MENU_ENGLISH}) {
+        Command(nId)->setEnabled(!bRunning);
+    }
+}
+
+QPoint CMoreMenu::PositionBelow(const QWidget* pButton) {
+    const QPoint ptBottomLeft = pButton->mapToGlobal(QPoint(0, pButton->height()));
+    return ptBottomLeft - QPoint(kMenuOffsetX, 0);
+}
+
+void CMoreMenu::ExecBelow(const QWidget* pButton) {
+    m_pMenu->exec(PositionBelow(pButton));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// The command ids of the main window's more menu.
+constexpr int ID_MENU_SETTINGS = 32775;
+constexpr int ID_MENU_HOME_PAGE = 32776;
+constexpr int ID_MENU_ABOUT = 32777;
+constexpr int ID_MENU_EXIT = 32778;
+constexpr int ID_MENU_CHINESE = 32784;
+constexpr int ID_MENU_ENGLISH = 32785;
+
+// The main window's more menu, as the active module lays it out: its commands, the check marks
+// on the language items, and what of it a running countdown leaves usable.
+class CMoreMenu final : public QObject {
+    Q_OBJECT
+
+  public:
+    // The menu belongs to pOwner.
+    explicit CMoreMenu(QWidget* pOwner);
+
+    QMenu* Menu() const { return m_pMenu; }
+    // Null when the module's menu lacks the command.
+    QAction* Command(int nCommandId) const;
+    // What the module's menu lacks of the commands above, for a message; empty when nothing.
+    QString MissingText() const;
+    // Marks the language chosen; any other value leaves the marks as they are.
+    void SetLanguageChecks(int nLanguage);
+    // While a countdown runs, its settings and the language stay as they are.
+    void SetRunning(bool bRunning);
+    // Where the menu opens below the more button, in screen coordinates.
+    static QPoint PositionBelow(const QWidget* pButton);
+    void ExecBelow(const QWidget* pButton);
+
+  private:
+    QMenu* m_pMenu;
+};
