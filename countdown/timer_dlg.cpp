@@ -147,7 +147,7 @@ CTimerDlg::~CTimerDlg() {
     }
     // The slides call into this window until they have stopped.
     m_pSlides.reset();
-    // Waits for a sound still playing, while the window it reports to is whole.
+    // Stops a sound still playing, while the window it reports to is whole.
     m_pPlayer.reset();
     m_pSoundChecker.reset();
 }
@@ -193,7 +193,7 @@ bool CTimerDlg::OnInitDialog() {
     EnterIdle();
     m_pRing->Draw(360.0f);
     if (m_services.pfnMakePlayer) {
-        m_pPlayer = m_services.pfnMakePlayer(this);
+        m_pPlayer = m_services.pfnMakePlayer(this, [this] { OnPlayerEvent(); });
     }
     m_pSlides = std::make_unique<CPopupSlides>(this, *this);
     return true;
@@ -404,18 +404,10 @@ bool CTimerDlg::event(QEvent* pEvent) {
     const QEvent::Type type = pEvent->type();
     if (type == WM_NOTIFY_CLICKED) {
         OnNotifyClicked();
-    } else if (type == WM_PLAYER_EVENT) {
-        OnPlayerEvent();
     } else if (type == WM_NOTIFY_SHOWN) {
         OnNotifyShown();
     } else if (type == WM_NOTIFY_HIDDEN) {
         OnNotifyHidden();
-    } else if (type == WM_SOUND_CHECKED) {
-        SoundCheck result = SoundCheck::Playable;
-        QString strPath;
-        while (m_pSoundChecker && m_pSoundChecker->TakeResult(result, strPath)) {
-            OnSoundChecked(result, strPath);
-        }
     } else {
         return QDialog::event(pEvent);
     }
@@ -580,7 +572,7 @@ bool CTimerDlg::KillWindowTimer(int nHandle) {
 }
 
 bool CTimerDlg::OpenSound(const QString& strPath) {
-    return m_pPlayer && m_pPlayer->Open(strPath) != 0;
+    return m_pPlayer && m_pPlayer->Open(strPath);
 }
 
 void CTimerDlg::PrepareSound(const QString& strPath) {
@@ -597,7 +589,9 @@ void CTimerDlg::CheckSound(const QString& strPath) {
     }
     // Its thread is started with the first sound countdown, not with the program.
     if (!m_pSoundChecker) {
-        m_pSoundChecker = std::make_unique<CSoundChecker>(this, m_services.pfnCheckSound);
+        m_pSoundChecker = std::make_unique<CSoundChecker>(
+            this, m_services.pfnCheckSound,
+            [this](SoundCheck result, const QString& strPath) { OnSoundChecked(result, strPath); });
     }
     m_pSoundChecker->Start(strPath);
 }
