@@ -47,7 +47,7 @@ struct CMusicPlayer::SCore {
         unsigned nPlay;
     };
     std::deque<SCall> arrCalls;
-    unsigned nAbandon = 0;  // moved on by whatever makes an open or an ending under way moot
+    unsigned nStops = 0;  // counts the Stops, which make the report of an ending under way moot
     bool bQuit = false;
     bool bNotifying = true;  // the owner is there to be told
     std::deque<long> arrEvents;
@@ -61,10 +61,9 @@ struct CMusicPlayer::SCore {
     std::function<void(GstBus*)> fnBusProbe;
 
     // Only the player's thread touches these.
-    bool bOpened = false;  // the last open was accepted
-    bool bReady = false;   // prerolled by the last open, neither played nor stopped since
-    // The last open was refused and the owner told, or given up: a Play has nothing to report.
-    bool bRefusalReported = false;
+    bool bOpened = false;           // the last open was accepted
+    bool bReady = false;            // prerolled by the last open, neither played nor stopped since
+    bool bRefusalReported = false;  // the last open was refused, and the owner told
     QString strOpened;
 
     // Under the lock. The event is in the queue before the owner hears of it, or the owner may
@@ -148,9 +147,9 @@ GstBusSyncReply CMusicPlayer::SCore::OnBusMessage(GstBus* pBus, GstMessage* pMes
                 // The end is told once the sink's buffer has been heard too; a stop meanwhile
                 // makes the report moot, and is not kept waiting for it.
                 std::unique_lock lock(pCore->mutex);
-                const unsigned nAbandon = pCore->nAbandon;
+                const unsigned nStops = pCore->nStops;
                 if (!pCore->cvWork.wait_for(lock, kSinkBufferTime, [&] {
-                        return pCore->nAbandon != nAbandon || pCore->bQuit;
+                        return pCore->nStops != nStops || pCore->bQuit;
                     })) {
                     pCore->QueueLocked(pCore, EC_COMPLETE);
                 }
@@ -275,13 +274,11 @@ void CMusicPlayer::SCore::OpenNow(const Ptr& pSelf, const QString& strPath) {
     }
     g_object_set(pGraph, "uri", pszUri, nullptr);
     g_free(pszUri);
-    unsigned nAbandonAtStart = 0;
     {
         std::lock_guard lock(mutex);
         bOpening = true;
         bOpenFailed = false;
         bPrerolled = false;
-        nAbandonAtStart = nAbandon;
     }
     // Into an output that talks to a sound server this takes as long as the server does.
     const GstStateChangeReturn result = gst_element_set_state(pGraph, GST_STATE_PAUSED);
@@ -291,20 +288,18 @@ void CMusicPlayer::SCore::OpenNow(const Ptr& pSelf, const QString& strPath) {
     {
         std::unique_lock lock(mutex);
         if (result == GST_STATE_CHANGE_ASYNC) {
-            // A stop, another file or the player's end need not wait for the preroll.
-            bDone = cvWork.wait_for(lock, kOpenTimeout, [&] {
-                return bPrerolled || bOpenFailed || nAbandon != nAbandonAtStart || bQuit;
-            });
+            // The player's end need not wait for the preroll. Every call made before it is
+            // carried out in its turn, so that the owner hears of each file it opened.
+            bDone = cvWork.wait_for(lock, kOpenTimeout,
+                                    [&] { return bPrerolled || bOpenFailed || bQuit; });
         }
-        bAbandoned = nAbandon != nAbandonAtStart || bQuit;
+        bAbandoned = bQuit;
         bFailed = !bDone || bOpenFailed || result == GST_STATE_CHANGE_FAILURE;
         // A file that prerolled is played from here on, and its errors are the owner's.
         bOpening = false;
     }
     if (bAbandoned) {
-        // Whatever abandoned it closes the player next; a Play queued before that has nothing
-        // to report.
-        bRefusalReported = true;
+        // The player is going: nobody is told, and its thread closes everything next.
         return;
     }
     if (bFailed) {
@@ -395,11 +390,11 @@ CMusicPlayer::~CMusicPlayer() {
     Release();
 }
 
-void CMusicPlayer::Post(Call call, const QString& strPath, bool bAbandonOpen) {
+void CMusicPlayer::Post(Call call, const QString& strPath) {
     {
         std::lock_guard lock(m_pCore->mutex);
-        if (bAbandonOpen) {
-            ++m_pCore->nAbandon;
+        if (call == Call::Stop) {
+            ++m_pCore->nStops;
         }
         m_pCore->arrCalls.push_back(SCore::SCall{call, strPath, m_nPlays});
     }
@@ -410,33 +405,26 @@ bool CMusicPlayer::Open(const QString& strPath) {
     if (m_bReleased) {
         return false;
     }
-    // The same file again, as the alert opens the sound it opened ahead: its open under way is
-    // not given up, so that it is ready as soon as can be.
-    const bool bSame = m_bFresh && strPath == m_strLastOpen;
-    m_strLastOpen = strPath;
-    m_bFresh = true;
-    Post(Call::Open, strPath, !bSame);
+    Post(Call::Open, strPath);
     return true;
 }
 
 bool CMusicPlayer::Play() {
     m_bPlaying = true;
-    m_bFresh = false;
     if (m_bReleased) {
         return false;
     }
     ++m_nPlays;
-    Post(Call::Play, QString(), false);
+    Post(Call::Play, QString());
     return true;
 }
 
 bool CMusicPlayer::Stop() {
     m_bPlaying = false;
-    m_bFresh = false;
     if (m_bReleased) {
         return false;
     }
-    Post(Call::Stop, QString(), true);
+    Post(Call::Stop, QString());
     return true;
 }
 

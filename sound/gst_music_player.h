@@ -59,13 +59,11 @@ class CMusicPlayer final : public IMusicPlayer {
   private:
     struct SCore;
     enum class Call { Open, Play, Stop };
-    void Post(Call call, const QString& strPath, bool bAbandonOpen);
+    void Post(Call call, const QString& strPath);
 
     std::shared_ptr<SCore> m_pCore;
     bool m_bPlaying = false;
     bool m_bReleased = false;
-    QString m_strLastOpen;  // the file of the last Open
-    bool m_bFresh = false;  // no Play or Stop since that Open
     unsigned m_nPlays = 0;  // counts the Plays, so that a wait knows which playback it is for
 };
 
