@@ -19,6 +19,7 @@
 #include "countdown/timer_dlg.h"
 #include "display/notify_dlg.h"
 #include "icon_probe.h"
+#include "platform/window_message.h"
 #include "platform/window_system.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
