@@ -5,7 +5,8 @@
 //   gui_stall PROGRAM_FOLDER [RUNS [blocking]]
 //
 // PROGRAM_FOLDER holds the six sounds; 3 runs by default. "blocking" runs the sound on the
-// window's own thread, as the settings dialog's preview does, for comparison.
+// settings dialog's player instead, which loads the sound module ahead, for comparison; it once
+// opened sounds on the window's own thread, and no longer does.
 
 #include <QApplication>
 #include <QElapsedTimer>

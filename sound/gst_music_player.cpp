@@ -81,7 +81,7 @@ struct CMusicPlayer::SCore {
             return;
         }
         arrEvents.push_back(lEventCode);
-        if (pContext == nullptr) {
+        if (pContext == nullptr || !fnEventQueued) {
             return;
         }
         // Posted while the owner is known to be there; run on its thread, where it can only go

@@ -94,6 +94,9 @@ void CModulePlayer::Make(const SCall& call) {
 
 void CModulePlayer::Report(long lEventCode) {
     m_arrEvents.push_back(lEventCode);
+    if (m_pContext == nullptr || !m_fnEventQueued) {
+        return;
+    }
     QMetaObject::invokeMethod(
         m_pContext,
         [pLoad = m_pLoad, fnEventQueued = m_fnEventQueued] {
