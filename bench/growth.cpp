@@ -113,21 +113,21 @@ bool ServeUntil(Condition condition, int nMs = 20000) {
 // streaming to the sound server.
 constexpr int kPlayingMs = 250;
 
-// The program's player on GStreamer, counting the sounds it has set playing and stopped: the
-// alert player runs it on a thread of its own, and a cycle's playing time begins, and the cycle
-// ends, only when that thread has done so.
+// The program's player on GStreamer, counting the sounds it has been told to play and to stop.
+// It does either on a thread of its own, shortly after.
 class CCountedPlayer final : public IMusicPlayer {
   public:
-    CCountedPlayer(QObject* pNotifyWnd, std::atomic<int>& nPlays, std::atomic<int>& nStops)
-        : m_player(pNotifyWnd), m_nPlays(nPlays), m_nStops(nStops) {}
-    int Open(const QString& strPath) override { return m_player.Open(strPath); }
+    CCountedPlayer(QObject* pContext, std::function<void()> fnEventQueued, std::atomic<int>& nPlays,
+                   std::atomic<int>& nStops)
+        : m_player(pContext, std::move(fnEventQueued)), m_nPlays(nPlays), m_nStops(nStops) {}
+    bool Open(const QString& strPath) override { return m_player.Open(strPath); }
     bool Play() override {
         const bool bPlaying = m_player.Play();
         ++m_nPlays;
         return bPlaying;
     }
-    int Stop() override {
-        const int nStopped = m_player.Stop();
+    bool Stop() override {
+        const bool nStopped = m_player.Stop();
         ++m_nStops;
         return nStopped;
     }
@@ -193,8 +193,7 @@ class CWindowCycles {
             std::fprintf(stderr, "the alert did not stop\n");
             return false;
         }
-        // The alert player stops the sound on its own thread; a cycle ends once it has, so that
-        // no figure is taken halfway through a stop.
+        // The player stops the sound on its own thread, at once.
         if (!ServeUntil([&] { return m_nStops.load() > nStopsBefore; })) {
             std::fprintf(stderr, "the alert sound did not stop\n");
             return false;
@@ -205,11 +204,12 @@ class CWindowCycles {
     int NotPlayable() const { return m_nNotPlayable.load(); }
 
   private:
-    // The program's alert player, around a player that notes each sound it has started.
+    // The program's player, noting each sound it has started.
     MusicPlayerFactory MakePlayerFactory() {
-        return [this](QObject* pNotifyWnd) -> std::unique_ptr<IMusicPlayer> {
-            return std::make_unique<CAlertPlayer>(
-                pNotifyWnd, std::make_unique<CCountedPlayer>(pNotifyWnd, m_nPlays, m_nStops));
+        return [this](QObject* pContext,
+                      std::function<void()> fnEventQueued) -> std::unique_ptr<IMusicPlayer> {
+            return std::make_unique<CCountedPlayer>(pContext, std::move(fnEventQueued), m_nPlays,
+                                                    m_nStops);
         };
     }
     // The program's check, counted.
@@ -239,20 +239,20 @@ class CWindowCycles {
 class CPlayerCycles {
   public:
     explicit CPlayerCycles(const QString& strSound) : m_strSound(strSound) {}
-    bool Ready() { return m_player.Init() == 1; }
+    bool Ready() { return true; }
     bool RunOne() {
-        if (m_player.Open(m_strSound) != 1 || !m_player.Play()) {
+        if (!m_player.Open(m_strSound) || !m_player.Play()) {
             std::fprintf(stderr, "the sound did not open\n");
             return false;
         }
         ServeFor(kPlayingMs);
-        return m_player.Stop() == 1;
+        return m_player.Stop();
     }
     int NotPlayable() const { return 0; }
 
   private:
     QString m_strSound;
-    CMusicPlayer m_player{nullptr};
+    CMusicPlayer m_player{nullptr, {}};
 };
 
 template <typename Cycles>

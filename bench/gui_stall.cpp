@@ -10,7 +10,8 @@
 //   gui_stall PROGRAM_FOLDER [RUNS [blocking|silent]]
 //
 // PROGRAM_FOLDER holds the six sounds; 3 runs of each kind by default. "blocking" runs the main
-// window's sound on its own thread, as the settings dialog's preview does, for comparison.
+// window's sound on the settings dialog's player instead, which loads the sound module ahead, for
+// comparison.
 // "silent" puts a sound server in place of the real one that takes every connection and never
 // answers, as a hung one does. The last line gives the longest stall overall and for each kind.
 

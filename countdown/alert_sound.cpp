@@ -1,23 +1,20 @@
 #include "countdown/alert_sound.h"
 
-#include <QEvent>
-
 #include "core/countdown_engine.h"
-#include "platform/window_message.h"
 #include "sound/sound_checker.h"
 
 CAlertSound::CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfnMakePlayer,
                          SoundCheckFunction pfnCheckSound, QObject* pParent)
     : QObject(pParent), m_rEngine(engine), m_pfnCheckSound(std::move(pfnCheckSound)) {
     if (pfnMakePlayer) {
-        m_pPlayer = pfnMakePlayer(this);
+        m_pPlayer = pfnMakePlayer(this, [this] { m_rEngine.OnPlayerEvent(); });
     }
 }
 
 CAlertSound::~CAlertSound() = default;
 
 bool CAlertSound::Open(const QString& strPath) {
-    return m_pPlayer && m_pPlayer->Open(strPath) != 0;
+    return m_pPlayer && m_pPlayer->Open(strPath);
 }
 
 void CAlertSound::Play() {
@@ -46,23 +43,10 @@ void CAlertSound::Check(const QString& strPath) {
     }
     // Its thread is started with the first sound countdown, not with the program.
     if (!m_pSoundChecker) {
-        m_pSoundChecker = std::make_unique<CSoundChecker>(this, m_pfnCheckSound);
+        m_pSoundChecker = std::make_unique<CSoundChecker>(
+            this, m_pfnCheckSound, [this](SoundCheck result, const QString& strPath) {
+                m_rEngine.OnSoundChecked(result, strPath);
+            });
     }
     m_pSoundChecker->Start(strPath);
-}
-
-bool CAlertSound::event(QEvent* pEvent) {
-    if (pEvent->type() == WM_PLAYER_EVENT) {
-        m_rEngine.OnPlayerEvent();
-        return true;
-    }
-    if (pEvent->type() == WM_SOUND_CHECKED) {
-        SoundCheck result = SoundCheck::Playable;
-        QString strPath;
-        while (m_pSoundChecker && m_pSoundChecker->TakeResult(result, strPath)) {
-            m_rEngine.OnSoundChecked(result, strPath);
-        }
-        return true;
-    }
-    return QObject::event(pEvent);
 }

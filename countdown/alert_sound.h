@@ -11,7 +11,7 @@ class CCountdownEngine;
 class CSoundChecker;
 
 // The main window's alert sound: its player, and the check that it will be heard. What they
-// report goes to the engine.
+// report reaches the engine from the event loop, never from inside one of its steps.
 class CAlertSound final : public QObject {
     Q_OBJECT
 
@@ -30,9 +30,6 @@ class CAlertSound final : public QObject {
     // The answer goes to the engine's OnSoundChecked; a check asked for anew drops the answer
     // of one still running.
     void Check(const QString& strPath);
-
-  protected:
-    bool event(QEvent* pEvent) override;
 
   private:
     CCountdownEngine& m_rEngine;

@@ -22,7 +22,6 @@
 #include "display/notify_slider.h"
 #include "display/progress_ring.h"
 #include "platform/message_box.h"
-#include "platform/window_message.h"
 #include "platform/window_system.h"
 #include "text/language.h"
 #include "text/message.h"

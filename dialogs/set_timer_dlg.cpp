@@ -11,7 +11,6 @@
 #include "core/alert_type.h"
 #include "core/sound_library.h"
 #include "platform/message_box.h"
-#include "platform/window_message.h"
 #include "text/language.h"
 #include "text/message.h"
 #include "text/text_ids.h"
@@ -88,12 +87,12 @@ CSetTimerDlg::CSetTimerDlg(IMessageBox& rMessageBox, const MusicPlayerFactory& p
     connect(m_radioNotify, &QRadioButton::clicked, this, &CSetTimerDlg::OnNotifyAlert);
 
     if (pfnMakePlayer) {
-        m_pPlayer = pfnMakePlayer(this);
+        m_pPlayer = pfnMakePlayer(this, [this] { OnPlayerEvent(); });
     }
 }
 
 CSetTimerDlg::~CSetTimerDlg() {
-    // A dialog never ended still may be previewing; the player's release would wait for it.
+    // A dialog never ended still may be previewing.
     StopPreview();
     m_pPlayer.reset();
 }
@@ -184,8 +183,9 @@ void CSetTimerDlg::OnPreviewButton() {
         return;
     }
     TakeSelection();
-    // A file the back end refuses is not played: Play would start whatever was opened before.
-    if (m_pPlayer->Open(m_strSoundPath) == 0) {
+    // A file the back end refuses at once is not played: Play would start whatever was opened
+    // before. One it refuses later ends the preview as a failed playback does.
+    if (!m_pPlayer->Open(m_strSoundPath)) {
         return;
     }
     if (!m_pPlayer->Play()) {
@@ -273,14 +273,6 @@ void CSetTimerDlg::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         painter.drawImage(QPoint(kAlertPictureX, kAlertPictureY), picture);
     }
-}
-
-bool CSetTimerDlg::event(QEvent* pEvent) {
-    if (pEvent->type() == WM_PLAYER_EVENT) {
-        OnPlayerEvent();
-        return true;
-    }
-    return QDialog::event(pEvent);
 }
 
 void CSetTimerDlg::ShowPreviewFace() {

@@ -48,8 +48,7 @@ class CSetTimerDlg : public QDialog {
     void OnSoundAlert();
     void OnNotifyAlert();
 
-    // Every way of ending the dialog passes here; a preview must not outlive it, or releasing
-    // the player would hold the caller until the sound has played out.
+    // Every way of ending the dialog passes here; a preview must not outlive it.
     void done(int nResult) override;
 
     // 1 while a preview that the back end accepted is playing.
@@ -60,7 +59,6 @@ class CSetTimerDlg : public QDialog {
     int m_nAlertType = 0;    // AlertSound (1) or AlertNotify (2)
 
   protected:
-    bool event(QEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 

@@ -1,64 +1,74 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 #include "sound/music_player.h"
-#include "sound/sound_module.h"
 
 class QObject;
 
-// A player from the sound module, which it loads when it is first needed. Without the module
-// every file is refused, as a file no decoder takes would be, so the owner tells the user the
-// same way. Calls come from one thread at a time; GetNextEvent may come from the owner's thread
-// meanwhile.
+// A player from the sound module, which it loads on a thread of its own when it is first
+// needed. The calls made until the module is there are kept and made on its player once it has
+// come. Without the module every file is refused, as a file no decoder takes would be, so the
+// owner tells the user the same way.
 class CModulePlayer final : public IMusicPlayer {
   public:
     enum class Loading {
-        AtFirstOpen,   // by the first Open, on the thread that calls it
-        AheadOnThread  // at once, on a thread of its own; the first call waits for it
+        AtFirstOpen,  // from the first Open
+        Ahead         // from the start
     };
 
-    CModulePlayer(QObject* pNotifyWnd, QString strModuleFile, Loading loading);
-    // The module's player is destroyed here, waiting as long as its own destruction does.
+    CModulePlayer(QObject* pContext, std::function<void()> fnEventQueued, QString strModuleFile,
+                  Loading loading);
+    // Never waits for the load: a load still under way finishes by itself, unheard.
     ~CModulePlayer() override;
     CModulePlayer(const CModulePlayer&) = delete;
     CModulePlayer& operator=(const CModulePlayer&) = delete;
 
-    // 0 also when the module cannot be loaded. A failed load is not tried again.
-    int Open(const QString& strPath) override;
+    // False once the module is known to be unusable; until it has come, a file it cannot play
+    // is reported as EC_ERRORABORT.
+    bool Open(const QString& strPath) override;
     bool Play() override;
-    int Stop() override;
+    bool Stop() override;
+    // This player's own reports first, then those of the module's player.
     bool GetNextEvent(long& lEventCode) override;
     bool IsPlaying() const override { return m_bPlaying; }
 
-    // Whether the module was loaded and gave a player; waits for a load under way.
-    bool HasModulePlayer();
+    // Whether the module was loaded and gave a player; never waits.
+    bool HasModulePlayer() const { return m_pInner != nullptr; }
 
   private:
-    // The module's player, loading the module first if that has not been tried yet; null when
-    // it cannot be had.
-    IMusicPlayer* Inner();
-    void LoadNow();
-    void WaitForLoad();
+    struct SLoad;
+    enum class State { NotStarted, Loading, Ready, Unusable };
+    enum class Call { Open, Play, Stop };
+    struct SCall {
+        Call call;
+        QString strPath;
+    };
 
-    QObject* m_hNotifyWnd = nullptr;
-    CSoundModule m_module;
+    void StartLoading();
+    void OnLoaded(bool bLoaded);
+    void Make(const SCall& call);
+    void Report(long lEventCode);
+
+    QObject* m_pContext = nullptr;
+    std::function<void()> m_fnEventQueued;
+    // Shared with the loading thread, which may outlive the player.
+    std::shared_ptr<SLoad> m_pLoad;
+    State m_state = State::NotStarted;
     bool m_bPlaying = false;
-    bool m_bTried = false;  // a load has been tried; it is not tried again
+    bool m_bRefusalReported = false;  // the last Open was refused, and the owner told
+    std::vector<SCall> m_arrPending;  // calls made before the module came
+    std::deque<long> m_arrEvents;
+    // Its code lives in the module, which stays loaded for good.
     std::unique_ptr<IMusicPlayer> m_pInner;
-    // The same player, for GetNextEvent on the owner's thread while another call makes it.
-    std::atomic<IMusicPlayer*> m_pShared = nullptr;
-
-    std::once_flag m_loadJoined;
-    // Last, so that everything it touches exists before it starts.
-    std::thread m_loadThread;
 };
 
 // The program's player maker for the settings dialog: a player on GStreamer, made by the sound
-// module, which it starts loading on a thread of its own at once (see CModulePlayer). Made by
+// module, which it starts loading at once (see CModulePlayer). Made by
 // the program, not by the module.
-std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pNotifyWnd);
+std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pContext,
+                                                 std::function<void()> fnEventQueued);

@@ -8,23 +8,28 @@
 
 class QObject;
 
-// Plays one sound file at a time for one owner. Whenever it has queued an event it posts
-// WM_PLAYER_EVENT to the owner, which then drains the queue with GetNextEvent.
+// Plays one sound file at a time for one owner, on the owner's thread, without ever holding it:
+// whatever the file, the sound server or the media library takes its time over is done
+// elsewhere, and its outcome reaches the owner as an event.
 class IMusicPlayer {
   public:
     virtual ~IMusicPlayer();
 
-    // 1 when the file can be played, 0 when it cannot be decoded or does not exist.
-    virtual int Open(const QString& strPath) = 0;
-    // Starts the opened sound; playing from then on, whatever the back end answers.
+    // Starts opening the file and returns at once. False only for a refusal known at once;
+    // a file refused later reaches the owner as EC_ERRORABORT.
+    virtual bool Open(const QString& strPath) = 0;
+    // Playing from then on, whatever the back end answers.
     virtual bool Play() = 0;
-    // Stops and rewinds; 1, and no longer playing, unless the back end refused.
-    virtual int Stop() = 0;
+    // Stops what plays at once and rewinds; never waits for the sound or the server.
+    virtual bool Stop() = 0;
     // Never waits; false when no event is queued.
     virtual bool GetNextEvent(long& lEventCode) = 0;
-    // From Play until a successful Stop, also after the sound has ended.
+    // From Play until Stop, also after the sound has ended.
     virtual bool IsPlaying() const = 0;
 };
 
-// Makes the player of an owner that is to receive its WM_PLAYER_EVENT notifications.
-using MusicPlayerFactory = std::function<std::unique_ptr<IMusicPlayer>(QObject* pNotifyWnd)>;
+// The owner hears that an event is queued through fnEventQueued, which the player calls on
+// pContext's thread from its event loop (a queued invoke on pContext), never after the player
+// has been destroyed. pContext outlives the player.
+using MusicPlayerFactory = std::function<std::unique_ptr<IMusicPlayer>(
+    QObject* pContext, std::function<void()> fnEventQueued)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/sound_check_result.h"
 #include "sound/sound_check_limits.h"
@@ -13,15 +14,15 @@ class QString;
 // built from this tree and runs inside the program, so the table may carry C++ types; anything
 // that changes it or IMusicPlayer takes the next version, under a new function name, so that a
 // program never mistakes a module left from another build for its own.
-inline constexpr std::uint32_t kSoundBackendVersion = 2;
-inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v2";
+inline constexpr std::uint32_t kSoundBackendVersion = 3;
+inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v3";
 
 struct SoundBackend {
     std::uint32_t nVersion;  // kSoundBackendVersion of the module's build
     std::uint32_t nSize;     // sizeof(SoundBackend) there
-    // A new player on GStreamer reporting to pNotifyWnd; the caller owns it. Null when none
-    // could be made.
-    IMusicPlayer* (*pfnMakePlayer)(QObject* pNotifyWnd);
+    // A new player on GStreamer that tells its owner of its events through fnEventQueued on
+    // pContext's thread; the caller owns it. Null when none could be made.
+    IMusicPlayer* (*pfnMakePlayer)(QObject* pContext, std::function<void()> fnEventQueued);
     // CheckSoundWillPlay, done on GStreamer, within the limits the program gives.
     SoundCheck (*pfnCheckSound)(const QString& strPath, const SoundCheckLimits& limits);
 };
@@ -33,5 +34,5 @@ inline constexpr char kSoundModuleFileName[] = "libvorlane_gst.so";
 
 extern "C" {
 // The module's entry; the table lives as long as the module stays loaded, which is for good.
-const SoundBackend* vorlane_sound_backend_v2();
+const SoundBackend* vorlane_sound_backend_v3();
 }

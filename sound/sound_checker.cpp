@@ -1,68 +1,89 @@
 #include "sound/sound_checker.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
-#include "platform/window_message.h"
+// What the checker shares with its thread, which may outlive it: a check held by a sound server
+// that never answers is left to end by itself.
+struct CSoundChecker::SShared {
+    SShared(QObject* pOwnerContext, SoundCheckFunction fnCheckSound,
+            std::function<void(SoundCheck, const QString&)> fnResult)
+        : pContext(pOwnerContext),
+          fnCheck(std::move(fnCheckSound)),
+          fnChecked(std::move(fnResult)) {}
 
-CSoundChecker::CSoundChecker(QObject* pNotifyWnd, SoundCheckFunction fnCheck)
-    : m_hNotifyWnd(pNotifyWnd), m_fnCheck(std::move(fnCheck)) {
-    m_worker = std::thread([this] { Run(); });
+    QObject* const pContext;
+    const SoundCheckFunction fnCheck;
+    const std::function<void(SoundCheck, const QString&)> fnChecked;
+
+    std::mutex mutex;
+    std::condition_variable cvStart;
+    unsigned nStarted = 0;  // counts the Starts; a check answers for the one it was begun for
+    unsigned nChecked = 0;  // the Start the thread has taken up last
+    QString strPending;
+    bool bQuit = false;  // the checker has gone; cleared never
+
+    static void Run(const std::shared_ptr<SShared>& pShared);
+};
+
+void CSoundChecker::SShared::Run(const std::shared_ptr<SShared>& pShared) {
+    std::unique_lock lock(pShared->mutex);
+    for (;;) {
+        pShared->cvStart.wait(
+            lock, [&] { return pShared->bQuit || pShared->nChecked != pShared->nStarted; });
+        if (pShared->bQuit) {
+            return;
+        }
+        // Starts made meanwhile are folded into the latest: only its answer is wanted.
+        const unsigned nStart = pShared->nStarted;
+        pShared->nChecked = nStart;
+        const QString strPath = pShared->strPending;
+        lock.unlock();
+        const SoundCheck result = pShared->fnCheck(strPath);
+        lock.lock();
+        if (pShared->bQuit || pShared->pContext == nullptr || nStart != pShared->nStarted) {
+            continue;
+        }
+        // Posted while the checker, and so its owner, is there; on the owner's thread, where
+        // the checker can go or start again only between calls, the check is made once more.
+        QMetaObject::invokeMethod(
+            pShared->pContext,
+            [pShared, nStart, result, strPath] {
+                {
+                    std::lock_guard guard(pShared->mutex);
+                    if (pShared->bQuit || nStart != pShared->nStarted) {
+                        return;
+                    }
+                }
+                pShared->fnChecked(result, strPath);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+CSoundChecker::CSoundChecker(QObject* pContext, SoundCheckFunction fnCheck,
+                             std::function<void(SoundCheck, const QString&)> fnChecked)
+    : m_pShared(std::make_shared<SShared>(pContext, std::move(fnCheck), std::move(fnChecked))) {
+    std::thread([pShared = m_pShared] { SShared::Run(pShared); }).detach();
 }
 
 CSoundChecker::~CSoundChecker() {
     {
-        std::lock_guard lock(m_mutex);
-        m_bQuit = true;
+        std::lock_guard lock(m_pShared->mutex);
+        m_pShared->bQuit = true;
     }
-    m_cvStart.notify_one();
-    m_worker.join();
+    m_pShared->cvStart.notify_all();
 }
 
 void CSoundChecker::Start(const QString& strPath) {
     {
-        std::lock_guard lock(m_mutex);
-        ++m_nStarted;
-        m_strPending = strPath;
-        m_bReady = false;
+        std::lock_guard lock(m_pShared->mutex);
+        ++m_pShared->nStarted;
+        m_pShared->strPending = strPath;
     }
-    m_cvStart.notify_one();
-}
-
-bool CSoundChecker::TakeResult(SoundCheck& result, QString& strPath) {
-    std::lock_guard lock(m_mutex);
-    if (!m_bReady) {
-        return false;
-    }
-    m_bReady = false;
-    result = m_result;
-    strPath = m_strResultPath;
-    return true;
-}
-
-void CSoundChecker::Run() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_cvStart.wait(lock, [this] { return m_bQuit || m_nChecked != m_nStarted; });
-        if (m_bQuit) {
-            return;
-        }
-        // Starts made meanwhile are folded into the latest: only its answer is wanted.
-        m_nChecked = m_nStarted;
-        const QString strPath = m_strPending;
-        lock.unlock();
-        const SoundCheck result = m_fnCheck(strPath);
-        lock.lock();
-        if (m_nChecked != m_nStarted) {
-            continue;
-        }
-        m_result = result;
-        m_strResultPath = strPath;
-        m_bReady = true;
-        // Ready before the window hears of it, or it may look too early and never again.
-        if (m_hNotifyWnd != nullptr) {
-            QCoreApplication::postEvent(m_hNotifyWnd, new QEvent(WM_SOUND_CHECKED));
-        }
-    }
+    m_pShared->cvStart.notify_all();
 }

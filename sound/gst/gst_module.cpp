@@ -1,7 +1,9 @@
 // The sound module's entry: the program loads this library only when a sound is wanted, so
 // that GStreamer and everything it pulls in stay out of its start-up.
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "sound/gst/gst_music_player.h"
 #include "sound/gst/gst_sound_check.h"
@@ -9,8 +11,8 @@
 
 namespace {
 
-IMusicPlayer* MakePlayer(QObject* pNotifyWnd) {
-    return std::make_unique<CMusicPlayer>(pNotifyWnd).release();
+IMusicPlayer* MakePlayer(QObject* pContext, std::function<void()> fnEventQueued) {
+    return std::make_unique<CMusicPlayer>(pContext, std::move(fnEventQueued)).release();
 }
 
 constexpr SoundBackend kBackend = {kSoundBackendVersion, sizeof(SoundBackend), &MakePlayer,
@@ -19,6 +21,6 @@ constexpr SoundBackend kBackend = {kSoundBackendVersion, sizeof(SoundBackend), &
 }  // namespace
 
 // The module is built with hidden symbols; this is the one the program looks up.
-extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v2() {
+extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v3() {
     return &kBackend;
 }

@@ -2,66 +2,192 @@
 
 #include <gst/gst.h>
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
-#include "platform/window_message.h"
 #include "sound/sound_file_probe.h"
 
 namespace {
 
 // Opening prerolls the file; a file that has not prerolled by then is refused.
-constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
-// Release waits for a sound still playing, but never for ever: a stalled sink would otherwise
-// hang the program on its way out.
-constexpr gint64 kReleaseMarginNs = 3 * GST_SECOND;
-constexpr gint64 kReleaseUnknownNs = 30 * GST_SECOND;
+constexpr std::chrono::seconds kOpenTimeout{5};
 // Without clock sync the sink reports the end once the last sample is in its buffer, which it
-// holds for up to this long (the audio sinks' default buffer-time); stopping at once would cut
-// off a sound that ends loud.
+// holds for up to this long (the audio sinks' default buffer-time); reporting the end at once
+// would have the owner cut off a sound that ends loud.
 constexpr std::chrono::milliseconds kSinkBufferTime{200};
 
 }  // namespace
 
-CMusicPlayer::CMusicPlayer(QObject* pNotifyWnd, std::chrono::milliseconds nFileBound)
-    : m_hNotifyWnd(pNotifyWnd), m_nFileBound(nFileBound) {
-    m_initThread = std::thread([this] { InitNow(); });
-}
+// What the player shares with its thread and with GStreamer's streaming threads. The bus
+// handler holds it as long as the bus lives, so that a report still on its way when the player
+// and its thread are gone finds it whole.
+struct CMusicPlayer::SCore {
+    using Ptr = std::shared_ptr<SCore>;
 
-CMusicPlayer::~CMusicPlayer() {
-    Release();
-}
+    SCore(QObject* pOwnerContext, std::function<void()> fnQueued, std::chrono::milliseconds nBound)
+        : pContext(pOwnerContext), fnEventQueued(std::move(fnQueued)), nFileBound(nBound) {}
 
-void CMusicPlayer::WaitForInit() {
-    // A second caller waits here until the first has joined, and then finds the start done.
-    std::call_once(m_initJoined, [this] {
-        if (m_initThread.joinable()) {
-            m_initThread.join();
+    QObject* const pContext;
+    const std::function<void()> fnEventQueued;
+    const std::chrono::milliseconds nFileBound;
+
+    std::mutex mutex;
+    // Wakes the player's thread: a call, the end of the player, a preroll's outcome, a stop.
+    std::condition_variable cvWork;
+    std::condition_variable cvEnded;
+    struct SCall {
+        Call call;
+        QString strPath;
+        unsigned nPlay;
+    };
+    std::deque<SCall> arrCalls;
+    unsigned nStops = 0;  // counts the Stops, which make the report of an ending under way moot
+    bool bQuit = false;
+    bool bNotifying = true;  // the owner is there to be told
+    std::deque<long> arrEvents;
+    GstElement* pGraph = nullptr;  // set and cleared by the player's thread
+    unsigned nPlaying = 0;         // the Play the current playback was started by
+    unsigned nEnded = 0;           // the last Play whose playback has ended or failed
+    bool bErrorQueued = false;     // one error report per playback is enough
+    bool bOpening = false;         // a preroll is under way: an error refuses the file
+    bool bOpenFailed = false;
+    bool bPrerolled = false;
+    std::function<void(GstBus*)> fnBusProbe;
+
+    // Only the player's thread touches these.
+    bool bOpened = false;           // the last open was accepted
+    bool bReady = false;            // prerolled by the last open, neither played nor stopped since
+    bool bRefusalReported = false;  // the last open was refused, and the owner told
+    QString strOpened;
+
+    // Under the lock. The event is in the queue before the owner hears of it, or the owner may
+    // drain an empty queue and never look again.
+    void QueueLocked(const std::shared_ptr<SCore>& pSelf, long lEventCode) {
+        if (lEventCode == EC_ERRORABORT) {
+            if (bErrorQueued) {
+                return;
+            }
+            bErrorQueued = true;
         }
-    });
-}
-
-int CMusicPlayer::Init() {
-    WaitForInit();
-    return InitNow();
-}
-
-int CMusicPlayer::InitNow() {
-    if (m_pEvent != nullptr) {
-        return 1;
+        nEnded = nPlaying;
+        cvEnded.notify_all();
+        if (!bNotifying) {
+            return;
+        }
+        arrEvents.push_back(lEventCode);
+        if (pContext == nullptr || !fnEventQueued) {
+            return;
+        }
+        // Posted while the owner is known to be there; run on its thread, where it can only go
+        // between calls, so the check there is the last word.
+        QMetaObject::invokeMethod(
+            pContext,
+            [pWeak = std::weak_ptr<SCore>(pSelf)] {
+                const std::shared_ptr<SCore> pCore = pWeak.lock();
+                if (!pCore) {
+                    return;
+                }
+                {
+                    std::lock_guard lock(pCore->mutex);
+                    if (!pCore->bNotifying) {
+                        return;
+                    }
+                }
+                // The owner may destroy the player from inside; the function is the core's.
+                pCore->fnEventQueued();
+            },
+            Qt::QueuedConnection);
     }
+    void Queue(const std::shared_ptr<SCore>& pSelf, long lEventCode) {
+        std::lock_guard lock(mutex);
+        QueueLocked(pSelf, lEventCode);
+    }
+
+    static GstBusSyncReply OnBusMessage(GstBus* pBus, GstMessage* pMessage, gpointer pData);
+    static GstElement* MakeGraph(const std::shared_ptr<SCore>& pCore);
+    static void Run(const std::shared_ptr<SCore>& pCore);
+    void Close();
+    void Refuse(const std::shared_ptr<SCore>& pSelf);
+    bool IsReadyToPlay(const QString& strPath);
+    void OpenNow(const std::shared_ptr<SCore>& pSelf, const QString& strPath);
+    void PlayNow(const std::shared_ptr<SCore>& pSelf, unsigned nPlay);
+    void StopNow();
+};
+
+GstBusSyncReply CMusicPlayer::SCore::OnBusMessage(GstBus* pBus, GstMessage* pMessage,
+                                                  gpointer pData) {
+    const Ptr& pCore = *static_cast<Ptr*>(pData);
+    std::function<void(GstBus*)> fnProbe;
+    GstElement* pGraph = nullptr;
+    {
+        std::lock_guard lock(pCore->mutex);
+        fnProbe = pCore->fnBusProbe;
+        pGraph = pCore->pGraph;
+    }
+    if (fnProbe) {
+        fnProbe(pBus);
+    }
+    const bool bFromGraph = pGraph != nullptr && GST_MESSAGE_SRC(pMessage) == GST_OBJECT(pGraph);
+    switch (GST_MESSAGE_TYPE(pMessage)) {
+        case GST_MESSAGE_ASYNC_DONE:
+            if (bFromGraph) {
+                std::lock_guard lock(pCore->mutex);
+                pCore->bPrerolled = true;
+                pCore->cvWork.notify_all();
+            }
+            break;
+        case GST_MESSAGE_EOS:
+            if (bFromGraph) {
+                // The end is told once the sink's buffer has been heard too; a stop meanwhile
+                // makes the report moot, and is not kept waiting for it.
+                std::unique_lock lock(pCore->mutex);
+                const unsigned nStops = pCore->nStops;
+                if (!pCore->cvWork.wait_for(lock, kSinkBufferTime, [&] {
+                        return pCore->nStops != nStops || pCore->bQuit;
+                    })) {
+                    pCore->QueueLocked(pCore, EC_COMPLETE);
+                }
+            }
+            break;
+        case GST_MESSAGE_ERROR: {
+            std::lock_guard lock(pCore->mutex);
+            if (pCore->bOpening) {
+                // A file that fails while it is being opened is refused by the open, once.
+                pCore->bOpenFailed = true;
+                pCore->cvWork.notify_all();
+            } else {
+                pCore->QueueLocked(pCore, EC_ERRORABORT);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    gst_message_unref(pMessage);
+    return GST_BUS_DROP;
+}
+
+// The playbin, with the handler on its bus; null when the media library cannot start or has no
+// player or output.
+GstElement* CMusicPlayer::SCore::MakeGraph(const Ptr& pCore) {
     if (!gst_init_check(nullptr, nullptr, nullptr)) {
-        return 2;
+        return nullptr;
     }
-    m_pGraph = gst_element_factory_make("playbin", nullptr);
-    if (m_pGraph == nullptr) {
-        return 3;
+    GstElement* pGraph = gst_element_factory_make("playbin", nullptr);
+    if (pGraph == nullptr) {
+        return nullptr;
     }
-    gst_object_ref_sink(m_pGraph);
+    gst_object_ref_sink(pGraph);
     GstElement* pSink = gst_element_factory_make("autoaudiosink", nullptr);
     if (pSink == nullptr) {
-        return 4;
+        gst_object_unref(pGraph);
+        return nullptr;
     }
     // An alert is played from its start and has nothing to keep in step with, so a sound
     // card's sink writes the sound as it comes instead of placing it by the clock. Placed by
@@ -69,7 +195,7 @@ int CMusicPlayer::InitNow() {
     // buffer starts counting when the stream opens, and the sound would be put that far into it
     // behind silence. Only sinks with such a buffer are told: one without (the stand-in when
     // there is no output) would then race through the sound instead of taking its time.
-    g_signal_connect(m_pGraph, "element-setup", G_CALLBACK(+[](GstElement*, GstElement* pElement) {
+    g_signal_connect(pGraph, "element-setup", G_CALLBACK(+[](GstElement*, GstElement* pElement) {
                          const GType audioSink = g_type_from_name("GstAudioBaseSink");
                          if (audioSink != 0 && g_type_is_a(G_OBJECT_TYPE(pElement), audioSink)) {
                              g_object_set(pElement, "sync", FALSE, nullptr);
@@ -77,283 +203,285 @@ int CMusicPlayer::InitNow() {
                      }),
                      nullptr);
     // Video and visualisations are never wanted; sound files may carry cover art.
-    g_object_set(m_pGraph, "audio-sink", pSink, "flags", 0x02 /* audio only */, nullptr);
-    m_pEvent = gst_element_get_bus(m_pGraph);
-    if (m_pEvent == nullptr) {
-        return 5;
+    g_object_set(pGraph, "audio-sink", pSink, "flags", 0x02 /* audio only */, nullptr);
+    GstBus* pBus = gst_element_get_bus(pGraph);
+    if (pBus == nullptr) {
+        gst_object_unref(pGraph);
+        return nullptr;
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_bNotifying = m_hNotifyWnd != nullptr;
-        m_bDetached = false;
-        m_bStopping = false;
-    }
-    gst_bus_set_sync_handler(m_pEvent, reinterpret_cast<GstBusSyncHandler>(&OnBusMessage), this,
-                             nullptr);
-    return 1;
+    // The handler keeps the core until the bus itself goes, which no thread posting on it can
+    // outrun: each holds the bus while it posts.
+    gst_bus_set_sync_handler(pBus, &OnBusMessage, new Ptr(pCore),
+                             [](gpointer pData) { delete static_cast<Ptr*>(pData); });
+    gst_object_unref(pBus);
+    return pGraph;
 }
 
-int CMusicPlayer::OnBusMessage(GstBus* pBus, GstMessage* pMessage, void* pPlayer) {
-    auto* pThis = static_cast<CMusicPlayer*>(pPlayer);
-    std::function<void(GstBus*)> fnProbe;
-    {
-        std::lock_guard lock(pThis->m_mutex);
-        if (pThis->m_bDetached) {
-            gst_message_unref(pMessage);
-            return GST_BUS_DROP;
-        }
-        ++pThis->m_nInHandler;
-        fnProbe = pThis->m_fnBusProbe;
+void CMusicPlayer::SCore::Close() {
+    if (pGraph != nullptr) {
+        // Down to nothing, which closes the stream on the sound server: a stream left open,
+        // even paused, keeps the server's output awake until the next alert. The streaming
+        // threads are gone once this returns, and with them any late report.
+        gst_element_set_state(pGraph, GST_STATE_NULL);
     }
-    if (fnProbe) {
-        fnProbe(pBus);
-    }
-    switch (GST_MESSAGE_TYPE(pMessage)) {
-        case GST_MESSAGE_EOS:
-            if (GST_MESSAGE_SRC(pMessage) == GST_OBJECT(pThis->m_pGraph)) {
-                // The end is told once the sink's buffer has been heard too; an owner stopping
-                // meanwhile is not kept waiting for it.
-                {
-                    std::unique_lock lock(pThis->m_mutex);
-                    pThis->m_cvStopping.wait_for(lock, kSinkBufferTime,
-                                                 [pThis] { return pThis->m_bStopping; });
-                }
-                pThis->Queue(EC_COMPLETE);
-            }
-            break;
-        case GST_MESSAGE_ERROR:
-            pThis->Queue(EC_ERRORABORT);
-            break;
-        default:
-            break;
-    }
-    gst_message_unref(pMessage);
-    // Told under the lock: once Release sees zero it may free the player, cv and all.
-    std::lock_guard lock(pThis->m_mutex);
-    if (--pThis->m_nInHandler == 0) {
-        pThis->m_cvHandler.notify_all();
-    }
-    return GST_BUS_DROP;
+    bOpened = false;
+    bReady = false;
+    std::lock_guard lock(mutex);
+    bOpening = false;
+    bErrorQueued = false;
 }
 
-void CMusicPlayer::SetBusProbe(std::function<void(GstBus*)> fnProbe) {
-    std::lock_guard lock(m_mutex);
-    m_fnBusProbe = std::move(fnProbe);
+void CMusicPlayer::SCore::Refuse(const Ptr& pSelf) {
+    Close();
+    bRefusalReported = true;
+    Queue(pSelf, EC_ERRORABORT);
 }
 
-bool CMusicPlayer::IsWaitingForBusHandler() {
-    std::lock_guard lock(m_mutex);
-    return m_bWaitingForHandler;
-}
-
-void CMusicPlayer::Queue(long lEventCode) {
-    std::lock_guard lock(m_mutex);
-    if (lEventCode == EC_ERRORABORT) {
-        if (m_bErrorQueued) {
-            return;
-        }
-        m_bErrorQueued = true;
-        // A file that fails while it is being opened is refused by Open's result alone; an
-        // owner draining the queue from another thread meanwhile must not see it as well.
-        if (m_bOpening) {
-            return;
-        }
-    }
-    m_bEnded = true;
-    m_cvEnded.notify_all();
-    // The event must be in the queue before the owner hears of it, or the owner may drain an
-    // empty queue and never look again.
-    m_arrEvents.push_back(lEventCode);
-    if (m_bNotifying) {
-        QCoreApplication::postEvent(m_hNotifyWnd, new QEvent(WM_PLAYER_EVENT));
-    }
-}
-
-int CMusicPlayer::Open(const QString& strPath) {
-    WaitForInit();
-    if (m_pGraph == nullptr) {
-        return 0;
-    }
-    if (IsReadyToPlay(strPath)) {
-        return 1;
-    }
-    gst_element_set_state(m_pGraph, GST_STATE_NULL);
-    // The file before stays set in the player element; a refused open must not let Play
-    // sound it.
-    m_bOpened = false;
-    m_bReady = false;
-    // Opening the file inside the player waits on it without a bound.
-    if (!IsSoundFileReadable(strPath, m_nFileBound)) {
-        return 0;
-    }
-    const QFileInfo info(strPath);
-    gchar* pszUri =
-        gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
-    if (pszUri == nullptr) {
-        return 0;
-    }
-    g_object_set(m_pGraph, "uri", pszUri, nullptr);
-    g_free(pszUri);
-    {
-        std::lock_guard lock(m_mutex);
-        m_bEnded = false;
-        m_bErrorQueued = false;
-        m_bOpening = true;
-    }
-    GstStateChangeReturn result = gst_element_set_state(m_pGraph, GST_STATE_PAUSED);
-    if (result == GST_STATE_CHANGE_ASYNC) {
-        result = gst_element_get_state(m_pGraph, nullptr, nullptr, kOpenTimeout);
-    }
-    bool bFailed = result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC;
-    {
-        std::lock_guard lock(m_mutex);
-        bFailed = bFailed || m_bErrorQueued;
-        // A file that prerolled is played from here on, and its errors are the owner's.
-        m_bOpening = bFailed;
-    }
-    if (bFailed) {
-        // Its streaming threads are gone once it has stopped, and with them any late error.
-        gst_element_set_state(m_pGraph, GST_STATE_NULL);
-        std::lock_guard lock(m_mutex);
-        m_bOpening = false;
-        m_bErrorQueued = false;
-        m_bEnded = false;
-        return 0;
-    }
-    m_bOpened = true;
-    m_bReady = true;
-    m_strOpened = strPath;
-    return 1;
-}
-
-bool CMusicPlayer::IsReadyToPlay(const QString& strPath) {
-    if (!m_bReady || strPath != m_strOpened) {
+bool CMusicPlayer::SCore::IsReadyToPlay(const QString& strPath) {
+    if (!bReady || strPath != strOpened) {
         return false;
     }
     {
         // Whatever went wrong since the preroll is found out by prerolling again.
-        std::lock_guard lock(m_mutex);
-        if (m_bEnded || m_bErrorQueued) {
+        std::lock_guard lock(mutex);
+        if (bErrorQueued) {
             return false;
         }
     }
     GstState state = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
-    return gst_element_get_state(m_pGraph, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
+    return gst_element_get_state(pGraph, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
            state == GST_STATE_PAUSED;
 }
 
-bool CMusicPlayer::Play() {
-    WaitForInit();
-    m_bPlaying = true;
-    m_bReady = false;
-    if (m_pGraph == nullptr || !m_bOpened) {
+void CMusicPlayer::SCore::OpenNow(const Ptr& pSelf, const QString& strPath) {
+    if (pGraph != nullptr && IsReadyToPlay(strPath)) {
+        return;
+    }
+    // The file before stays set in the player element; a refused open must not let Play
+    // sound it.
+    Close();
+    bRefusalReported = false;
+    // Opening the file inside the player waits on it without a bound.
+    if (pGraph == nullptr || !IsSoundFileReadable(strPath, nFileBound)) {
+        Refuse(pSelf);
+        return;
+    }
+    gchar* pszUri = gst_filename_to_uri(
+        QFile::encodeName(QFileInfo(strPath).absoluteFilePath()).constData(), nullptr);
+    if (pszUri == nullptr) {
+        Refuse(pSelf);
+        return;
+    }
+    g_object_set(pGraph, "uri", pszUri, nullptr);
+    g_free(pszUri);
+    {
+        std::lock_guard lock(mutex);
+        bOpening = true;
+        bOpenFailed = false;
+        bPrerolled = false;
+    }
+    // Into an output that talks to a sound server this takes as long as the server does.
+    const GstStateChangeReturn result = gst_element_set_state(pGraph, GST_STATE_PAUSED);
+    bool bDone = result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
+    bool bAbandoned = false;
+    bool bFailed = false;
+    {
+        std::unique_lock lock(mutex);
+        if (result == GST_STATE_CHANGE_ASYNC) {
+            // The player's end need not wait for the preroll. Every call made before it is
+            // carried out in its turn, so that the owner hears of each file it opened.
+            bDone = cvWork.wait_for(lock, kOpenTimeout,
+                                    [&] { return bPrerolled || bOpenFailed || bQuit; });
+        }
+        bAbandoned = bQuit;
+        bFailed = !bDone || bOpenFailed || result == GST_STATE_CHANGE_FAILURE;
+        // A file that prerolled is played from here on, and its errors are the owner's.
+        bOpening = false;
+    }
+    if (bAbandoned) {
+        // The player is going: nobody is told, and its thread closes everything next.
+        return;
+    }
+    if (bFailed) {
+        Refuse(pSelf);
+        return;
+    }
+    bOpened = true;
+    bReady = true;
+    strOpened = strPath;
+}
+
+void CMusicPlayer::SCore::PlayNow(const Ptr& pSelf, unsigned nPlay) {
+    {
+        std::lock_guard lock(mutex);
+        nPlaying = nPlay;
+    }
+    bReady = false;
+    if (!bOpened) {
+        // A refused file has been reported already; its owner needs to hear of it once.
+        if (!bRefusalReported) {
+            bRefusalReported = true;
+            Queue(pSelf, EC_ERRORABORT);
+        }
+        return;
+    }
+    if (gst_element_set_state(pGraph, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        Queue(pSelf, EC_ERRORABORT);
+    }
+}
+
+void CMusicPlayer::SCore::StopNow() {
+    // Stopped and rewound, the file stays opened: the next Play prerolls it afresh.
+    const bool bWasOpened = bOpened;
+    Close();
+    bOpened = bWasOpened;
+}
+
+// The player's thread: it alone changes the media library's state. It ends when the player
+// goes, once the sound has stopped; the bus may keep the core a little longer.
+void CMusicPlayer::SCore::Run(const Ptr& pCore) {
+    GstElement* pMade = MakeGraph(pCore);
+    {
+        std::lock_guard lock(pCore->mutex);
+        pCore->pGraph = pMade;
+    }
+    for (;;) {
+        SCall call;
+        {
+            std::unique_lock lock(pCore->mutex);
+            pCore->cvWork.wait(lock, [&] { return pCore->bQuit || !pCore->arrCalls.empty(); });
+            if (pCore->bQuit) {
+                break;
+            }
+            call = std::move(pCore->arrCalls.front());
+            pCore->arrCalls.pop_front();
+        }
+        switch (call.call) {
+            case Call::Open:
+                pCore->OpenNow(pCore, call.strPath);
+                break;
+            case Call::Play:
+                pCore->PlayNow(pCore, call.nPlay);
+                break;
+            case Call::Stop:
+                pCore->StopNow();
+                break;
+        }
+    }
+    pCore->Close();
+    {
+        std::lock_guard lock(pCore->mutex);
+        pCore->pGraph = nullptr;
+    }
+    if (pMade != nullptr) {
+        gst_object_unref(pMade);
+    }
+}
+
+CMusicPlayer::CMusicPlayer(QObject* pContext, std::function<void()> fnEventQueued,
+                           std::chrono::milliseconds nFileBound)
+    : m_pCore(std::make_shared<SCore>(pContext, std::move(fnEventQueued), nFileBound)) {
+    // Starting the media library scans its plugins, the first time for seconds; nothing waits
+    // for it but the calls queued meanwhile.
+    std::thread([pCore = m_pCore] { SCore::Run(pCore); }).detach();
+}
+
+CMusicPlayer::~CMusicPlayer() {
+    Release();
+}
+
+void CMusicPlayer::Post(Call call, const QString& strPath) {
+    {
+        std::lock_guard lock(m_pCore->mutex);
+        if (call == Call::Stop) {
+            ++m_pCore->nStops;
+        }
+        m_pCore->arrCalls.push_back(SCore::SCall{call, strPath, m_nPlays});
+    }
+    m_pCore->cvWork.notify_all();
+}
+
+bool CMusicPlayer::Open(const QString& strPath) {
+    if (m_bReleased) {
         return false;
     }
-    return gst_element_set_state(m_pGraph, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    Post(Call::Open, strPath);
+    return true;
 }
 
-void CMusicPlayer::SetStopping(bool bStopping) {
-    std::lock_guard lock(m_mutex);
-    m_bStopping = bStopping;
-    m_cvStopping.notify_all();
+bool CMusicPlayer::Play() {
+    m_bPlaying = true;
+    if (m_bReleased) {
+        return false;
+    }
+    ++m_nPlays;
+    Post(Call::Play, QString());
+    return true;
 }
 
-int CMusicPlayer::Stop() {
-    WaitForInit();
-    if (m_pGraph == nullptr) {
-        return 0;
-    }
-    // Down to nothing, which closes the stream on the sound server: a stream left open, even
-    // paused, keeps the server's output awake until the next alert. Its streaming threads
-    // are gone once this returns, and with them any late report of the sound stopped.
-    m_bReady = false;
-    SetStopping(true);
-    if (gst_element_set_state(m_pGraph, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE) {
-        SetStopping(false);
-        return 0;
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStopping = false;
-        m_bEnded = false;
-        m_bErrorQueued = false;
-    }
+bool CMusicPlayer::Stop() {
     m_bPlaying = false;
-    return 1;
-}
-
-bool CMusicPlayer::WaitUntilEnded(std::chrono::nanoseconds nWait) {
-    std::unique_lock lock(m_mutex);
-    return m_cvEnded.wait_for(lock, nWait, [this] { return m_bEnded; });
-}
-
-qint64 CMusicPlayer::PositionMs() {
-    WaitForInit();
-    gint64 nPosition = 0;
-    if (m_pGraph == nullptr || !gst_element_query_position(m_pGraph, GST_FORMAT_TIME, &nPosition)) {
-        // A stopped player has closed its stream, and with it the position; it stands at the
-        // start of the file it will play.
-        return m_pGraph != nullptr && m_bOpened && !m_bPlaying ? 0 : -1;
+    if (m_bReleased) {
+        return false;
     }
-    return nPosition / GST_MSECOND;
+    Post(Call::Stop, QString());
+    return true;
 }
 
 bool CMusicPlayer::GetNextEvent(long& lEventCode) {
-    // Only the queue is read, which needs nothing the start makes: an owner asking while the
-    // media library still starts is not kept waiting.
-    std::lock_guard lock(m_mutex);
-    if (m_arrEvents.empty()) {
+    std::lock_guard lock(m_pCore->mutex);
+    if (m_pCore->arrEvents.empty()) {
         return false;
     }
-    lEventCode = m_arrEvents.front();
-    m_arrEvents.pop_front();
+    lEventCode = m_pCore->arrEvents.front();
+    m_pCore->arrEvents.pop_front();
     return true;
 }
 
 void CMusicPlayer::Release() {
-    WaitForInit();
-    if (m_pGraph == nullptr) {
+    if (std::exchange(m_bReleased, true)) {
         return;
     }
-    GstState state = GST_STATE_NULL;
-    gst_element_get_state(m_pGraph, &state, nullptr, 0);
-    if (state == GST_STATE_PLAYING) {
-        gint64 nPosition = 0, nDuration = 0;
-        const bool bKnown = gst_element_query_position(m_pGraph, GST_FORMAT_TIME, &nPosition) &&
-                            gst_element_query_duration(m_pGraph, GST_FORMAT_TIME, &nDuration) &&
-                            nDuration > 0;
-        const gint64 nWaitNs = bKnown
-                                   ? std::max<gint64>(nDuration - nPosition, 0) + kReleaseMarginNs
-                                   : kReleaseUnknownNs;
-        WaitUntilEnded(std::chrono::nanoseconds(nWaitNs));
-    }
-    {
-        // The owner hears nothing of what stopping the player reports.
-        std::lock_guard lock(m_mutex);
-        m_bNotifying = false;
-    }
-    // Stopping joins the streaming threads, so none of them can be on its way into the handler
-    // after the count below has fallen to zero: taking the handler off the bus does not wait
-    // for a thread that has already fetched it.
-    SetStopping(true);
-    gst_element_set_state(m_pGraph, GST_STATE_NULL);
-    {
-        std::unique_lock lock(m_mutex);
-        m_bDetached = true;
-        m_bWaitingForHandler = m_nInHandler > 0;
-        m_cvHandler.wait(lock, [this] { return m_nInHandler == 0; });
-        m_bWaitingForHandler = false;
-    }
-    if (m_pEvent != nullptr) {
-        gst_bus_set_sync_handler(m_pEvent, nullptr, nullptr, nullptr);
-        gst_object_unref(m_pEvent);
-        m_pEvent = nullptr;
-    }
-    gst_object_unref(m_pGraph);
-    m_pGraph = nullptr;
-    m_bOpened = false;
     m_bPlaying = false;
-    m_hNotifyWnd = nullptr;
-    std::lock_guard lock(m_mutex);
-    m_arrEvents.clear();
+    {
+        std::lock_guard lock(m_pCore->mutex);
+        // The owner hears nothing of what stopping the player reports.
+        m_pCore->bNotifying = false;
+        m_pCore->bQuit = true;
+        m_pCore->arrCalls.clear();
+        m_pCore->arrEvents.clear();
+    }
+    m_pCore->cvWork.notify_all();
+}
+
+bool CMusicPlayer::WaitUntilEnded(std::chrono::nanoseconds nWait) {
+    std::unique_lock lock(m_pCore->mutex);
+    return m_pCore->cvEnded.wait_for(lock, nWait, [this] { return m_pCore->nEnded == m_nPlays; });
+}
+
+qint64 CMusicPlayer::PositionMs() {
+    if (!m_bPlaying) {
+        // A stopped player stands at the start of the file it will play.
+        return 0;
+    }
+    GstElement* pGraph = nullptr;
+    {
+        std::lock_guard lock(m_pCore->mutex);
+        if (m_pCore->pGraph != nullptr) {
+            pGraph = GST_ELEMENT(gst_object_ref(m_pCore->pGraph));
+        }
+    }
+    gint64 nPosition = -1;
+    if (pGraph != nullptr) {
+        if (!gst_element_query_position(pGraph, GST_FORMAT_TIME, &nPosition)) {
+            nPosition = -1;
+        }
+        gst_object_unref(pGraph);
+    }
+    return nPosition < 0 ? -1 : nPosition / GST_MSECOND;
+}
+
+void CMusicPlayer::SetBusProbe(std::function<void(GstBus*)> fnProbe) {
+    std::lock_guard lock(m_pCore->mutex);
+    m_pCore->fnBusProbe = std::move(fnProbe);
 }

@@ -35,8 +35,9 @@ class CWindowServices {
             m_registry,
             m_launcher,
             m_dialogs,
-            [this](QObject* pNotifyWnd) {
-                return std::make_unique<CFakeMusicPlayer>(pNotifyWnd, &m_pPlayer);
+            [this](QObject* pContext, std::function<void()> fnEventQueued) {
+                return std::make_unique<CFakeMusicPlayer>(pContext, std::move(fnEventQueued),
+                                                          &m_pPlayer);
             },
             [this](const QString& strPath) {
                 m_arrChecked.push_back(strPath);

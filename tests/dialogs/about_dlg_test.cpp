@@ -9,12 +9,12 @@
 #include <QScreen>
 
 #include "dialog_probe.h"
+#include "dialogs/about_dlg.h"
 #include "icon_probe.h"
 #include "platform/desktop_launcher.h"
 #include "program_folder.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
-#include "dialogs/about_dlg.h"
 #include "ui/resources.h"
 
 namespace {

@@ -14,17 +14,17 @@
 #include <memory>
 #include <optional>
 
+#include "dialog_probe.h"
 #include "dialogs/new_timer_dlg.h"
 #include "icon_probe.h"
 #include "message_ids.h"
 #include "module_guard.h"
 #include "platform/fonts.h"
 #include "recording_message_box.h"
-#include "dialog_probe.h"
 #include "text/language.h"
+#include "text/texts.h"
 #include "ui/resources.h"
 #include "ui/spin_button.h"
-#include "text/texts.h"
 #include "wait_for.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <QScreen>
 
 #include "dialog_probe.h"
+#include "dialogs/pay_dlg.h"
 #include "platform/desktop_launcher.h"
 #include "program_folder.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
-#include "dialogs/pay_dlg.h"
 
 namespace {
 

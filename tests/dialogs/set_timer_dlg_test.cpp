@@ -16,17 +16,19 @@
 #include <functional>
 #include <memory>
 
+#include "core/alert_type.h"
+#include "dialog_probe.h"
 #include "fake_music_player.h"
 #include "icon_probe.h"
 #include "message_ids.h"
 #include "module_guard.h"
 #include "platform/fonts.h"
+#include "private_sound_server.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
-#include "core/alert_type.h"
 #include "sound/gst/gst_music_player.h"
+#include "sound/module_player.h"
 #include "test_paths.h"
-#include "dialog_probe.h"
 #include "text/language.h"
 #include "ui/resources.h"
 #include "wait_for.h"
@@ -79,7 +81,7 @@ std::vector<QString> Lines(const QListWidget* pList) {
 // until the test ends it; one test previews on the real player, to the sound's own end.
 class SetTimerDlg : public ::testing::Test {
   protected:
-    enum class Player { Fake, Real };
+    enum class Player { Fake, Real, Module };
 
     SetTimerDlg() {
         g_nLanguage = LanguageChinese;
@@ -101,11 +103,23 @@ class SetTimerDlg : public ::testing::Test {
         m_pDlg.reset();
         m_pRealPlayer = nullptr;
         m_pDlg = std::make_unique<CSetTimerDlg>(
-            m_messages, [this, player](QObject* pOwner) -> std::unique_ptr<IMusicPlayer> {
-                if (player == Player::Fake) {
-                    return std::make_unique<CFakeMusicPlayer>(pOwner, &m_pPlayer);
+            m_messages,
+            [this, player](QObject* pContext,
+                           std::function<void()> fnEventQueued) -> std::unique_ptr<IMusicPlayer> {
+                switch (player) {
+                    case Player::Fake:
+                        return std::make_unique<CFakeMusicPlayer>(
+                            pContext, std::move(fnEventQueued), &m_pPlayer);
+                    case Player::Module:
+                        // As the program makes it, with the module of the program's folder.
+                        return std::make_unique<CModulePlayer>(
+                            pContext, std::move(fnEventQueued),
+                            PathIn(kProgramDir, "/libvorlane_gst.so"),
+                            CModulePlayer::Loading::Ahead);
+                    case Player::Real:
+                        break;
                 }
-                auto pPlayer = std::make_unique<CMusicPlayer>(pOwner);
+                auto pPlayer = std::make_unique<CMusicPlayer>(pContext, std::move(fnEventQueued));
                 m_pRealPlayer = pPlayer.get();
                 return pPlayer;
             });
@@ -523,6 +537,55 @@ TEST_F(SetTimerDlg, ASoundThatCannotBeDecodedIsNotPreviewed) {
     }
     // Still, the user chose it.
     EXPECT_EQ(m_pDlg->m_strSoundPath, Sound("Ring_01.mp3"));
+}
+
+// The player finds out only once it has tried to open the file: the preview ends as a failed
+// playback does, and the next press tries again.
+TEST_F(SetTimerDlg, ASoundRefusedLaterEndsThePreview) {
+    Open(Sound("Ring_01.mp3"), QStringLiteral("0"), AlertSound);
+    ASSERT_NE(m_pPlayer, nullptr);
+    m_pPlayer->m_bOpenRefusedLater = true;
+    for (int nPress = 0; nPress < 2; ++nPress) {
+        SCOPED_TRACE(nPress);
+        Preview()->click();
+        EXPECT_EQ(m_pPlayer->m_arrCalls.back(), QStringLiteral("play"));
+        ASSERT_TRUE(WaitFor([&] { return !m_pPlayer->IsPlaying(); }));
+        EXPECT_EQ(m_pPlayer->m_arrCalls.back(), QStringLiteral("stop"));
+        EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+        EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
+        EXPECT_EQ(Preview()->toolTip(), LoadText(60));
+    }
+    EXPECT_EQ(m_pPlayer->m_nPlays, 2);
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+// A sound server that takes the connection and never answers holds the media library: the
+// preview and every way of closing the dialog still answer at once, and the dialog goes while
+// the player is still waiting for the server.
+TEST_F(SetTimerDlg, APreviewHeldByASoundServerThatNeverAnswersHoldsNothing) {
+    const std::pair<const char*, std::function<void(CSetTimerDlg&)>> ways[] = {
+        {"Escape key",
+         [](CSetTimerDlg& dlg) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&dlg, &escape);
+         }},
+        {"cancel button", [&](CSetTimerDlg&) { Cancel()->click(); }},
+        {"select button", [&](CSetTimerDlg&) { Select()->click(); }},
+    };
+    for (const auto& [pszWay, pfnClose] : ways) {
+        SCOPED_TRACE(pszWay);
+        CSilentSoundServer server;
+        ASSERT_TRUE(server.Listen());
+        Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound, Player::Module);
+        Preview()->click();
+        EXPECT_EQ(m_pDlg->IsPreviewing(), 1);
+        ASSERT_TRUE(server.WaitForCaller());
+        pfnClose(*m_pDlg);
+        EXPECT_FALSE(m_pDlg->isVisible());
+        EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+        m_pDlg.reset();
+        EXPECT_TRUE(server.IsCallerStillWaiting());
+    }
 }
 
 // What a working sound system does not do on demand: refuse to play, or break off a playback.

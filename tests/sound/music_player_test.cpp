@@ -5,15 +5,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
-#include "platform/window_message.h"
+#include "player_owner.h"
 #include "private_sound_server.h"
 #include "sound/gst/gst_music_player.h"
+#include "sound/module_player.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "unyielding_files.h"
@@ -23,94 +25,79 @@ namespace {
 
 const QString kLong = PathIn(kFixturesDir, "/tone_700ms.mp3");
 const QString kShort = PathIn(kFixturesDir, "/tone_400ms.mp3");
-
-// An owner as the windows are: on each notification it drains the player's queue.
-class COwner : public QObject {
-  public:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() != WM_PLAYER_EVENT) {
-            return QObject::event(pEvent);
-        }
-        std::vector<long> arrDrained;
-        long lCode = 0;
-        while (m_pPlayer != nullptr && m_pPlayer->GetNextEvent(lCode)) {
-            arrDrained.push_back(lCode);
-            m_arrEvents.push_back({lCode, m_clock.elapsed()});
-        }
-        m_arrNotifications.push_back(arrDrained);
-        return true;
-    }
-    // Runs the event loop until nEvents events have come.
-    bool WaitForEvents(std::size_t nEvents) {
-        return WaitFor([&] { return m_arrEvents.size() >= nEvents; });
-    }
-
-    CMusicPlayer* m_pPlayer = nullptr;
-    QElapsedTimer m_clock;
-    std::vector<std::pair<long, qint64>> m_arrEvents;  // code, ms since the clock started
-    std::vector<std::vector<long>> m_arrNotifications;
-};
+const QString kTwentySeconds = PathIn(kFixturesDir, "/tone_20s.mp3");
+const QString kModule = PathIn(kProgramDir, "/libvorlane_gst.so");
 
 class MusicPlayer : public ::testing::Test {
   protected:
     MusicPlayer() { m_owner.m_pPlayer = &m_player; }
     ~MusicPlayer() override { m_player.Release(); }
 
-    // What a refused file leaves: nothing for the owner, and a player that still plays.
-    void ExpectNothingLeftAndStillPlaying() {
-        QCoreApplication::processEvents();
-        long lCode = 0;
-        EXPECT_FALSE(m_player.GetNextEvent(lCode));
-        ASSERT_EQ(m_player.Open(kShort), 1);
+    // Each file is refused, and reported so once; the player still plays what comes next.
+    void ExpectEachRefusedAndStillPlaying(const std::vector<QString>& arrPaths) {
+        for (const QString& strPath : arrPaths) {
+            SCOPED_TRACE(strPath.toStdString());
+            const std::size_t nBefore = m_owner.m_arrEvents.size();
+            EXPECT_TRUE(m_player.Open(strPath)) << "told later, not at once";
+            ASSERT_TRUE(m_owner.WaitForEvents(nBefore + 1));
+            EXPECT_EQ(m_owner.m_arrEvents.back(), EC_ERRORABORT);
+        }
+        ASSERT_TRUE(m_player.Open(kShort));
         m_player.Play();
-        EXPECT_TRUE(m_owner.WaitForEvents(1));
+        ASSERT_TRUE(m_owner.WaitForEvents(arrPaths.size() + 1));
+        m_player.Stop();
+        QCoreApplication::processEvents();
+        std::vector<long> arrExpected(arrPaths.size(), EC_ERRORABORT);
+        arrExpected.push_back(EC_COMPLETE);
+        EXPECT_EQ(m_owner.m_arrEvents, arrExpected);
     }
 
-    COwner m_owner;
-    CMusicPlayer m_player{&m_owner};
+    CPlayerOwner m_owner;
+    CMusicPlayer m_player{&m_owner, m_owner.Notifier()};
 };
 
 TEST_F(MusicPlayer, PlaysToTheEndAndReportsCompletion) {
-    EXPECT_EQ(m_player.Init(), 1) << "a second Init on a ready player still answers ready";
-    ASSERT_EQ(m_player.Open(kLong), 1);
+    ASSERT_TRUE(m_player.Open(kLong));
     m_owner.m_clock.start();
     EXPECT_TRUE(m_player.Play());
     EXPECT_EQ(m_player.IsPlaying(), true);
     ASSERT_TRUE(m_owner.WaitForEvents(1));
-    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+    EXPECT_EQ(m_owner.m_arrEvents[0], EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEventMs[0], 600);
+    EXPECT_TRUE(m_owner.m_bAlwaysOnOwnThread);
     // The flag stays up until the owner stops the player.
     EXPECT_EQ(m_player.IsPlaying(), true);
-    EXPECT_EQ(m_player.Stop(), 1);
+    EXPECT_TRUE(m_player.Stop());
     EXPECT_EQ(m_player.IsPlaying(), false);
-    EXPECT_EQ(m_player.Stop(), 1) << "stopping a stopped player succeeds";
+    EXPECT_TRUE(m_player.Stop()) << "stopping a stopped player succeeds";
 }
 
 TEST_F(MusicPlayer, StopRewindsToTheStart) {
-    ASSERT_EQ(m_player.Open(kLong), 1);
+    ASSERT_TRUE(m_player.Open(kLong));
     m_player.Play();
     // Well into the sound, however slowly the machine plays it.
     ASSERT_TRUE(WaitFor([&] { return m_player.PositionMs() >= 350; }));
-    EXPECT_EQ(m_player.Stop(), 1);
+    EXPECT_TRUE(m_player.Stop());
     EXPECT_EQ(m_player.PositionMs(), 0);
-    EXPECT_TRUE(m_owner.m_arrEvents.empty());
     m_owner.m_clock.start();
     m_player.Play();
     ASSERT_TRUE(m_owner.WaitForEvents(1));
-    // The whole 700 ms again, not the 350 ms or less that were left.
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+    // The stopped playback told nothing; the whole 700 ms again, not the 350 ms or less that
+    // were left.
+    EXPECT_EQ(m_owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
+    EXPECT_GE(m_owner.m_arrEventMs[0], 600);
 }
 
 TEST_F(MusicPlayer, ASecondFilePlaysAloneFromItsStart) {
-    ASSERT_EQ(m_player.Open(kLong), 1);
+    ASSERT_TRUE(m_player.Open(kLong));
     m_player.Play();
     m_player.Stop();
-    ASSERT_EQ(m_player.Open(kShort), 1);
+    ASSERT_TRUE(m_player.Open(kShort));
     m_owner.m_clock.start();
     m_player.Play();
     ASSERT_TRUE(m_owner.WaitForEvents(1));
-    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 330);
+    EXPECT_EQ(m_owner.m_arrEvents[0], EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEventMs[0], 330);
     // Where the ended playback stands tells which file it was, however late the report came:
     // the short one ends at 400 ms, the long one would have gone on to 700.
     const qint64 nEndMs = m_player.PositionMs();
@@ -128,13 +115,14 @@ TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
     // Two playbacks end before the owner gets to run: the first notification takes both events
     // and the second finds the queue empty.
     for (int n = 0; n < 2; ++n) {
-        ASSERT_EQ(m_player.Open(kShort), 1);
+        ASSERT_TRUE(m_player.Open(kShort));
         m_player.Play();
         // The owner is busy: no events are processed until the sound has ended.
         ASSERT_TRUE(m_player.WaitUntilEnded(std::chrono::seconds(20)));
         m_player.Stop();
     }
     ASSERT_TRUE(m_owner.WaitForEvents(2));
+    QCoreApplication::processEvents();
     ASSERT_EQ(m_owner.m_arrNotifications.size(), 2u);
     EXPECT_EQ(m_owner.m_arrNotifications[0], (std::vector<long>{EC_COMPLETE, EC_COMPLETE}));
     EXPECT_TRUE(m_owner.m_arrNotifications[1].empty());
@@ -144,45 +132,46 @@ TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
     QTemporaryDir dir;
     const QString strCorrupt = dir.filePath(QStringLiteral("Ding.mp3"));
     ASSERT_TRUE(WriteWholeFile(strCorrupt, QByteArray(4096, '\x5a')));
-    EXPECT_EQ(m_player.Open(strCorrupt), 0);
-    EXPECT_EQ(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))), 0);
-    ExpectNothingLeftAndStillPlaying();
+    ExpectEachRefusedAndStillPlaying({strCorrupt, dir.filePath(QStringLiteral("missing.mp3"))});
 }
 
 // A pipe, a device and a file whose opening is held back are refused, the last once the time a
 // file has to open is up, and the player still plays what comes next.
 TEST_F(MusicPlayer, FilesThatNeverGiveASoundAreRefused) {
     CUnyieldingFiles files(kShort);
+    std::vector<QString> arrPaths;
     for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
         if (strPath.isEmpty()) {
             ADD_FAILURE() << "the file system here makes no pipe or holds no file back";
             continue;
         }
-        EXPECT_EQ(m_player.Open(strPath), 0) << strPath.toStdString();
+        arrPaths.push_back(strPath);
     }
-    ExpectNothingLeftAndStillPlaying();
-    ASSERT_FALSE(m_owner.m_arrEvents.empty());
-    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
+    ExpectEachRefusedAndStillPlaying(arrPaths);
 }
 
 TEST_F(MusicPlayer, ARefusedFileLeavesNothingToPlay) {
     QTemporaryDir dir;
-    ASSERT_EQ(m_player.Open(kLong), 1);
-    EXPECT_EQ(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))), 0);
-    EXPECT_FALSE(m_player.Play());
-    EXPECT_EQ(m_player.PositionMs(), -1);
-    ASSERT_EQ(m_player.Open(kShort), 1);
+    ASSERT_TRUE(m_player.Open(kLong));
+    ASSERT_TRUE(m_player.Open(dir.filePath(QStringLiteral("missing.mp3"))));
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
+    EXPECT_EQ(m_owner.m_arrEvents[0], EC_ERRORABORT);
+    // Playing in the owner's eyes, which have been told; the file before stays silent.
     EXPECT_TRUE(m_player.Play());
-    EXPECT_TRUE(m_owner.WaitForEvents(1));
+    EXPECT_TRUE(m_player.IsPlaying());
+    EXPECT_EQ(m_player.PositionMs(), -1);
+    ASSERT_TRUE(m_player.Open(kShort));
+    EXPECT_TRUE(m_player.Play());
+    ASSERT_TRUE(m_owner.WaitForEvents(2));
+    EXPECT_EQ(m_owner.m_arrEvents, (std::vector<long>{EC_ERRORABORT, EC_COMPLETE}));
 }
 
-TEST_F(MusicPlayer, ReleaseWaitsForABusMessageStillBeingHandled) {
+// A report a streaming thread is still bringing when the player goes: the player does not wait
+// for it, and the owner never hears of it.
+TEST_F(MusicPlayer, AReportOnItsWayWhenThePlayerGoesReachesNobody) {
     std::atomic<GstBus*> pSeenBus = nullptr;
-    std::atomic<bool> bArmed = false, bInside = false, bReleased = false;
-    std::atomic<bool> bReleasedWhileInside = false;
-    // Only the message posted below is held: a streaming thread held in the handler would hold
-    // GStreamer's locks, and Release, which stops the streaming threads before it waits for the
-    // handler, could then never end.
+    std::atomic<bool> bArmed = false, bInside = false, bLetGo = false;
+    // Only the message posted below is held, on a thread that holds none of GStreamer's locks.
     std::atomic<std::thread::id> posterId{};
     m_player.SetBusProbe([&](GstBus* pMessageBus) {
         GstBus* pNone = nullptr;
@@ -193,31 +182,39 @@ TEST_F(MusicPlayer, ReleaseWaitsForABusMessageStillBeingHandled) {
             return;
         }
         bInside = true;
-        while (!m_player.IsWaitingForBusHandler() && !bReleased) {
+        // Only a broken test gets to the limit: it then ends instead of hanging.
+        QElapsedTimer clock;
+        clock.start();
+        while (!bLetGo && clock.elapsed() < 20000) {
             std::this_thread::yield();
         }
-        bReleasedWhileInside = bReleased.load();
     });
-    // Prerolled but not playing, so that Release has no sound to wait for.
-    ASSERT_EQ(m_player.Open(kShort), 1);
+    // Played to its end first, so that the error below comes from nowhere but the test.
+    ASSERT_TRUE(m_player.Open(kShort));
+    m_player.Play();
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
     GstBus* pBus = pSeenBus.load();
     ASSERT_NE(pBus, nullptr);
     bArmed = true;
-    // Posted from a thread that holds none of GStreamer's locks, so that nothing but the
-    // player itself can make Release wait for it.
     std::thread poster([pBus, &posterId] {
         posterId = std::this_thread::get_id();
-        gst_bus_post(pBus, gst_message_new_application(nullptr, gst_structure_new_empty("x")));
+        GError* pError = g_error_new_literal(GST_CORE_ERROR, GST_CORE_ERROR_FAILED, "held");
+        gst_bus_post(pBus, gst_message_new_error(nullptr, pError, nullptr));
+        g_error_free(pError);
     });
     ASSERT_TRUE(WaitFor([&] { return bInside.load(); }));
-    std::thread releaser([&] {
-        m_player.Release();
-        bReleased = true;
-    });
+    // The player's thread may report on its way out; the probe's captures end with the test.
+    m_player.SetBusProbe({});
+    m_player.Release();
+    const bool bReleasedWhileInside = !bLetGo;
+    bLetGo = true;
     poster.join();
-    releaser.join();
     gst_object_unref(pBus);
-    EXPECT_FALSE(bReleasedWhileInside);
+    EXPECT_TRUE(bReleasedWhileInside);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
+    long lCode = 0;
+    EXPECT_FALSE(m_player.GetNextEvent(lCode));
 }
 
 TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
@@ -229,30 +226,26 @@ TEST_F(MusicPlayer, ADamagedFileEndsWithoutHangingTheProgram) {
     file.seek(file.size() / 3);
     file.write(QByteArray(static_cast<int>(file.size() / 3), '\xff'));
     file.close();
-    if (m_player.Open(strDamaged) == 1) {
-        m_player.Play();
-        ASSERT_TRUE(m_owner.WaitForEvents(1));
-        const long lCode = m_owner.m_arrEvents[0].first;
-        EXPECT_TRUE(lCode == EC_COMPLETE || lCode == EC_ERRORABORT) << lCode;
-    }
+    ASSERT_TRUE(m_player.Open(strDamaged));
+    m_player.Play();
+    ASSERT_TRUE(m_owner.WaitForEvents(1));
+    const long lCode = m_owner.m_arrEvents[0];
+    EXPECT_TRUE(lCode == EC_COMPLETE || lCode == EC_ERRORABORT) << lCode;
     QElapsedTimer clock;
     clock.start();
     m_player.Release();
-    // A sound that has ended is not waited for again: far below the 30 s of an unknown length.
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
-TEST_F(MusicPlayer, ReleaseWaitsForTheSoundAndIsANoOpAfterwards) {
-    ASSERT_EQ(m_player.Open(kShort), 1);
+TEST_F(MusicPlayer, ReleaseStopsTheSoundAndRefusesEverythingAfterwards) {
+    ASSERT_TRUE(m_player.Open(kShort));
     m_player.Play();
-    QElapsedTimer clock;
-    clock.start();
     m_player.Release();
-    EXPECT_GE(clock.elapsed(), 300);
     EXPECT_EQ(m_player.IsPlaying(), false);
     m_player.Release();
-    EXPECT_EQ(m_player.Open(kShort), 0);
-    EXPECT_EQ(m_player.Stop(), 0);
+    EXPECT_FALSE(m_player.Open(kShort));
+    EXPECT_FALSE(m_player.Play());
+    EXPECT_FALSE(m_player.Stop());
     long lCode = 0;
     EXPECT_FALSE(m_player.GetNextEvent(lCode));
 }
@@ -271,13 +264,11 @@ class MusicPlayerStreams : public ::testing::Test {
                 break;
         }
         // Made once the server is there, so that its sound goes to that server.
-        m_pPlayer = std::make_unique<CMusicPlayer>(&m_owner);
+        m_pPlayer = std::make_unique<CMusicPlayer>(&m_owner, m_owner.Notifier());
         m_owner.m_pPlayer = m_pPlayer.get();
     }
     void TearDown() override {
-        if (m_pPlayer) {
-            m_pPlayer->Release();
-        }
+        m_pPlayer.reset();
         m_owner.m_pPlayer = nullptr;
     }
 
@@ -293,7 +284,7 @@ class MusicPlayerStreams : public ::testing::Test {
     }
 
     CPrivateSoundServer m_server;
-    COwner m_owner;
+    CPlayerOwner m_owner;
     std::unique_ptr<CMusicPlayer> m_pPlayer;
 };
 
@@ -311,7 +302,7 @@ TEST_F(MusicPlayerStreams, AStoppedPlayerHoldsNoStream) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_owner.m_arrEvents.clear();
-        ASSERT_EQ(m_pPlayer->Open(kLong), 1);
+        ASSERT_TRUE(m_pPlayer->Open(kLong));
         // Opening the file opens its stream; the alert's sound goes on it at once.
         ASSERT_TRUE(WaitForStreams(1));
         if (c.until != Until::Opened) {
@@ -321,39 +312,74 @@ TEST_F(MusicPlayerStreams, AStoppedPlayerHoldsNoStream) {
         if (c.until == Until::Ended) {
             ASSERT_TRUE(m_owner.WaitForEvents(1));
         }
-        EXPECT_EQ(m_pPlayer->Stop(), 1);
+        EXPECT_TRUE(m_pPlayer->Stop());
         // Left open, the stream would keep the server's output awake until the next sound.
         EXPECT_TRUE(WaitForStreams(0)) << Streams().join(' ').toStdString();
     }
     // Played again after all that, the last file sounds whole from its start.
     m_owner.m_arrEvents.clear();
+    m_owner.m_arrEventMs.clear();
     m_owner.m_clock.start();
     EXPECT_TRUE(m_pPlayer->Play());
     ASSERT_TRUE(m_owner.WaitForEvents(1));
-    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 600);
+    EXPECT_EQ(m_owner.m_arrEvents[0], EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEventMs[0], 600);
 }
 
 TEST_F(MusicPlayerStreams, AFileOpenedAheadIsPlayedOnTheStreamItOpened) {
-    ASSERT_EQ(m_pPlayer->Open(kShort), 1);
+    ASSERT_TRUE(m_pPlayer->Open(kShort));
     ASSERT_TRUE(WaitForStreams(1));
     const QStringList arrAhead = Streams();
     // Opened again when it is wanted: nothing is done over.
-    ASSERT_EQ(m_pPlayer->Open(kShort), 1);
+    ASSERT_TRUE(m_pPlayer->Open(kShort));
     EXPECT_EQ(Streams(), arrAhead);
     m_owner.m_clock.start();
     EXPECT_TRUE(m_pPlayer->Play());
     EXPECT_EQ(Streams(), arrAhead);
     ASSERT_TRUE(m_owner.WaitForEvents(1));
-    EXPECT_EQ(m_owner.m_arrEvents[0].first, EC_COMPLETE);
-    EXPECT_GE(m_owner.m_arrEvents[0].second, 330);
+    EXPECT_EQ(m_owner.m_arrEvents[0], EC_COMPLETE);
+    EXPECT_GE(m_owner.m_arrEventMs[0], 330);
     // A file that has been played, or another file, is opened afresh on a stream of its own.
     for (const QString& strFile : {kShort, kLong}) {
         SCOPED_TRACE(strFile.toStdString());
         const QStringList arrBefore = Streams();
-        ASSERT_EQ(m_pPlayer->Open(strFile), 1);
+        ASSERT_TRUE(m_pPlayer->Open(strFile));
+        ASSERT_TRUE(WaitFor([&] {
+            const QStringList arrNow = Streams();
+            return arrNow.size() == 1 && arrNow != arrBefore;
+        }));
+    }
+}
+
+// A window that goes in the middle of a long sound, as on Escape during an alert, takes the
+// sound with it at once: the player neither holds the window nor lets the sound play on.
+TEST_F(MusicPlayerStreams, APlayerThatGoesInTheMiddleOfALongSoundStopsIt) {
+    const std::pair<const char*, std::function<std::unique_ptr<IMusicPlayer>()>> players[] = {
+        {"the player on GStreamer",
+         [&] { return std::make_unique<CMusicPlayer>(&m_owner, m_owner.Notifier()); }},
+        {"the player of the sound module",
+         [&] {
+             return std::make_unique<CModulePlayer>(&m_owner, m_owner.Notifier(), kModule,
+                                                    CModulePlayer::Loading::AtFirstOpen);
+         }},
+    };
+    for (const auto& [pszPlayer, fnMake] : players) {
+        SCOPED_TRACE(pszPlayer);
+        m_owner.m_arrEvents.clear();
+        std::unique_ptr<IMusicPlayer> pPlayer = fnMake();
+        m_owner.m_pPlayer = pPlayer.get();
+        ASSERT_TRUE(pPlayer->Open(kTwentySeconds));
+        ASSERT_TRUE(pPlayer->Play());
         ASSERT_TRUE(WaitForStreams(1));
-        EXPECT_NE(Streams(), arrBefore);
+        QElapsedTimer clock;
+        clock.start();
+        m_owner.m_pPlayer = nullptr;
+        pPlayer.reset();
+        ASSERT_TRUE(WaitForStreams(0));
+        // Cut short: the sound had nearly all its twenty seconds still to play.
+        EXPECT_LT(clock.elapsed(), 10000);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_owner.m_arrEvents.empty());
     }
 }
 

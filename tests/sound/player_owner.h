@@ -1,29 +1,45 @@
 #pragma once
 
-#include <QEvent>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QThread>
+#include <functional>
 #include <vector>
 
-#include "platform/window_message.h"
 #include "sound/music_player.h"
+#include "wait_for.h"
 
-// An owner as the main window is: it drains the player's queue only when told to, and counts how
-// often it was told.
+// An owner as the windows are: told through the function it gives its player, it drains the
+// player's queue then. It notes what it was told, when, how often, and whether each time on its
+// own thread.
 class CPlayerOwner : public QObject {
   public:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() != WM_PLAYER_EVENT) {
-            return QObject::event(pEvent);
-        }
+    // What the owner hands its player to be told of an event.
+    std::function<void()> Notifier() {
+        return [this] { OnEventQueued(); };
+    }
+    void OnEventQueued() {
         ++m_nNotifications;
+        m_bAlwaysOnOwnThread = m_bAlwaysOnOwnThread && QThread::currentThread() == thread();
+        std::vector<long> arrDrained;
         long lCode = 0;
         while (m_pPlayer != nullptr && m_pPlayer->GetNextEvent(lCode)) {
+            arrDrained.push_back(lCode);
             m_arrEvents.push_back(lCode);
+            m_arrEventMs.push_back(m_clock.isValid() ? m_clock.elapsed() : -1);
         }
-        return true;
+        m_arrNotifications.push_back(arrDrained);
+    }
+    // Runs the event loop until nEvents events have come.
+    bool WaitForEvents(std::size_t nEvents) {
+        return WaitFor([&] { return m_arrEvents.size() >= nEvents; });
     }
 
     IMusicPlayer* m_pPlayer = nullptr;
+    QElapsedTimer m_clock;
     std::vector<long> m_arrEvents;
+    std::vector<qint64> m_arrEventMs;  // for each event, ms since the clock started
+    std::vector<std::vector<long>> m_arrNotifications;
     int m_nNotifications = 0;
+    bool m_bAlwaysOnOwnThread = true;
 };

@@ -2,14 +2,17 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/window_message.h"
 #include "private_sound_server.h"
 #include "sound/sound_check.h"
 #include "sound/sound_checker.h"
@@ -169,54 +172,49 @@ TEST(SoundCheck, FilesThatNeverGiveASoundAreUnplayable) {
     }
 }
 
-// A window as the main window will be: it takes the result when told one is there.
+// A window as the main window will be: told each result, it notes it and on which thread.
 class COwner : public QObject {
   public:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() != WM_SOUND_CHECKED) {
-            return QObject::event(pEvent);
-        }
-        ++m_nNotifications;
-        SoundCheck result = SoundCheck::Playable;
-        QString strPath;
-        while (m_pChecker != nullptr && m_pChecker->TakeResult(result, strPath)) {
+    std::function<void(SoundCheck, const QString&)> Receiver() {
+        return [this](SoundCheck result, const QString& strPath) {
+            m_bAlwaysOnOwnThread = m_bAlwaysOnOwnThread && QThread::currentThread() == thread();
             m_arrResults.emplace_back(result, strPath.toStdString());
-        }
-        return true;
+        };
     }
 
-    CSoundChecker* m_pChecker = nullptr;
-    int m_nNotifications = 0;
+    bool m_bAlwaysOnOwnThread = true;
     std::vector<std::pair<SoundCheck, std::string>> m_arrResults;  // as gtest prints them
 };
 
 class SoundChecker : public ::testing::Test {
   protected:
-    SoundChecker() { m_owner.m_pChecker = &m_checker; }
-    ~SoundChecker() override { m_owner.m_pChecker = nullptr; }
+    // A silent server holds a check until the test hangs it up; the limit is longer than any
+    // test waits, so that it never ends the hold before the test does.
+    SoundCheckFunction Check() {
+        return [pDone = m_pChecksDone](const QString& strPath) {
+            const SoundCheck result = CheckWithTheProgramsModule(
+                strPath, WithServerAnswerWithin(std::chrono::minutes(1)));
+            ++*pDone;
+            return result;
+        };
+    }
 
     QTemporaryDir m_dir;
     COwner m_owner;
-    // A silent server holds a check until the test hangs it up; the limit is longer than any
-    // test waits, so that it never ends the hold before the test does.
-    CSoundChecker m_checker{&m_owner, [](const QString& strPath) {
-                                return CheckWithTheProgramsModule(
-                                    strPath, WithServerAnswerWithin(std::chrono::minutes(1)));
-                            }};
+    // How many checks have returned, counted on the checker's thread.
+    std::shared_ptr<std::atomic<int>> m_pChecksDone = std::make_shared<std::atomic<int>>(0);
+    CSoundChecker m_checker{&m_owner, Check(), m_owner.Receiver()};
 };
 
-TEST_F(SoundChecker, TellsTheOwnerWhenItsResultIsReady) {
+TEST_F(SoundChecker, TellsTheOwnerOnItsThreadWhenItsResultIsReady) {
     const QString strMissing = m_dir.filePath(QStringLiteral("missing.mp3"));
-    SoundCheck result = SoundCheck::Playable;
-    QString strPath;
-    EXPECT_FALSE(m_checker.TakeResult(result, strPath)) << "nothing is ready before a start";
     m_checker.Start(strMissing);
     ASSERT_TRUE(WaitFor([&] { return !m_owner.m_arrResults.empty(); }));
-    EXPECT_EQ(m_owner.m_nNotifications, 1);
-    ASSERT_EQ(m_owner.m_arrResults.size(), 1u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_owner.m_arrResults.size(), 1u) << "a result is told once";
     EXPECT_EQ(m_owner.m_arrResults[0].first, SoundCheck::FileUnplayable);
     EXPECT_EQ(m_owner.m_arrResults[0].second, strMissing.toStdString());
-    EXPECT_FALSE(m_checker.TakeResult(result, strPath)) << "a result is taken once";
+    EXPECT_TRUE(m_owner.m_bAlwaysOnOwnThread);
 }
 
 TEST_F(SoundChecker, DropsTheResultOfAFileAskedAboutBeforeTheLatest) {
@@ -242,25 +240,51 @@ TEST_F(SoundChecker, DropsTheResultOfAFileAskedAboutBeforeTheLatest) {
     EXPECT_EQ(m_owner.m_arrResults, arrExpected);
 }
 
-TEST_F(SoundChecker, AResultNotTakenIsDroppedByALaterStart) {
-    // This owner only counts what it is told, and leaves the result where it is.
-    m_owner.m_pChecker = nullptr;
+TEST_F(SoundChecker, AResultNotYetToldIsDroppedByALaterStart) {
+    // The missing file's answer is on its way, not yet told: the event loop has not run.
     m_checker.Start(m_dir.filePath(QStringLiteral("missing.mp3")));
-    ASSERT_TRUE(WaitFor([&] { return m_owner.m_nNotifications == 1; }));
+    while (m_pChecksDone->load() < 1) {
+        std::this_thread::yield();
+    }
     CSilentSoundServer server;
     ASSERT_TRUE(server.Listen());
     m_checker.Start(kTone);
     // The tone's check is held by the server; the earlier answer must not pass for it.
     ASSERT_TRUE(server.WaitForCaller());
-    SoundCheck result = SoundCheck::Playable;
-    QString strPath;
-    EXPECT_FALSE(m_checker.TakeResult(result, strPath));
-    // The server gone, the tone's check ends: nothing of it will be heard.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_owner.m_arrResults.empty());
+    // The server gone, the tone's check ends, and that is the one answer told.
     server.HangUp();
-    ASSERT_TRUE(WaitFor([&] { return m_owner.m_nNotifications == 2; }));
-    ASSERT_TRUE(m_checker.TakeResult(result, strPath));
-    EXPECT_EQ(strPath, kTone);
-    EXPECT_EQ(result, SoundCheck::NoOutput);
+    ASSERT_TRUE(WaitFor([&] { return !m_owner.m_arrResults.empty(); }));
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<SoundCheck, std::string>> arrExpected = {
+        {SoundCheck::NoOutput, kTone.toStdString()}};
+    EXPECT_EQ(m_owner.m_arrResults, arrExpected);
+}
+
+// A window that goes while a silent server holds its check: the checker goes at once, and the
+// check, ended later, is told to nobody.
+TEST_F(SoundChecker, GoesWithoutWaitingForACheckAndTellsNothingAfterwards) {
+    CSilentSoundServer server;
+    ASSERT_TRUE(server.Listen());
+    COwner owner;
+    // Lives as long as whatever the checker shares with its thread.
+    auto pSentinel = std::make_shared<int>(0);
+    auto pChecker = std::make_unique<CSoundChecker>(
+        &owner, Check(),
+        [pSentinel, fnReceive = owner.Receiver()](SoundCheck result, const QString& strPath) {
+            fnReceive(result, strPath);
+        });
+    pChecker->Start(kTone);
+    ASSERT_TRUE(server.WaitForCaller());
+    pChecker.reset();
+    // Gone while the check was still waiting for the server.
+    EXPECT_TRUE(server.IsCallerStillWaiting());
+    server.HangUp();
+    // The checker's thread has let go of everything, and anything it posted has been delivered.
+    ASSERT_TRUE(WaitFor([&] { return pSentinel.use_count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.m_arrResults.empty());
 }
 
 }  // namespace

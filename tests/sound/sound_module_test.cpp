@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window_message.h"
 #include "player_owner.h"
 #include "private_sound_server.h"
 #include "program_folder.h"
@@ -45,18 +44,19 @@ bool IsMapped(const QString& strPath) {
 // What the owner of an alert player on the inner player made by fnMake hears of an alert of
 // strFile, which opens, plays and stops it: the events, and how often it was told.
 std::pair<std::vector<long>, int> HeardOfAnAlert(
-    const std::function<std::unique_ptr<IMusicPlayer>(QObject*)>& fnMake, const QString& strFile) {
+    const std::function<std::unique_ptr<IMusicPlayer>(CPlayerOwner&)>& fnMake,
+    const QString& strFile) {
     CPlayerOwner owner;
     {
-        CAlertPlayer player(&owner, fnMake(&owner));
-        owner.m_pPlayer = &player;
-        player.Open(strFile);
-        player.Play();
-        player.Stop();
+        std::unique_ptr<IMusicPlayer> pPlayer = fnMake(owner);
+        owner.m_pPlayer = pPlayer.get();
+        pPlayer->Open(strFile);
+        pPlayer->Play();
+        pPlayer->Stop();
         WaitFor([&] { return !owner.m_arrEvents.empty(); });
         owner.m_pPlayer = nullptr;
     }
-    // The player's calls have all run; anything more they told is waiting to be delivered.
+    // Anything more the player told before it went is waiting to be delivered.
     QCoreApplication::processEvents();
     return {owner.m_arrEvents, owner.m_nNotifications};
 }
@@ -65,14 +65,16 @@ TEST(SoundModule, ThePlayerOfTheModulePlaysTheAlertAsTheProgramMakesIt) {
     CPlayerOwner owner;
     {
         // The alert player as the program makes it, with the module from the program's folder.
-        CAlertPlayer player(&owner, std::make_unique<CModulePlayer>(
-                                        &owner, kModule, CModulePlayer::Loading::AtFirstOpen));
+        CModulePlayer player(&owner, owner.Notifier(), kModule,
+                             CModulePlayer::Loading::AtFirstOpen);
         owner.m_pPlayer = &player;
-        EXPECT_EQ(player.Open(kShort), 1);
+        EXPECT_TRUE(player.Open(kShort));
         EXPECT_TRUE(player.Play());
         ASSERT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
         EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
-        EXPECT_EQ(player.Stop(), 1);
+        EXPECT_TRUE(owner.m_bAlwaysOnOwnThread);
+        EXPECT_TRUE(player.HasModulePlayer());
+        EXPECT_TRUE(player.Stop());
         EXPECT_FALSE(player.IsPlaying());
         owner.m_pPlayer = nullptr;
     }
@@ -83,15 +85,16 @@ TEST(SoundModule, ThePlayerOfTheModulePlaysTheAlertAsTheProgramMakesIt) {
 
 TEST(SoundModule, ThePreviewPlayerLoadsTheModuleAheadAndPlays) {
     CPlayerOwner owner;
-    CModulePlayer player(&owner, kModule, CModulePlayer::Loading::AheadOnThread);
+    CModulePlayer player(&owner, owner.Notifier(), kModule, CModulePlayer::Loading::Ahead);
     owner.m_pPlayer = &player;
-    EXPECT_TRUE(player.HasModulePlayer());
-    ASSERT_EQ(player.Open(kShort), 1);
+    // Loaded before anything is asked of it.
+    EXPECT_TRUE(WaitFor([&] { return player.HasModulePlayer(); }));
+    ASSERT_TRUE(player.Open(kShort));
     EXPECT_TRUE(player.Play());
     EXPECT_TRUE(player.IsPlaying());
     ASSERT_TRUE(WaitFor([&] { return !owner.m_arrEvents.empty(); }));
     EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_COMPLETE});
-    EXPECT_EQ(player.Stop(), 1);
+    EXPECT_TRUE(player.Stop());
     EXPECT_FALSE(player.IsPlaying());
     owner.m_pPlayer = nullptr;
 }
@@ -139,21 +142,34 @@ TEST(SoundModule, WithoutAUsableModuleEverySoundIsUnplayable) {
         EXPECT_FALSE(module.ErrorText().isEmpty());
         EXPECT_EQ(CheckSoundWithModule(c.strModule, kShort), SoundCheck::FileUnplayable);
 
-        CModulePlayer player(nullptr, c.strModule, CModulePlayer::Loading::AtFirstOpen);
-        EXPECT_EQ(player.Open(kShort), 0);
-        EXPECT_FALSE(player.Play());
-        EXPECT_TRUE(player.IsPlaying()) << "playing in the owner's eyes until it stops";
-        EXPECT_EQ(player.Stop(), 1);
-        EXPECT_FALSE(player.IsPlaying());
+        CPlayerOwner owner;
+        {
+            CModulePlayer player(&owner, owner.Notifier(), c.strModule,
+                                 CModulePlayer::Loading::AtFirstOpen);
+            owner.m_pPlayer = &player;
+            // The first file is refused once the module has been tried, every later one at once.
+            EXPECT_TRUE(player.Open(kShort));
+            ASSERT_TRUE(owner.WaitForEvents(1));
+            EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_ERRORABORT});
+            EXPECT_FALSE(player.HasModulePlayer());
+            EXPECT_FALSE(player.Open(kShort));
+            EXPECT_FALSE(player.Play());
+            EXPECT_TRUE(player.IsPlaying()) << "playing in the owner's eyes until it stops";
+            EXPECT_TRUE(player.Stop());
+            EXPECT_FALSE(player.IsPlaying());
+            owner.m_pPlayer = nullptr;
+        }
 
         const auto heard = HeardOfAnAlert(
-            [&](QObject* pOwner) {
-                return std::make_unique<CModulePlayer>(pOwner, c.strModule,
+            [&](CPlayerOwner& owner) {
+                return std::make_unique<CModulePlayer>(&owner, owner.Notifier(), c.strModule,
                                                        CModulePlayer::Loading::AtFirstOpen);
             },
             kShort);
         EXPECT_EQ(heard, HeardOfAnAlert(
-                             [](QObject* pOwner) { return std::make_unique<CMusicPlayer>(pOwner); },
+                             [](CPlayerOwner& owner) {
+                                 return std::make_unique<CMusicPlayer>(&owner, owner.Notifier());
+                             },
                              strNotALibrary));
         EXPECT_EQ(heard.first, std::vector<long>{EC_ERRORABORT});
     }
@@ -204,7 +220,7 @@ TEST(SoundModule, IsNeverTakenFromTheCurrentFolder) {
     EXPECT_EQ(CheckSoundWillPlay(kShort), SoundCheck::FileUnplayable);
     CPlayerOwner owner;
     {
-        std::unique_ptr<IMusicPlayer> pPlayer = MakeAlertPlayer(&owner);
+        std::unique_ptr<IMusicPlayer> pPlayer = MakeAlertPlayer(&owner, owner.Notifier());
         owner.m_pPlayer = pPlayer.get();
         pPlayer->Open(kShort);
         pPlayer->Play();

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 
 #include "wait_for.h"
 
@@ -142,11 +143,7 @@ class CPrivateSoundServer {
 class CSilentSoundServer {
   public:
     CSilentSoundServer() : m_setting("unix:" + m_dir.filePath(QStringLiteral("native"))) {}
-    ~CSilentSoundServer() {
-        if (m_hSocket >= 0) {
-            ::close(m_hSocket);
-        }
-    }
+    ~CSilentSoundServer() { HangUp(); }
     CSilentSoundServer(const CSilentSoundServer&) = delete;
     CSilentSoundServer& operator=(const CSilentSoundServer&) = delete;
 
@@ -171,12 +168,34 @@ class CSilentSoundServer {
             return ::poll(&waiting, 1, 0) == 1;
         });
     }
+    // Whether the first caller in the queue still holds its connection, waiting for an answer:
+    // false once it has given up and hung up itself. The server takes the call to look, and
+    // still says nothing on it.
+    bool IsCallerStillWaiting() {
+        if (m_hCall < 0) {
+            m_hCall = ::accept4(m_hSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        }
+        if (m_hCall < 0) {
+            return false;
+        }
+        // Whatever the caller has said is read; the end of it tells a caller that has gone.
+        char buffer[4096];
+        for (;;) {
+            const ssize_t nRead = ::recv(m_hCall, buffer, sizeof(buffer), 0);
+            if (nRead > 0) {
+                continue;
+            }
+            return nRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
     // Goes away as a server that has died does: whoever waits in the queue has the connection
     // broken off, and no one can connect any more.
     void HangUp() {
-        if (m_hSocket >= 0) {
-            ::close(m_hSocket);
-            m_hSocket = -1;
+        for (int* pSocket : {&m_hCall, &m_hSocket}) {
+            if (*pSocket >= 0) {
+                ::close(*pSocket);
+                *pSocket = -1;
+            }
         }
     }
 
@@ -184,4 +203,5 @@ class CSilentSoundServer {
     QTemporaryDir m_dir;
     CPulseServerSetting m_setting;
     int m_hSocket = -1;
+    int m_hCall = -1;  // the caller taken from the queue to look at
 };
