@@ -2,11 +2,14 @@
 
 #include "app/timer_app.h"
 #include "platform/display_session.h"
+#include "platform/process_end.h"
 #include "platform/qt_message_box.h"
 #include "platform/registry_store.h"
 #include "platform/xdg_launcher.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int Run(int argc, char* argv[]) {
     const QByteArrayList chosen = ChooseQtPlatform();
     QApplication application(argc, argv);
     // The dock and the window switcher match a window to its desktop entry by the window's class
@@ -20,4 +23,11 @@ int main(int argc, char* argv[]) {
     CTimerApp app(messageBox, registry, launcher, QCoreApplication::applicationDirPath());
     app.InitInstance();
     return app.ExitInstance();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Everything is saved and every window gone once Run returns.
+    EndProcess(Run(argc, argv));
 }

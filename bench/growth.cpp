@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "platform/boot_clock.h"
+#include "platform/process_end.h"
 #include "sound/gst/gst_music_player.h"
 
 namespace {
@@ -286,7 +287,7 @@ int RunCycles(Cycles& cycles, int nCycles, bool bTrim) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int RunBench(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -309,4 +310,9 @@ int main(int argc, char* argv[]) {
     }
     CWindowCycles cycles(strSound);
     return RunCycles(cycles, nCycles, bTrim);
+}
+
+// The players' threads are never joined; the process ends as the program's does.
+int main(int argc, char* argv[]) {
+    EndProcess(RunBench(argc, argv));
 }

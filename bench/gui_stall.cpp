@@ -33,6 +33,7 @@
 #include "bench_support.h"
 #include "core/alert_type.h"
 #include "dialogs/set_timer_dlg.h"
+#include "platform/process_end.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ double CloseRun(const TimerServices& services, bool bEscape, CStallWatch& watch)
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int RunBench(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -280,4 +281,9 @@ int main(int argc, char* argv[]) {
         "%.1f ms)\n",
         std::max({fCountdownMs, fPreviewMs, fCloseMs}), fCountdownMs, fPreviewMs, fCloseMs);
     return 0;
+}
+
+// The players' threads are never joined; the process ends as the program's does.
+int main(int argc, char* argv[]) {
+    EndProcess(RunBench(argc, argv));
 }

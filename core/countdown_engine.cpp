@@ -12,8 +12,9 @@ namespace {
 const QString kZeroTime = QStringLiteral("00:00:00");
 }  // namespace
 
-CCountdownEngine::CCountdownEngine(ICountdownView& view, const IBootClock& clock)
-    : m_rView(view), m_rClock(clock) {}
+CCountdownEngine::CCountdownEngine(ICountdownView& view, IAlertSoundView& sound,
+                                   const IBootClock& clock)
+    : m_rView(view), m_rSound(sound), m_rClock(clock) {}
 
 float CCountdownEngine::AngleForRemaining() const {
     return static_cast<float>(static_cast<double>(m_fDegPerMs) * m_nRemainMs);
@@ -61,7 +62,7 @@ void CCountdownEngine::StartCountdown() {
     m_warnedAtStart = Unheard::None;
     m_bFailureReported = false;
     if (!IsNotifyAlert()) {
-        m_rView.CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
+        m_rSound.CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
     }
 }
 
@@ -126,9 +127,6 @@ void CCountdownEngine::OnTimer(int nIDEvent) {
         case TIMER_FLASH:
             FlashTick();
             break;
-        case TIMER_SOUND_WATCH:
-            SoundWatchTick();
-            break;
         default:
             break;
     }
@@ -157,7 +155,7 @@ void CCountdownEngine::CountdownTick() {
         // Whether the output takes the sound anywhere is asked again now: the user may have
         // unmuted it since the start, or muted it.
         if (IsAlerting() && !IsNotifyAlert()) {
-            m_rView.CheckSound(m_strSoundPlayed);
+            m_rSound.CheckSound(m_strSoundPlayed);
         }
         return;
     }
@@ -182,12 +180,12 @@ void CCountdownEngine::PrepareAlertSound() {
         return;
     }
     m_bSoundPrepared = true;
-    m_rView.PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
+    m_rSound.PrepareSound(ResolveSoundPath(m_settings.m_strSoundPath));
 }
 
 void CCountdownEngine::DropPreparedSound() {
     if (std::exchange(m_bSoundPrepared, false)) {
-        m_rView.StopSound();
+        m_rSound.StopSound();
     }
 }
 
@@ -215,14 +213,6 @@ void CCountdownEngine::FlashTick() {
     for (Label label : {Label::Name, Label::Time}) {
         m_rView.SetLabelVisible(label, !m_rView.IsLabelVisible(label));
     }
-}
-
-void CCountdownEngine::SoundWatchTick() {
-    if (m_rView.IsSoundPlaying()) {
-        return;
-    }
-    StopFlashing();
-    KillTimerOrReport(m_bSoundWatchTimerOn, TIMER_SOUND_WATCH, TextId::MsgStopWatchFailed);
 }
 
 bool CCountdownEngine::StopFlashing() {
@@ -254,15 +244,11 @@ void CCountdownEngine::StartAlert() {
     // most likely still in our sound folder.
     m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
     m_bSoundPrepared = false;
-    const bool bOpened = m_rView.OpenSound(m_strSoundPlayed);
-    m_rView.PlaySound();
+    const bool bOpened = m_rSound.OpenSound(m_strSoundPlayed);
+    m_rSound.PlaySound();
     if (!bOpened) {
         m_bSoundBroken = true;
         AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
-    }
-    m_bSoundWatchTimerOn = m_rView.SetWindowTimer(TIMER_SOUND_WATCH, kSoundWatchIntervalMs);
-    if (!m_bSoundWatchTimerOn) {
-        m_rView.ShowError(TextId::MsgStartWatchFailed);
     }
 }
 
@@ -286,8 +272,7 @@ void CCountdownEngine::StopAlert() {
         m_rView.BeginSlideOut();
         return;
     }
-    m_rView.StopSound();
-    KillTimerOrReport(m_bSoundWatchTimerOn, TIMER_SOUND_WATCH, TextId::MsgStopWatchFailed);
+    m_rSound.StopSound();
     if (std::exchange(m_bSoundFailed, false)) {
         m_rView.BeginSlideOut();
     }
@@ -340,7 +325,7 @@ void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int 
 
 void CCountdownEngine::OnPlayerEvent() {
     long lEventCode = 0;
-    while (m_rView.NextPlayerEvent(lEventCode)) {
+    while (m_rSound.NextPlayerEvent(lEventCode)) {
         // A report that arrives after the alert was stopped belongs to no alert.
         if (!IsAlerting() || IsNotifyAlert()) {
             continue;
@@ -357,7 +342,7 @@ void CCountdownEngine::OnPlayerEvent() {
         }
         if (m_settings.m_nRepAlert == 1) {
             // Into an output that may be unmuted any moment, the sound goes on.
-            m_rView.StopSound();
+            m_rSound.StopSound();
             StartAlert();
         } else if (!m_bSoundFailed) {
             OnStartStop();
@@ -382,14 +367,14 @@ void CCountdownEngine::OnNotifyHidden() {
 }
 
 float CCountdownEngine::PaintAngle() const {
-    if (m_nRemainMs == 0 && !IsCounting() && !m_rView.IsSoundPlaying()) {
+    if (m_nRemainMs == 0 && !IsCounting() && !m_rSound.IsSoundPlaying()) {
         return 360.0f;
     }
     return AngleForRemaining();
 }
 
 void CCountdownEngine::StopForClose() {
-    if (m_rView.IsSoundPlaying()) {
+    if (m_rSound.IsSoundPlaying()) {
         StopAlert();
     } else if (IsCounting()) {
         KillCountdownTimer();

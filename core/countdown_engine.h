@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/alert_sound_view.h"
 #include "core/countdown_view.h"
 #include "core/sound_check_result.h"
 #include "core/timer_settings.h"
@@ -13,23 +14,21 @@ class IBootClock;
 // Timers the engine runs, by id, with their intervals.
 constexpr int TIMER_COUNTDOWN = 1;
 constexpr int TIMER_FLASH = 2;
-constexpr int TIMER_SOUND_WATCH = 3;
 constexpr int kCountdownIntervalMs = 1000;
 constexpr int kFlashIntervalMs = 600;
-constexpr int kSoundWatchIntervalMs = 60;
 // A tick this much after its second has been put off by a suspend or a stall rather than by the
 // usual scheduling delay.
 constexpr int kTickOutOfStepMs = 100;
 
 // The countdown itself: what is set, what is left, whether it runs and how it alerts. It is
-// plain logic driven by events; it reaches the window, ring, player and popup only through its
-// view, and shows no message itself.
+// plain logic driven by events; it reaches the window, ring and popup only through its view,
+// the player only through its sound, and shows no message itself.
 class CCountdownEngine {
   public:
     using Label = ICountdownView::Label;
 
-    // The view and the clock must outlive the engine.
-    CCountdownEngine(ICountdownView& view, const IBootClock& clock);
+    // The view, the sound and the clock must outlive the engine.
+    CCountdownEngine(ICountdownView& view, IAlertSoundView& sound, const IBootClock& clock);
     CCountdownEngine(const CCountdownEngine&) = delete;
     CCountdownEngine& operator=(const CCountdownEngine&) = delete;
 
@@ -65,7 +64,6 @@ class CCountdownEngine {
     bool IsInactive() const { return m_bInactive; }
     bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
     bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
-    bool IsSoundWatchTimerOn() const { return m_bSoundWatchTimerOn; }
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
     const QRect& SavedRect() const { return m_rcSaved; }
@@ -87,7 +85,6 @@ class CCountdownEngine {
     void UseCountableDuration();
     void CountdownTick();
     void FlashTick();
-    void SoundWatchTick();
     void KeepTicksInStep(std::int64_t nLateMs);
     // Why an alert sound is not heard: the file will not play, or the output takes it nowhere.
     enum class Unheard { None, File, Output };
@@ -97,6 +94,7 @@ class CCountdownEngine {
     void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
 
     ICountdownView& m_rView;
+    IAlertSoundView& m_rSound;
     const IBootClock& m_rClock;
     CTimerSettings m_settings;
 
@@ -111,7 +109,6 @@ class CCountdownEngine {
     bool m_bInactive = false;
     bool m_bCountdownTimerOn = false;
     bool m_bFlashTimerOn = false;
-    bool m_bSoundWatchTimerOn = false;
     int m_nCountdownIntervalMs = kCountdownIntervalMs;  // what the countdown timer was set to
 
     // The alert sound of this run: the file played, whether it could not be heard so that the

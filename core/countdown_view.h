@@ -24,18 +24,6 @@ class ICountdownView {
     virtual bool SetWindowTimer(int nIDEvent, int nElapseMs) = 0;
     // False when the timer could not be stopped, or was not running.
     virtual bool KillWindowTimer(int nIDEvent) = 0;
-    // Starts opening the file; false when it was refused at once. A player that refuses it
-    // later reports EC_ERRORABORT.
-    virtual bool OpenSound(const QString& strPath) = 0;
-    // The alert will want this sound in about a second: opened now, it starts the moment the
-    // alert plays it. Whatever goes wrong shows when it is opened for the alert; a sound got
-    // ready for a countdown that is stopped instead is let go with StopSound.
-    virtual void PrepareSound(const QString& strPath) = 0;
-    virtual void PlaySound() = 0;
-    virtual void StopSound() = 0;
-    // The player's next report, if any; never waits.
-    virtual bool NextPlayerEvent(long& lEventCode) = 0;
-    virtual bool IsSoundPlaying() const = 0;
     // The popup slides in, or out, after any slide still moving; the view tells the engine
     // OnNotifyShown and OnNotifyHidden when each is done.
     virtual void BeginSlideIn() = 0;
@@ -46,10 +34,6 @@ class ICountdownView {
     // Puts the window back at that place with its usual size, out of the topmost band.
     virtual void PlaceWindow(int nLeft, int nTop) = 0;
     virtual void WriteSettings() = 0;
-    // Checks, without making the engine wait, that the sound will be heard; the answer comes
-    // through the engine's OnSoundChecked. A check asked for anew drops the answer of one still
-    // running.
-    virtual void CheckSound(const QString& strPath) = 0;
     // Tells the user that the alert will not be heard (%1 of the text is strFile), without
     // holding up the alert.
     virtual void ShowSoundWarning(unsigned nTextId, const QString& strFile) = 0;

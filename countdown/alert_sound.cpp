@@ -4,8 +4,8 @@
 #include "sound/sound_checker.h"
 
 CAlertSound::CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfnMakePlayer,
-                         SoundCheckFunction pfnCheckSound, QObject* pParent)
-    : QObject(pParent), m_rEngine(engine), m_pfnCheckSound(std::move(pfnCheckSound)) {
+                         SoundCheckFunction pfnCheckSound)
+    : m_rEngine(engine), m_pfnCheckSound(std::move(pfnCheckSound)) {
     if (pfnMakePlayer) {
         m_pPlayer = pfnMakePlayer(this, [this] { m_rEngine.OnPlayerEvent(); });
     }
@@ -13,31 +13,37 @@ CAlertSound::CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfn
 
 CAlertSound::~CAlertSound() = default;
 
-bool CAlertSound::Open(const QString& strPath) {
+bool CAlertSound::OpenSound(const QString& strPath) {
     return m_pPlayer && m_pPlayer->Open(strPath);
 }
 
-void CAlertSound::Play() {
+void CAlertSound::PrepareSound(const QString& strPath) {
+    // Opening it again at the alert finds it ready, or, should it have been refused, refuses
+    // it once more, when the engine listens.
+    OpenSound(strPath);
+}
+
+void CAlertSound::PlaySound() {
     if (m_pPlayer) {
         m_pPlayer->Play();
     }
 }
 
-void CAlertSound::Stop() {
+void CAlertSound::StopSound() {
     if (m_pPlayer) {
         m_pPlayer->Stop();
     }
 }
 
-bool CAlertSound::NextEvent(long& lEventCode) {
+bool CAlertSound::NextPlayerEvent(long& lEventCode) {
     return m_pPlayer && m_pPlayer->GetNextEvent(lEventCode);
 }
 
-bool CAlertSound::IsPlaying() const {
+bool CAlertSound::IsSoundPlaying() const {
     return m_pPlayer && m_pPlayer->IsPlaying();
 }
 
-void CAlertSound::Check(const QString& strPath) {
+void CAlertSound::CheckSound(const QString& strPath) {
     if (!m_pfnCheckSound) {
         return;
     }

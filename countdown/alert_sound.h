@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/alert_sound_view.h"
 #include "sound/music_player.h"
 #include "sound/sound_check.h"
 
@@ -12,24 +13,24 @@ class CSoundChecker;
 
 // The main window's alert sound: its player, and the check that it will be heard. What they
 // report reaches the engine from the event loop, never from inside one of its steps.
-class CAlertSound final : public QObject {
+class CAlertSound final : public QObject, public IAlertSoundView {
     Q_OBJECT
 
   public:
-    // The engine must outlive this. Without a factory or a check function there is no player
-    // or no check: every sound is then refused, or taken as heard.
+    // The engine is told what the player and the check report; it may be made after this,
+    // but must outlive it. Without a factory or a check function there is no player or no
+    // check: every sound is then refused, or taken as heard.
     CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfnMakePlayer,
-                SoundCheckFunction pfnCheckSound, QObject* pParent = nullptr);
+                SoundCheckFunction pfnCheckSound);
     ~CAlertSound() override;
 
-    bool Open(const QString& strPath);
-    void Play();
-    void Stop();
-    bool NextEvent(long& lEventCode);
-    bool IsPlaying() const;
-    // The answer goes to the engine's OnSoundChecked; a check asked for anew drops the answer
-    // of one still running.
-    void Check(const QString& strPath);
+    bool OpenSound(const QString& strPath) override;
+    void PrepareSound(const QString& strPath) override;
+    void PlaySound() override;
+    void StopSound() override;
+    bool NextPlayerEvent(long& lEventCode) override;
+    bool IsSoundPlaying() const override;
+    void CheckSound(const QString& strPath) override;
 
   private:
     CCountdownEngine& m_rEngine;

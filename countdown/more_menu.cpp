@@ -4,8 +4,14 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "platform/message_box.h"
 #include "text/language.h"
+#include "text/message.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
+#include "ui/language_setting.h"
 #include "ui/resources.h"
+#include "ui/web_links.h"
 
 namespace {
 constexpr unsigned kMenuMore = 173;
@@ -15,13 +21,38 @@ constexpr int kAllCommands[] = {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABO
                                 ID_MENU_EXIT,     ID_MENU_CHINESE,   ID_MENU_ENGLISH};
 }  // namespace
 
-CMoreMenu::CMoreMenu(QWidget* pOwner) : QObject(pOwner), m_pMenu(LoadMenu(kMenuMore, 0, pOwner)) {
+CMoreMenu::CMoreMenu(QWidget* pOwner, CRegistryStore& registry, IMessageBox& messageBox,
+                     IDesktopLauncher& launcher)
+    : QObject(pOwner),
+      m_pMenu(LoadMenu(kMenuMore, 0, pOwner)),
+      m_rRegistry(registry),
+      m_rMessageBox(messageBox),
+      m_rLauncher(launcher) {
     // Only the language items carry check marks.
     for (int nId : {ID_MENU_SETTINGS, ID_MENU_HOME_PAGE, ID_MENU_ABOUT, ID_MENU_EXIT}) {
         if (QAction* pCommand = Command(nId)) {
             pCommand->setCheckable(false);
         }
     }
+    if (!MissingText().isEmpty()) {
+        return;
+    }
+    connect(Command(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CMoreMenu::OpenHomePage);
+    connect(Command(ID_MENU_CHINESE), &QAction::triggered, this,
+            [this] { ChooseLanguage(LanguageChinese); });
+    connect(Command(ID_MENU_ENGLISH), &QAction::triggered, this,
+            [this] { ChooseLanguage(LanguageEnglish); });
+}
+
+void CMoreMenu::ChooseLanguage(int nLanguage) {
+    // Stored for the next start; this run keeps its language.
+    WriteLanguageSetting(m_rRegistry, m_rMessageBox, nLanguage);
+    SetLanguageChecks(nLanguage);
+    ShowMessage(m_rMessageBox, TextId::MsgLanguageSet, TextId::CaptionNotice, MB_ICONINFORMATION);
+}
+
+void CMoreMenu::OpenHomePage() {
+    OpenWebAddress(m_rMessageBox, m_rLauncher, LoadText(TextId::HomePage), 0);
 }
 
 QAction* CMoreMenu::Command(int nCommandId) const {

@@ -4,6 +4,9 @@
 #include <QPoint>
 #include <QString>
 
+class CRegistryStore;
+class IDesktopLauncher;
+class IMessageBox;
 class QAction;
 class QMenu;
 class QWidget;
@@ -17,13 +20,16 @@ constexpr int ID_MENU_CHINESE = 32784;
 constexpr int ID_MENU_ENGLISH = 32785;
 
 // The main window's more menu, as the active module lays it out: its commands, the check marks
-// on the language items, and what of it a running countdown leaves usable.
+// on the language items, and what of it a running countdown leaves usable. The language
+// commands and the home page are its own; the window takes the others.
 class CMoreMenu final : public QObject {
     Q_OBJECT
 
   public:
-    // The menu belongs to pOwner.
-    explicit CMoreMenu(QWidget* pOwner);
+    // The menu belongs to pOwner. A language chosen is stored in registry for the next start;
+    // the rest must outlive the menu too.
+    CMoreMenu(QWidget* pOwner, CRegistryStore& registry, IMessageBox& messageBox,
+              IDesktopLauncher& launcher);
 
     QMenu* Menu() const { return m_pMenu; }
     // Null when the module's menu lacks the command.
@@ -39,5 +45,11 @@ class CMoreMenu final : public QObject {
     void ExecBelow(const QWidget* pButton);
 
   private:
+    void ChooseLanguage(int nLanguage);
+    void OpenHomePage();
+
     QMenu* m_pMenu;
+    CRegistryStore& m_rRegistry;
+    IMessageBox& m_rMessageBox;
+    IDesktopLauncher& m_rLauncher;
 };

@@ -12,7 +12,17 @@ CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IB
     : m_pMainWnd(pMainWnd),
       m_rEngine(engine),
       m_pNotifyDlg(new CNotifyDlg(pMainWnd)),
-      m_pSlider(std::make_unique<CNotifySlider>(*this, clock, pfnMakeTimer)) {}
+      m_pSlider(std::make_unique<CNotifySlider>(*this, clock, pfnMakeTimer)) {
+    // A click is queued, as the window system's would be: the engine's step that a click on
+    // the popup interrupts is done first.
+    QObject::connect(
+        m_pNotifyDlg, &CNotifyDlg::Clicked, m_pSlider.get(),
+        [&engine] { engine.OnNotifyClicked(); }, Qt::QueuedConnection);
+    QObject::connect(m_pSlider.get(), &CNotifySlider::Shown, m_pSlider.get(),
+                     [&engine] { engine.OnNotifyShown(); });
+    QObject::connect(m_pSlider.get(), &CNotifySlider::Hidden, m_pSlider.get(),
+                     [&engine] { engine.OnNotifyHidden(); });
+}
 
 CPopupSlides::~CPopupSlides() = default;
 

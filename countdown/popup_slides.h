@@ -13,7 +13,7 @@ class IBootClock;
 class QWidget;
 
 // The notification popup of a main window and the slides that move it: what the slides see of
-// the main window and its countdown.
+// the main window and its countdown, which hears of the popup's clicks and slides.
 class CPopupSlides final : public INotifyHost {
   public:
     // The popup becomes a window owned by pMainWnd, so that the modal main window does not

@@ -6,10 +6,13 @@
 
 #include "core/countdown_engine.h"
 #include "core/countdown_view.h"
+#include "countdown/alert_sound.h"
+#include "countdown/engine_timers.h"
+#include "countdown/main_buttons.h"
 #include "countdown/more_menu.h"
 #include "countdown/timer_services.h"
+#include "ui/layout_controls.h"
 
-class CAlertSound;
 class CPictureButton;
 class CMessageQueue;
 class CPopupSlides;
@@ -22,13 +25,6 @@ class QPushButton;
 // Control and command ids of the main window and its menu.
 constexpr int IDC_TIME_LABEL = 1006;
 constexpr int IDC_NAME_LABEL = 1020;
-constexpr int IDC_START_STOP = 1014;
-constexpr int IDC_RESET = 1013;
-constexpr int IDC_SETTINGS = 1002;
-constexpr int IDC_DONATE = 1003;
-constexpr int IDC_EXIT = 1004;
-constexpr int IDC_HOME = 1005;
-constexpr int IDC_MORE = 1008;
 
 // The window's outer size, frame included.
 constexpr int kMainWindowWidth = 390;
@@ -65,9 +61,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void OnSettings();
     void OnDonate();
     void OnAbout();
-    void OnHomePage();
-    void OnLanguageChinese();
-    void OnLanguageEnglish();
 
     // Escape, as QDialog's own slot, which stays open to every caller.
     void reject() override;
@@ -96,12 +89,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void ShowRunningLook() override;
     bool SetWindowTimer(int nIDEvent, int nElapseMs) override;
     bool KillWindowTimer(int nIDEvent) override;
-    bool OpenSound(const QString& strPath) override;
-    void PrepareSound(const QString& strPath) override;
-    void PlaySound() override;
-    void StopSound() override;
-    bool NextPlayerEvent(long& lEventCode) override;
-    bool IsSoundPlaying() const override;
     void BeginSlideIn() override;
     void BeginSlideOut() override;
     bool IsWindowMinimized() const override;
@@ -109,7 +96,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void BringToForeground() override;
     void PlaceWindow(int nLeft, int nTop) override;
     void WriteSettings() override;
-    void CheckSound(const QString& strPath) override;
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
     void ShowError(unsigned nMessageId) override;
 
@@ -123,24 +109,22 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void EnableCommands();
     // Message 17 for a dialog that could not be built; true when the user confirmed it.
     bool Confirmed(int nResult);
-    void ChooseLanguage(int nLanguage);
     int AskToClose();
     void SizeToOuter(int nWidth, int nHeight);
-    void DrawHeldRing();
     void OnWindowTimer(int nIDEvent);
-    IRepeatingTimer* WindowTimer(int nIDEvent) const;
 
     TimerServices m_services;
+    // Made before the engine, which plays through it; it reports to the engine only from the
+    // event loop.
+    CAlertSound m_sound;
     CCountdownEngine m_engine;
+    CEngineTimers m_timers;
 
     std::unique_ptr<CProgressRing> m_pRing;
-    // While a timer event runs, the ring's drawing waits for the next label text, or for the
-    // event's end.
-    bool m_bHoldRing = false;
-    bool m_bRingHeld = false;
-    float m_fHeldAngle = 360.0f;
-    std::unique_ptr<CAlertSound> m_pSound;
     CMessageQueue* m_pMessages = nullptr;
+    // The window's layout from the language module, and what of it the window needs.
+    CRequiredControls m_controls;
+    CMainButtons m_buttons;
     // A close question is open: the close box clicked again asks nothing more.
     bool m_bAskingToClose = false;
     int m_nSideDialogs = 0;  // side dialogs open beside the window
@@ -155,17 +139,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
 
     QLabel* m_stcName = nullptr;
     QLabel* m_stcTime = nullptr;
-    CPictureButton* m_btnStart = nullptr;
-    CPictureButton* m_btnReset = nullptr;
-    CPictureButton* m_btnSettings = nullptr;
-    CPictureButton* m_btnDonate = nullptr;
-    CPictureButton* m_btnExit = nullptr;
-    CPictureButton* m_btnHome = nullptr;
-    CPictureButton* m_btnMore = nullptr;
 
-    // The engine's timers.
-    std::unique_ptr<IRepeatingTimer> m_pCountdownTimer;
-    std::unique_ptr<IRepeatingTimer> m_pFlashTimer;
-    std::unique_ptr<IRepeatingTimer> m_pSoundWatchTimer;
     int m_nQuitCode = 0;
 };

@@ -1,5 +1,7 @@
 #include "display/progress_ring.h"
 
+#include <utility>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -120,6 +122,11 @@ QRegion CProgressRing::ChangedRegion(float fAngle) const {
 }
 
 void CProgressRing::Draw(float fAngle) {
+    if (m_nHolds > 0) {
+        m_bHeld = true;
+        m_fHeldAngle = fAngle;
+        return;
+    }
     fAngle = ShownAngle(fAngle);
     const QRegion rgnChanged = ChangedRegion(fAngle);
     m_bDrawing = true;
@@ -237,4 +244,18 @@ void CProgressRing::Paint(QPainter& painter, float fRepaintAngle, const QRegion&
         painter.fillPath(arc, QColor::fromRgba(m_argbProgress));
     }
     painter.restore();
+}
+
+void CProgressRing::Release() {
+    --m_nHolds;
+    DrawHeld();
+}
+
+void CProgressRing::DrawHeld() {
+    if (m_bHeld) {
+        m_bHeld = false;
+        const int nHolds = std::exchange(m_nHolds, 0);
+        Draw(m_fHeldAngle);
+        m_nHolds = nHolds;
+    }
 }

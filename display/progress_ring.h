@@ -23,6 +23,12 @@ class CProgressRing {
     // angle changes: the wedge between it and the angles the screen shows now. The first time,
     // and after ForgetShown, the whole ring.
     void Draw(float fAngle);
+    // While held, a Draw only notes its angle, so that a tick's ring and its new time reach the
+    // screen in one copy; DrawHeld draws the angle noted last. Holds nest: an event loop run
+    // inside a held step may hold again, and each Release draws what it held.
+    void Hold() { ++m_nHolds; }
+    void Release();
+    void DrawHeld();
     // For the owner's paint handler, with the region it repaints. While a Draw is under way its
     // angle wins over fRepaintAngle.
     void Paint(QPainter& painter, float fRepaintAngle, const QRegion& rgnDirty);
@@ -51,6 +57,9 @@ class CProgressRing {
     mutable QSize m_szRegionOwner;
     mutable QRegion m_rgnPainted;
 
+    int m_nHolds = 0;
+    bool m_bHeld = false;  // a Draw waits for the hold to end
+    float m_fHeldAngle = 360.0f;
     bool m_bDrawing = false;
     float m_fDrawAngle = 360.0f;
     // Whether a Draw's repaint reached the screen; a window that is not shown paints later.

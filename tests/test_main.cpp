@@ -6,7 +6,11 @@
 #include <QApplication>
 #endif
 
-int main(int argc, char* argv[]) {
+#include "platform/process_end.h"
+
+namespace {
+
+int Run(int argc, char* argv[]) {
 #ifdef VORLANE_TEST_WITHOUT_GUI
     QCoreApplication application(argc, argv);
 #else
@@ -17,4 +21,11 @@ int main(int argc, char* argv[]) {
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+}  // namespace
+
+// The players' and checks' threads are never joined; the process ends as the program's does.
+int main(int argc, char* argv[]) {
+    EndProcess(Run(argc, argv));
 }

@@ -1,5 +1,8 @@
 #include "ui/dialog_placement.h"
 
+#include <QDialog>
+#include <QStringList>
+
 #include <QWidget>
 
 #include "platform/window_system.h"
@@ -31,6 +34,23 @@ void PlaceControls(QWidget* pDialog, std::span<const ControlPlace> places) {
             pControl->setGeometry(place.rc);
             pControl->raise();
             pControl->show();
+        }
+    }
+}
+
+void MoveDialogsClearOf(const QWidget* pMain, const QWidget* pControl,
+                        const QStringList& arrNames) {
+    const QRect rcMain = pMain->frameGeometry();
+    const QRect rcControl(pControl->mapToGlobal(QPoint(0, 0)), pControl->size());
+    const QRect rcScreen = PrimaryAvailableRect();
+    for (auto* pDialog : pMain->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!pDialog->isVisible() || !arrNames.contains(pDialog->objectName())) {
+            continue;
+        }
+        const QRect rcDialog = pDialog->frameGeometry();
+        if (rcDialog.intersects(rcMain)) {
+            pDialog->move(
+                PlaceClearOf(rcMain, rcControl, rcDialog.size(), rcDialog.top(), rcScreen));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <span>
 
 class QWidget;
@@ -27,3 +28,8 @@ struct ControlPlace {
 // Moves, sizes, raises and shows each control of the dialog named by its id, in the given
 // order. Ids the dialog lacks are passed over.
 void PlaceControls(QWidget* pDialog, std::span<const ControlPlace> places);
+
+// Moves each shown dialog of pMain named in arrNames that covers pMain off it, to the side with
+// more room on the screen and clear of pControl, so that both are seen; what the user was doing
+// there stays as it was.
+void MoveDialogsClearOf(const QWidget* pMain, const QWidget* pControl, const QStringList& arrNames);

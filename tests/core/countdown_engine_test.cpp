@@ -78,7 +78,6 @@ TEST_F(CountdownEngine, SixtySecondsShowEverySecondOnceAndShrinkTheRing) {
     EXPECT_EQ(m_view.m_strTimeLabel, "00:00:00");
     EXPECT_FALSE(m_view.IsTimerOn(TIMER_COUNTDOWN));
     EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
-    EXPECT_TRUE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
     EXPECT_EQ(m_view.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
     EXPECT_EQ(m_engine.PaintAngle(), 0.0f);
     EXPECT_TRUE(m_view.m_arrErrors.empty());
@@ -193,8 +192,7 @@ TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
         m_engine.OnPlayerEvent();
         EXPECT_EQ(m_view.m_arrPlayerCalls,
                   (std::vector<QString>{"stop", "open " + kSound, "play"}));
-        EXPECT_EQ(m_view.m_setTimers.size(), 2u);
-        EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH) && m_view.IsTimerOn(TIMER_SOUND_WATCH));
+        EXPECT_EQ(m_view.m_setTimers, std::set<int>{TIMER_FLASH});
         EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
     }
     // Only the alert's start makes way for it: a dialog opened while it rings stays.
@@ -242,7 +240,6 @@ TEST_F(CountdownEngine, ASoundThatFailsAlertsByThePopupAsWellAndSaysSoOnce) {
             m_view.m_arrEvents = {EC_ERRORABORT, EC_COMPLETE};
             m_engine.OnPlayerEvent();
             m_view.Tick(TIMER_FLASH);
-            m_view.Tick(TIMER_SOUND_WATCH);
             EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
             EXPECT_FALSE(m_view.m_bNameVisible);
             EXPECT_EQ(m_view.m_nSlideIns, 1);
@@ -365,7 +362,7 @@ TEST_F(CountdownEngine, TheAlertDecidesOnWhatItFindsAndTheStartOnlyWarns) {
                               (std::vector<QString>{"stop", "open " + kSound, "play"}));
                 }
                 if (nRepAlert == 1 || c.bPopup) {
-                    m_view.Tick(TIMER_SOUND_WATCH);
+                    m_view.Tick(TIMER_FLASH);
                     EXPECT_TRUE(m_engine.IsRunning());
                     EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
                 }
@@ -435,18 +432,6 @@ TEST_F(CountdownEngine, LateEndOfSoundIsIgnoredWhenIdle) {
     }
 }
 
-TEST_F(CountdownEngine, SoundWatchEndsTheBlinkingWhenThePlayerStops) {
-    RunToAlert("00:00:01");
-    m_view.Tick(TIMER_FLASH);
-    m_view.Tick(TIMER_SOUND_WATCH);
-    EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
-    m_view.m_bPlaying = false;
-    m_view.Tick(TIMER_SOUND_WATCH);
-    EXPECT_TRUE(m_view.m_bNameVisible && m_view.m_bTimeVisible);
-    EXPECT_TRUE(m_view.m_setTimers.empty());
-    EXPECT_FALSE(m_engine.IsFlashTimerOn());
-}
-
 TEST_F(CountdownEngine, SoundAlertBringsAMinimizedOrInactiveWindowBack) {
     m_view.m_bMinimized = true;
     m_engine.SetInactive(true);
@@ -467,7 +452,6 @@ TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
     EXPECT_EQ(m_view.m_nSlideIns, 1);
     EXPECT_TRUE(m_engine.IsSlidingIn());
     EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
-    EXPECT_FALSE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
     EXPECT_TRUE(m_view.m_arrPlayerCalls.empty());
     EXPECT_EQ(m_engine.PaintAngle(), 360.0f);
 
@@ -498,7 +482,6 @@ TEST_F(CountdownEngine, NotificationAlertStopsOnStartStop) {
 TEST_F(CountdownEngine, UnknownAlertTypeAlertsBySoundAndIsKept) {
     RunToAlert("00:00:01", 7);
     EXPECT_EQ(m_view.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
-    EXPECT_TRUE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
     m_view.m_arrEvents = {EC_COMPLETE};
     m_engine.OnPlayerEvent();
     ExpectIdle("00:00:01");
@@ -570,7 +553,7 @@ TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
     RunToAlert("00:00:01");
     m_engine.StopForClose();
     EXPECT_FALSE(m_view.m_bPlaying);
-    EXPECT_FALSE(m_view.IsTimerOn(TIMER_SOUND_WATCH));
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_FLASH));
     EXPECT_EQ(m_view.m_nSettingsWrites, 2);
 
     RunToAlert("00:00:01", AlertNotify);
@@ -789,28 +772,12 @@ TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
          {23},
          false,
          "idle"},
-        {"sound watch cannot be set",
-         {TIMER_SOUND_WATCH},
+        {"flash cannot be killed",
          {},
-         "00:00:01",
-         runToAlert,
-         {24},
-         true,
-         "running"},
-        {"sound watch cannot be set, then the alert is stopped",
-         {TIMER_SOUND_WATCH},
-         {},
+         {TIMER_FLASH},
          "00:00:01",
          alertThenStop,
-         {24},
-         false,
-         "idle"},
-        {"flash and sound watch cannot be killed",
-         {},
-         {TIMER_FLASH, TIMER_SOUND_WATCH},
-         "00:00:01",
-         alertThenStop,
-         {21, 25},
+         {21},
          false,
          "idle"},
     };

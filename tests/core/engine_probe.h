@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/countdown_engine.h"
+#include "core/alert_sound_view.h"
 #include "core/countdown_view.h"
 #include "fake_boot_clock.h"
 #include "sound/music_player.h"
@@ -17,9 +18,9 @@
 // A view of the engine with every output recorded in plain fields, so a test reads the window,
 // ring, player and popup as the user would see them. Timers fire only when a test ticks them,
 // and time passes only on the clock the test hands it.
-class CEngineProbe final : public ICountdownView {
+class CEngineProbe final : public ICountdownView, public IAlertSoundView {
   public:
-    explicit CEngineProbe(CFakeBootClock& clock) : m_rClock(clock), m_engine(*this, clock) {}
+    explicit CEngineProbe(CFakeBootClock& clock) : m_rClock(clock), m_engine(*this, *this, clock) {}
 
     CCountdownEngine& Engine() { return m_engine; }
     // The stored countdown and alert, under the name and sound these tests expect.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -205,7 +206,7 @@ TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
 }
 
 TEST_F(TimerDlg, LanguageCommandsStoreTheChoiceForTheNextStart) {
-    m_dlg.OnLanguageEnglish();
+    m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32785"))->trigger();
     EXPECT_TRUE(ReadWholeFile(m_services.StoreFile()).contains("\"Language\"=dword:00000002"));
     EXPECT_TRUE(m_dlg.MoreMenu()->findChild<QAction*>("32785")->isChecked());
     EXPECT_FALSE(m_dlg.MoreMenu()->findChild<QAction*>("32784")->isChecked());
@@ -226,7 +227,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
                                 withBlockedStore.pfnCheckSound, withBlockedStore.rClock,
                                 withBlockedStore.pfnMakeTimer});
     ASSERT_TRUE(dlg.OnInitDialog());
-    dlg.OnLanguageChinese();
+    dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32784"))->trigger();
     EXPECT_EQ(services.m_messages.Texts(),
               (std::vector<QString>{"写入注册表失败。\n" + blocked.File(),
                                     "语言设置成功，请重启本程序。"}));
@@ -235,7 +236,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
 
 TEST_F(TimerDlg, HomePageOpensWithTheDesktopsHandler) {
     m_services.m_launcher.m_arrResults = {LAUNCH_NO_ASSOCIATION};
-    m_dlg.OnHomePage();
+    m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32776"))->trigger();
     EXPECT_EQ(m_services.m_launcher.m_arrCalls,
               std::vector<QString>{"default https://vorlane.example.org/"});
     EXPECT_TRUE(m_services.m_messages.ShowedOnly("没有默认的浏览器打开。", "错误", 0));
@@ -422,7 +423,7 @@ TEST_F(TimerDlg, ClosingWhileTheSoundPlaysAsksAndYesStopsIt) {
     m_services.m_messages.m_arrAnswers = {IDYES};
     EXPECT_TRUE(m_dlg.close());
     EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
-    EXPECT_FALSE(m_dlg.Engine().IsSoundWatchTimerOn());
+    EXPECT_FALSE(m_dlg.Engine().IsFlashTimerOn());
 }
 
 TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {

@@ -1,0 +1,3 @@
+#include "core/alert_sound_view.h"
+
+IAlertSoundView::~IAlertSoundView() = default;
