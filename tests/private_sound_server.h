@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/child_process.h"
 #include "wait_for.h"
 
 // Points PulseAudio clients in this process, and the programs it starts, at the server named,
@@ -79,6 +80,7 @@ class CPrivateSoundServer {
         QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::MergedChannels);
+        EndWithStarter(m_server);
         m_server.start(
             strProgram,
             {"--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no", "-n",
@@ -101,6 +103,7 @@ class CPrivateSoundServer {
     // Runs pactl on this server; true when it succeeded.
     static bool Pactl(const QStringList& arrArguments) {
         QProcess client;
+        EndWithStarter(client);
         client.start(QStringLiteral("pactl"), arrArguments);
         // Far beyond what an answer takes; it only ends a broken test.
         if (!client.waitForFinished(20000)) {
@@ -115,6 +118,7 @@ class CPrivateSoundServer {
     // holds open. bAnswered says whether the server told.
     static QStringList SinkInputs(bool& bAnswered) {
         QProcess client;
+        EndWithStarter(client);
         client.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
         bAnswered = client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit &&
                     client.exitCode() == 0;
