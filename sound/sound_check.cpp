@@ -6,6 +6,7 @@
 #include "sound/sound_check_run.h"
 #include "sound/sound_file_probe.h"
 #include "sound/sound_module.h"
+#include "sound/step_thread.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ SoundCheckSteps ProgramSoundCheck() {
 SoundCheck CheckSound(const SoundCheckSteps& steps, const QString& strPath) {
     QEventLoop loop;
     SoundCheck result = SoundCheck::FileUnplayable;
-    const CSoundCheckRun run(steps, strPath, [&](SoundCheck answer) {
+    CStepThread thread;
+    const CSoundCheckRun run(thread, steps, strPath, [&](SoundCheck answer) {
         result = answer;
         loop.quit();
     });

@@ -5,10 +5,10 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "sound/server_query.h"
+#include "sound/step_thread.h"
 
 namespace {
 
@@ -28,9 +28,10 @@ struct CSoundCheckRun::SLink {
     CSoundCheckRun* pRun;
 };
 
-CSoundCheckRun::CSoundCheckRun(SoundCheckSteps steps, QString strPath,
+CSoundCheckRun::CSoundCheckRun(CStepThread& rThread, SoundCheckSteps steps, QString strPath,
                                std::function<void(SoundCheck)> fnDone)
-    : m_steps(std::move(steps)),
+    : m_rThread(rThread),
+      m_steps(std::move(steps)),
       m_strPath(std::move(strPath)),
       m_fnDone(std::move(fnDone)),
       m_pLink(std::make_shared<SLink>(this)) {
@@ -49,7 +50,14 @@ CSoundCheckRun::~CSoundCheckRun() {
 template <typename Result>
 void CSoundCheckRun::OffThread(std::function<Result(const QString&)> fnStep,
                                void (CSoundCheckRun::*pfnNext)(Result)) {
-    std::thread([pLink = m_pLink, fnStep = std::move(fnStep), strPath = m_strPath, pfnNext] {
+    m_rThread.Post([pLink = m_pLink, fnStep = std::move(fnStep), strPath = m_strPath, pfnNext] {
+        {
+            // A run given up already wants nothing more of it.
+            std::lock_guard lock(pLink->mutex);
+            if (pLink->pRun == nullptr) {
+                return;
+            }
+        }
         Result result = fnStep(strPath);
         // Posted only while the run is there; what it has not taken when it goes goes with it.
         std::lock_guard lock(pLink->mutex);
@@ -61,7 +69,7 @@ void CSoundCheckRun::OffThread(std::function<Result(const QString&)> fnStep,
                 },
                 Qt::QueuedConnection);
         }
-    }).detach();
+    });
 }
 
 void CSoundCheckRun::OnOpened(bool bCanOpen) {

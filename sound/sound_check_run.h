@@ -8,17 +8,19 @@
 #include "sound/sound_check.h"
 
 class CServerQuery;
+class CStepThread;
 
 // One check of one sound, run through its steps from the event loop of the thread that makes
-// it: the steps that block by design each on a thread of their own, the sound server's answers
-// through a client process that nothing waits for.
+// it: the steps that block by design on a step thread, the sound server's answers through a
+// client process that nothing waits for.
 class CSoundCheckRun final : public QObject {
   public:
     // Begins at once and returns. fnDone hears the result once, from the event loop, and may not
-    // destroy the run.
-    CSoundCheckRun(SoundCheckSteps steps, QString strPath, std::function<void(SoundCheck)> fnDone);
-    // Tells nothing any more: a server query still running is killed, and a step still on its
-    // thread ends by itself, heard by nobody.
+    // destroy the run. rThread outlives the run.
+    CSoundCheckRun(CStepThread& rThread, SoundCheckSteps steps, QString strPath,
+                   std::function<void(SoundCheck)> fnDone);
+    // Tells nothing any more: a server query still running is killed, a step still running
+    // ends by itself, heard by nobody, and one not yet begun never begins.
     ~CSoundCheckRun() override;
     CSoundCheckRun(const CSoundCheckRun&) = delete;
     CSoundCheckRun& operator=(const CSoundCheckRun&) = delete;
@@ -33,6 +35,7 @@ class CSoundCheckRun final : public QObject {
     void OnPrerolled(SoundPreroll preroll);
     void Finish(SoundCheck result);
 
+    CStepThread& m_rThread;
     const SoundCheckSteps m_steps;
     const QString m_strPath;
     std::function<void(SoundCheck)> m_fnDone;

@@ -20,7 +20,7 @@ void CSoundChecker::Start(const QString& strPath) {
     // The earlier run goes first, and its server query with it.
     m_pRun.reset();
     m_pRun = std::make_unique<CSoundCheckRun>(
-        m_steps, strPath,
+        m_thread, m_steps, strPath,
         [this, strPath, nStart](SoundCheck result) { OnChecked(result, strPath, nStart); });
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sound/sound_check.h"
+#include "sound/step_thread.h"
 
 class CSoundCheckRun;
 class QObject;
@@ -16,8 +17,8 @@ class CSoundChecker final {
   public:
     CSoundChecker(QObject* pContext, SoundCheckSteps steps,
                   std::function<void(SoundCheck, const QString&)> fnChecked);
-    // Never waits: a server query still running is killed, a step still on its thread ends by
-    // itself, and nobody hears of either.
+    // Never waits: a server query still running is killed, a step still running ends by itself,
+    // and nobody hears of either.
     ~CSoundChecker();
     CSoundChecker(const CSoundChecker&) = delete;
     CSoundChecker& operator=(const CSoundChecker&) = delete;
@@ -31,6 +32,8 @@ class CSoundChecker final {
     QObject* const m_pContext;
     const SoundCheckSteps m_steps;
     const std::function<void(SoundCheck, const QString&)> m_fnChecked;
+    // Started with the first check; a check given up leaves its steps not yet begun undone.
+    CStepThread m_thread;
     unsigned m_nStarted = 0;  // counts the Starts; a result answers for the one it was begun for
     std::unique_ptr<CSoundCheckRun> m_pRun;
     // Gone with the checker, so that a result posted to the owner is dropped.
