@@ -311,7 +311,13 @@ TEST_F(SoundChecker, GoesWithoutWaitingForACheckLeavingNoClientAndTellsNothingAf
     CSilentSoundServer server;
     ASSERT_TRUE(server.Listen());
     COwner owner;
-    auto pChecker = std::make_unique<CSoundChecker>(&owner, Check(), owner.Receiver());
+    // Lives as long as whatever the checker shares with its threads.
+    auto pSentinel = std::make_shared<int>(0);
+    auto pChecker = std::make_unique<CSoundChecker>(
+        &owner, Check(),
+        [pSentinel, fnReceive = owner.Receiver()](SoundCheck result, const QString& strPath) {
+            fnReceive(result, strPath);
+        });
     pChecker->Start(kTone);
     ASSERT_TRUE(server.WaitForCaller());
     ASSERT_FALSE(ServerClientsOfOurs().empty()) << "the server is asked by a client of our own";
@@ -320,6 +326,8 @@ TEST_F(SoundChecker, GoesWithoutWaitingForACheckLeavingNoClientAndTellsNothingAf
         << "a client is left running: " << ::testing::PrintToString(ServerClientsOfOurs());
     EXPECT_FALSE(server.IsCallerStillWaiting());
     server.HangUp();
+    // The checker's threads have let go of everything, and anything posted has been delivered.
+    ASSERT_TRUE(WaitFor([&] { return pSentinel.use_count() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(owner.m_arrResults.empty());
 }
