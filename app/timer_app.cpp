@@ -55,7 +55,7 @@ bool CTimerApp::InitInstance() {
     CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
     const CKernelBootClock clock;
     CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
-                                &CheckSoundWillPlay, clock, &CQtRepeatingTimer::Make});
+                                ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make});
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

@@ -34,7 +34,7 @@ class CBenchServices {
     TimerServices Services() {
         return TimerServices{
             m_messageBox,     m_registry,          m_launcher, m_dialogs,
-            &MakeAlertPlayer, &CheckSoundWillPlay, m_clock,    &CQtRepeatingTimer::Make};
+            &MakeAlertPlayer, ProgramSoundCheck(), m_clock,    &CQtRepeatingTimer::Make};
     }
 
     QTemporaryDir m_storeDir;

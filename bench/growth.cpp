@@ -213,16 +213,27 @@ class CWindowCycles {
                                                     m_nStops);
         };
     }
-    // The program's check, counted.
-    SoundCheckFunction MakeCheck() {
-        return [this](const QString& strPath) {
-            const SoundCheck result = CheckSoundWillPlay(strPath);
-            if (result != SoundCheck::Playable) {
+    // The program's check, counted once it has opened the file into the output or found it
+    // cannot; the sound server's last answer comes after.
+    SoundCheckSteps MakeCheck() {
+        SoundCheckSteps steps = ProgramSoundCheck();
+        steps.fnCanOpen = [this, fnCanOpen = steps.fnCanOpen](const QString& strPath) {
+            const bool bCanOpen = fnCanOpen(strPath);
+            if (!bCanOpen) {
+                ++m_nNotPlayable;
+                ++m_nChecks;
+            }
+            return bCanOpen;
+        };
+        steps.fnPreroll = [this, fnPreroll = steps.fnPreroll](const QString& strPath) {
+            const SoundPreroll preroll = fnPreroll(strPath);
+            if (preroll.check != SoundCheck::Playable) {
                 ++m_nNotPlayable;
             }
             ++m_nChecks;
-            return result;
+            return preroll;
         };
+        return steps;
     }
 
     CBenchServices m_bench;

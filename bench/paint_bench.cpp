@@ -161,7 +161,7 @@ void BM_CountdownTick(benchmark::State& state) {
         return CQtRepeatingTimer::Make(nTimerId, std::move(fnTick));
     };
     CBenchDlg dlg(TimerServices{real.rMessageBox, real.rRegistry, real.rLauncher, real.rDialogs,
-                                real.pfnMakePlayer, real.pfnCheckSound, clock, makeTimer});
+                                real.pfnMakePlayer, real.soundCheck, clock, makeTimer});
     dlg.OnInitDialog();
     dlg.show();
     // Long enough that no run of the benchmark reaches its end.

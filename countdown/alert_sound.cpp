@@ -4,8 +4,8 @@
 #include "sound/sound_checker.h"
 
 CAlertSound::CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfnMakePlayer,
-                         SoundCheckFunction pfnCheckSound)
-    : m_rEngine(engine), m_pfnCheckSound(std::move(pfnCheckSound)) {
+                         SoundCheckSteps soundCheck)
+    : m_rEngine(engine), m_soundCheck(std::move(soundCheck)) {
     if (pfnMakePlayer) {
         m_pPlayer = pfnMakePlayer(this, [this] { m_rEngine.OnPlayerEvent(); });
     }
@@ -44,13 +44,12 @@ bool CAlertSound::IsSoundPlaying() const {
 }
 
 void CAlertSound::CheckSound(const QString& strPath) {
-    if (!m_pfnCheckSound) {
+    if (!m_soundCheck.fnPreroll) {
         return;
     }
-    // Its thread is started with the first sound countdown, not with the program.
     if (!m_pSoundChecker) {
         m_pSoundChecker = std::make_unique<CSoundChecker>(
-            this, m_pfnCheckSound, [this](SoundCheck result, const QString& strPath) {
+            this, m_soundCheck, [this](SoundCheck result, const QString& strPath) {
                 m_rEngine.OnSoundChecked(result, strPath);
             });
     }

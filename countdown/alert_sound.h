@@ -18,10 +18,10 @@ class CAlertSound final : public QObject, public IAlertSoundView {
 
   public:
     // The engine is told what the player and the check report; it may be made after this,
-    // but must outlive it. Without a factory or a check function there is no player or no
+    // but must outlive it. Without a factory or a check's preroll there is no player or no
     // check: every sound is then refused, or taken as heard.
     CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfnMakePlayer,
-                SoundCheckFunction pfnCheckSound);
+                SoundCheckSteps soundCheck);
     ~CAlertSound() override;
 
     bool OpenSound(const QString& strPath) override;
@@ -34,7 +34,7 @@ class CAlertSound final : public QObject, public IAlertSoundView {
 
   private:
     CCountdownEngine& m_rEngine;
-    SoundCheckFunction m_pfnCheckSound;
+    SoundCheckSteps m_soundCheck;
     std::unique_ptr<IMusicPlayer> m_pPlayer;
     std::unique_ptr<CSoundChecker> m_pSoundChecker;
 };

@@ -19,8 +19,8 @@ struct TimerServices {
     IDesktopLauncher& rLauncher;
     ITimerDialogs& rDialogs;
     MusicPlayerFactory pfnMakePlayer;
-    // How the alert sound is checked at a countdown's start; it runs off the GUI thread.
-    SoundCheckFunction pfnCheckSound;
+    // How the alert sound is checked at a countdown's start; what blocks runs off the GUI thread.
+    SoundCheckSteps soundCheck;
     // What the countdown is timed by; tests make it jump as a suspend would.
     const IBootClock& rClock;
     // The window's timers: the countdown's second, the labels' blink and the sound's watch.

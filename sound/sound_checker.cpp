@@ -2,88 +2,42 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
-// What the checker shares with its thread, which may outlive it: a check held by a sound server
-// that never answers is left to end by itself.
-struct CSoundChecker::SShared {
-    SShared(QObject* pOwnerContext, SoundCheckFunction fnCheckSound,
-            std::function<void(SoundCheck, const QString&)> fnResult)
-        : pContext(pOwnerContext),
-          fnCheck(std::move(fnCheckSound)),
-          fnChecked(std::move(fnResult)) {}
+#include "sound/sound_check_run.h"
 
-    QObject* const pContext;
-    const SoundCheckFunction fnCheck;
-    const std::function<void(SoundCheck, const QString&)> fnChecked;
-
-    std::mutex mutex;
-    std::condition_variable cvStart;
-    unsigned nStarted = 0;  // counts the Starts; a check answers for the one it was begun for
-    unsigned nChecked = 0;  // the Start the thread has taken up last
-    QString strPending;
-    bool bQuit = false;  // the checker has gone; cleared never
-
-    static void Run(const std::shared_ptr<SShared>& pShared);
-};
-
-void CSoundChecker::SShared::Run(const std::shared_ptr<SShared>& pShared) {
-    std::unique_lock lock(pShared->mutex);
-    for (;;) {
-        pShared->cvStart.wait(
-            lock, [&] { return pShared->bQuit || pShared->nChecked != pShared->nStarted; });
-        if (pShared->bQuit) {
-            return;
-        }
-        // Starts made meanwhile are folded into the latest: only its answer is wanted.
-        const unsigned nStart = pShared->nStarted;
-        pShared->nChecked = nStart;
-        const QString strPath = pShared->strPending;
-        lock.unlock();
-        const SoundCheck result = pShared->fnCheck(strPath);
-        lock.lock();
-        if (pShared->bQuit || pShared->pContext == nullptr || nStart != pShared->nStarted) {
-            continue;
-        }
-        // Posted while the checker, and so its owner, is there; on the owner's thread, where
-        // the checker can go or start again only between calls, the check is made once more.
-        QMetaObject::invokeMethod(
-            pShared->pContext,
-            [pShared, nStart, result, strPath] {
-                {
-                    std::lock_guard guard(pShared->mutex);
-                    if (pShared->bQuit || nStart != pShared->nStarted) {
-                        return;
-                    }
-                }
-                pShared->fnChecked(result, strPath);
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-CSoundChecker::CSoundChecker(QObject* pContext, SoundCheckFunction fnCheck,
+CSoundChecker::CSoundChecker(QObject* pContext, SoundCheckSteps steps,
                              std::function<void(SoundCheck, const QString&)> fnChecked)
-    : m_pShared(std::make_shared<SShared>(pContext, std::move(fnCheck), std::move(fnChecked))) {
-    std::thread([pShared = m_pShared] { SShared::Run(pShared); }).detach();
-}
+    : m_pContext(pContext),
+      m_steps(std::move(steps)),
+      m_fnChecked(std::move(fnChecked)),
+      m_pAlive(std::make_shared<const CSoundChecker*>(this)) {}
 
-CSoundChecker::~CSoundChecker() {
-    {
-        std::lock_guard lock(m_pShared->mutex);
-        m_pShared->bQuit = true;
-    }
-    m_pShared->cvStart.notify_all();
-}
+CSoundChecker::~CSoundChecker() = default;
 
 void CSoundChecker::Start(const QString& strPath) {
-    {
-        std::lock_guard lock(m_pShared->mutex);
-        ++m_pShared->nStarted;
-        m_pShared->strPending = strPath;
-    }
-    m_pShared->cvStart.notify_all();
+    const unsigned nStart = ++m_nStarted;
+    // The earlier run goes first, and its server query with it.
+    m_pRun.reset();
+    m_pRun = std::make_unique<CSoundCheckRun>(
+        m_thread, m_steps, strPath,
+        [this, strPath, nStart](SoundCheck result) { OnChecked(result, strPath, nStart); });
+}
+
+void CSoundChecker::OnChecked(SoundCheck result, const QString& strPath, unsigned nStart) {
+    // Told from an event of the owner's own, where the owner may start again or let the checker
+    // go, as it cannot from inside the run.
+    QMetaObject::invokeMethod(
+        m_pContext,
+        [pAlive = std::weak_ptr<const CSoundChecker*>(m_pAlive), result, strPath, nStart] {
+            const std::shared_ptr<const CSoundChecker*> pChecker = pAlive.lock();
+            if (!pChecker) {
+                return;
+            }
+            const CSoundChecker& checker = **pChecker;
+            if (nStart == checker.m_nStarted) {
+                checker.m_fnChecked(result, strPath);
+            }
+        },
+        Qt::QueuedConnection);
 }

@@ -5,17 +5,20 @@
 #include <memory>
 
 #include "sound/sound_check.h"
+#include "sound/step_thread.h"
 
+class CSoundCheckRun;
 class QObject;
 
-// Runs the check of a sound on a thread of its own for a window, which hears of each result
-// through fnChecked on pContext's thread. Only the latest file asked about counts: the result
-// of an earlier one still being checked is dropped.
+// Checks sounds for a window, which hears of each result through fnChecked on pContext's
+// thread, where the checker is made and used. Only the latest file asked about counts: the
+// check of an earlier one still running is given up.
 class CSoundChecker final {
   public:
-    CSoundChecker(QObject* pContext, SoundCheckFunction fnCheck,
+    CSoundChecker(QObject* pContext, SoundCheckSteps steps,
                   std::function<void(SoundCheck, const QString&)> fnChecked);
-    // Never waits: a check still running finishes by itself, and nobody hears of it.
+    // Never waits: a server query still running is killed, a step still running ends by itself,
+    // and nobody hears of either.
     ~CSoundChecker();
     CSoundChecker(const CSoundChecker&) = delete;
     CSoundChecker& operator=(const CSoundChecker&) = delete;
@@ -24,6 +27,15 @@ class CSoundChecker final {
     void Start(const QString& strPath);
 
   private:
-    struct SShared;
-    std::shared_ptr<SShared> m_pShared;
+    void OnChecked(SoundCheck result, const QString& strPath, unsigned nStart);
+
+    QObject* const m_pContext;
+    const SoundCheckSteps m_steps;
+    const std::function<void(SoundCheck, const QString&)> m_fnChecked;
+    // Started with the first check; a check given up leaves its steps not yet begun undone.
+    CStepThread m_thread;
+    unsigned m_nStarted = 0;  // counts the Starts; a result answers for the one it was begun for
+    std::unique_ptr<CSoundCheckRun> m_pRun;
+    // Gone with the checker, so that a result posted to the owner is dropped.
+    std::shared_ptr<const CSoundChecker*> m_pAlive;
 };

@@ -40,7 +40,7 @@ bool CSoundModule::Load() {
     const SoundBackend* pBackend = pfnEntry != nullptr ? pfnEntry() : nullptr;
     if (pBackend == nullptr || pBackend->nVersion != kSoundBackendVersion ||
         pBackend->nSize != sizeof(SoundBackend) || pBackend->pfnMakePlayer == nullptr ||
-        pBackend->pfnCheckSound == nullptr) {
+        pBackend->pfnPrerollSound == nullptr) {
         m_strError = QStringLiteral("%1: not a sound module of this program").arg(m_strFile);
         return false;
     }

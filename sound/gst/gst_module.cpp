@@ -16,11 +16,11 @@ IMusicPlayer* MakePlayer(QObject* pContext, std::function<void()> fnEventQueued)
 }
 
 constexpr SoundBackend kBackend = {kSoundBackendVersion, sizeof(SoundBackend), &MakePlayer,
-                                   &CheckSoundOnGStreamer};
+                                   &PrerollSoundOnGStreamer};
 
 }  // namespace
 
 // The module is built with hidden symbols; this is the one the program looks up.
-extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v3() {
+extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v4() {
     return &kBackend;
 }

@@ -5,19 +5,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
-#include "sound/sound_file_probe.h"
-
 namespace {
-
-// A killed client ends at once; this only bounds one stuck in the kernel.
-constexpr int kKilledClientMs = 2500;
 
 using GstRef = std::unique_ptr<GstElement, decltype(&gst_object_unref)>;
 
@@ -104,68 +96,18 @@ bool HasProperty(GstElement* pElement, const char* szName) {
     return g_object_class_find_property(G_OBJECT_GET_CLASS(pElement), szName) != nullptr;
 }
 
-enum class Answer { Given, Refused, None };
-
-// Asks the sound server through its own command-line client, never through a shell, and gives
-// up on it when it keeps the client waiting. None too when there is no client to ask.
-Answer AskServer(const QStringList& arrArguments, std::chrono::milliseconds nLimit,
-                 QByteArray& output) {
-    const QString strClient = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    if (strClient.isEmpty()) {
-        return Answer::None;
-    }
-    QProcess query;
-    // Its answers are translated otherwise.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    query.setProcessEnvironment(environment);
-    query.start(strClient, arrArguments);
-    const int nLimitMs = static_cast<int>(nLimit.count());
-    if (!query.waitForFinished(nLimitMs)) {
-        query.kill();
-        query.waitForFinished(kKilledClientMs);
-        return Answer::None;
-    }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
-        return Answer::Refused;
-    }
-    output = query.readAllStandardOutput();
-    return Answer::Given;
-}
-
-// A server that takes a connection and then says nothing holds the media library for half a
-// minute before it gives up on it; the client is asked first, and can be stopped.
-bool IsServerSilent(std::chrono::milliseconds nLimit) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()) {
-        return false;
-    }
-    QByteArray output;
-    return AskServer({QStringLiteral("info")}, nLimit, output) == Answer::None;
-}
-
-bool IsServerSinkMuted(const QString& strSink, std::chrono::milliseconds nLimit) {
-    QByteArray output;
-    if (AskServer({QStringLiteral("get-sink-mute"), strSink}, nLimit, output) != Answer::Given) {
-        // No answer is no proof of silence.
-        return false;
-    }
-    const QList<QByteArray> arrLines = output.split('\n');
-    return std::any_of(arrLines.begin(), arrLines.end(),
-                       [](const QByteArray& line) { return line.trimmed() == "Mute: yes"; });
-}
-
-// Both the sound's own stream and the device it goes to can be muted on a sound server.
-bool IsOutputMuted(GstElement* pChosen, std::chrono::milliseconds nServerLimit) {
+// Where a stream on a sound server went, for the server to be asked whether that sink is muted;
+// Muted already when the stream itself is. Nothing else this player may use says so.
+SoundPreroll ServerStreamOf(GstElement* pChosen) {
     if (FactoryName(pChosen) != "pulsesink") {
-        // Nothing else this player may use says so.
-        return false;
+        return {SoundCheck::Playable, QString()};
     }
     gboolean bStreamMuted = FALSE;
     if (HasProperty(pChosen, "mute")) {
         g_object_get(pChosen, "mute", &bStreamMuted, nullptr);
     }
     if (bStreamMuted) {
-        return true;
+        return {SoundCheck::Muted, QString()};
     }
     QString strSink = QStringLiteral("@DEFAULT_SINK@");
     if (HasProperty(pChosen, "current-device")) {
@@ -176,60 +118,54 @@ bool IsOutputMuted(GstElement* pChosen, std::chrono::milliseconds nServerLimit) 
         }
         g_free(pszDevice);
     }
-    return IsServerSinkMuted(strSink, nServerLimit);
+    return {SoundCheck::Playable, strSink};
 }
 
 }  // namespace
 
-SoundCheck CheckSoundOnGStreamer(const QString& strPath, const SoundCheckLimits& limits) {
-    // A file that never gives its bytes would hold the preroll for good, where no bound of its
-    // own applies.
-    if (!IsSoundFileReadable(strPath, limits.nFileBound)) {
-        return SoundCheck::FileUnplayable;
-    }
-    const QFileInfo info(strPath);
-    if (IsServerSilent(limits.nServerAnswer) || !gst_init_check(nullptr, nullptr, nullptr)) {
-        return SoundCheck::NoOutput;
+SoundPreroll PrerollSoundOnGStreamer(const QString& strPath, const SoundCheckLimits& limits) {
+    if (!gst_init_check(nullptr, nullptr, nullptr)) {
+        return {SoundCheck::NoOutput, QString()};
     }
     GstRef pGraph(gst_element_factory_make("playbin", nullptr), &gst_object_unref);
     if (!pGraph) {
-        return SoundCheck::FileUnplayable;
+        return {SoundCheck::FileUnplayable, QString()};
     }
     gst_object_ref_sink(pGraph.get());
     // The same output the player makes; kept here to look inside once it has chosen.
     GstRef pOutput(gst_element_factory_make("autoaudiosink", nullptr), &gst_object_unref);
     if (!pOutput) {
-        return SoundCheck::NoOutput;
+        return {SoundCheck::NoOutput, QString()};
     }
     gst_object_ref_sink(pOutput.get());
-    gchar* pszUri =
-        gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);
+    gchar* pszUri = gst_filename_to_uri(
+        QFile::encodeName(QFileInfo(strPath).absoluteFilePath()).constData(), nullptr);
     if (pszUri == nullptr) {
-        return SoundCheck::FileUnplayable;
+        return {SoundCheck::FileUnplayable, QString()};
     }
     g_object_set(pGraph.get(), "audio-sink", pOutput.get(), "flags", 0x02 /* audio only */, "uri",
                  pszUri, nullptr);
     g_free(pszUri);
 
-    SoundCheck check = SoundCheck::Playable;
+    SoundPreroll preroll{SoundCheck::Playable, QString()};
     switch (PrerollInto(pGraph.get(), pOutput.get(), limits.nPreroll)) {
         case Preroll::FileFailed:
-            check = SoundCheck::FileUnplayable;
+            preroll.check = SoundCheck::FileUnplayable;
             break;
         case Preroll::OutputFailed:
         case Preroll::TimedOut:
-            check = SoundCheck::NoOutput;
+            preroll.check = SoundCheck::NoOutput;
             break;
         case Preroll::Done: {
             GstRef pChosen = ChosenOutput(pOutput.get());
             if (IsStandIn(pChosen.get())) {
-                check = SoundCheck::NoOutput;
-            } else if (IsOutputMuted(pChosen.get(), limits.nServerAnswer)) {
-                check = SoundCheck::Muted;
+                preroll.check = SoundCheck::NoOutput;
+            } else {
+                preroll = ServerStreamOf(pChosen.get());
             }
             break;
         }
     }
     gst_element_set_state(pGraph.get(), GST_STATE_NULL);
-    return check;
+    return preroll;
 }

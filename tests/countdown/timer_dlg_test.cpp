@@ -224,7 +224,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     TimerServices withBlockedStore = services.Services();
     CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
                                 services.m_dialogs, withBlockedStore.pfnMakePlayer,
-                                withBlockedStore.pfnCheckSound, withBlockedStore.rClock,
+                                withBlockedStore.soundCheck, withBlockedStore.rClock,
                                 withBlockedStore.pfnMakeTimer});
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32784"))->trigger();

@@ -31,18 +31,17 @@ class CWindowServices {
 
     TimerServices Services() {
         return TimerServices{
-            m_messages,
-            m_registry,
-            m_launcher,
-            m_dialogs,
+            m_messages, m_registry, m_launcher, m_dialogs,
             [this](QObject* pContext, std::function<void()> fnEventQueued) {
                 return std::make_unique<CFakeMusicPlayer>(pContext, std::move(fnEventQueued),
                                                           &m_pPlayer);
             },
-            [this](const QString& strPath) {
-                m_arrChecked.push_back(strPath);
-                return m_nCheckResult.load();
-            },
+            // No sound server is asked: the result is the one the test sets.
+            SoundCheckSteps{{},
+                            [this](const QString& strPath) {
+                                m_arrChecked.push_back(strPath);
+                                return SoundPreroll{m_nCheckResult.load(), QString()};
+                            }},
             m_bRealTime ? static_cast<const IBootClock&>(m_realClock) : m_clock,
             m_bRealTime ? RepeatingTimerFactory(&CQtRepeatingTimer::Make) : m_timers.Factory()};
     }

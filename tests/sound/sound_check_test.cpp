@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -172,6 +177,31 @@ TEST(SoundCheck, FilesThatNeverGiveASoundAreUnplayable) {
     }
 }
 
+// The sound server's clients this process has started and not yet reaped, found in /proc.
+std::vector<int> ServerClientsOfOurs() {
+    std::vector<int> arrClients;
+    const QString strParent = QString::number(::getpid());
+    for (const QString& strPid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(strPid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // pid (name) state parent ...; the name may hold anything, the fields after it not.
+        const QByteArray line = stat.readAll();
+        const qsizetype nNameEnd = line.lastIndexOf(')');
+        const qsizetype nNameStart = line.indexOf('(');
+        if (nNameStart < 0 || nNameEnd < nNameStart) {
+            continue;
+        }
+        const QList<QByteArray> arrFields = line.mid(nNameEnd + 2).split(' ');
+        if (line.mid(nNameStart + 1, nNameEnd - nNameStart - 1) == "pactl" &&
+            arrFields.size() > 1 && arrFields[1] == strParent.toLatin1()) {
+            arrClients.push_back(strPid.toInt());
+        }
+    }
+    return arrClients;
+}
+
 // A window as the main window will be: told each result, it notes it and on which thread.
 class COwner : public QObject {
   public:
@@ -190,18 +220,30 @@ class SoundChecker : public ::testing::Test {
   protected:
     // A silent server holds a check until the test hangs it up; the limit is longer than any
     // test waits, so that it never ends the hold before the test does.
-    SoundCheckFunction Check() {
-        return [pDone = m_pChecksDone](const QString& strPath) {
-            const SoundCheck result = CheckWithTheProgramsModule(
-                strPath, WithServerAnswerWithin(std::chrono::minutes(1)));
-            ++*pDone;
-            return result;
+    SoundCheckSteps Check() {
+        SoundCheckSteps steps =
+            SoundCheckWithModule(kModule, WithServerAnswerWithin(std::chrono::minutes(1)));
+        steps.fnCanOpen = [pDone = m_pChecksDone,
+                           fnCanOpen = steps.fnCanOpen](const QString& strPath) {
+            const bool bCanOpen = fnCanOpen(strPath);
+            if (!bCanOpen) {
+                ++*pDone;
+            }
+            return bCanOpen;
         };
+        steps.fnPreroll = [pDone = m_pChecksDone,
+                           fnPreroll = steps.fnPreroll](const QString& strPath) {
+            const SoundPreroll preroll = fnPreroll(strPath);
+            ++*pDone;
+            return preroll;
+        };
+        return steps;
     }
 
     QTemporaryDir m_dir;
     COwner m_owner;
-    // How many checks have returned, counted on the checker's thread.
+    // How many checks have opened their file or found that they cannot, counted on the threads
+    // of those steps; a server query may follow.
     std::shared_ptr<std::atomic<int>> m_pChecksDone = std::make_shared<std::atomic<int>>(0);
     CSoundChecker m_checker{&m_owner, Check(), m_owner.Receiver()};
 };
@@ -262,13 +304,14 @@ TEST_F(SoundChecker, AResultNotYetToldIsDroppedByALaterStart) {
     EXPECT_EQ(m_owner.m_arrResults, arrExpected);
 }
 
-// A window that goes while a silent server holds its check: the checker goes at once, and the
-// check, ended later, is told to nobody.
-TEST_F(SoundChecker, GoesWithoutWaitingForACheckAndTellsNothingAfterwards) {
+// A window that goes while a silent server holds its check: the checker goes at once, the
+// sound server's client it was waiting on goes with it rather than live on behind the program,
+// and nothing is told afterwards.
+TEST_F(SoundChecker, GoesWithoutWaitingForACheckLeavingNoClientAndTellsNothingAfterwards) {
     CSilentSoundServer server;
     ASSERT_TRUE(server.Listen());
     COwner owner;
-    // Lives as long as whatever the checker shares with its thread.
+    // Lives as long as whatever the checker shares with its threads.
     auto pSentinel = std::make_shared<int>(0);
     auto pChecker = std::make_unique<CSoundChecker>(
         &owner, Check(),
@@ -277,14 +320,43 @@ TEST_F(SoundChecker, GoesWithoutWaitingForACheckAndTellsNothingAfterwards) {
         });
     pChecker->Start(kTone);
     ASSERT_TRUE(server.WaitForCaller());
+    ASSERT_FALSE(ServerClientsOfOurs().empty()) << "the server is asked by a client of our own";
     pChecker.reset();
-    // Gone while the check was still waiting for the server.
-    EXPECT_TRUE(server.IsCallerStillWaiting());
+    EXPECT_TRUE(WaitFor([] { return ServerClientsOfOurs().empty(); }))
+        << "a client is left running: " << ::testing::PrintToString(ServerClientsOfOurs());
+    EXPECT_FALSE(server.IsCallerStillWaiting());
     server.HangUp();
-    // The checker's thread has let go of everything, and anything it posted has been delivered.
+    // The checker's threads have let go of everything, and anything posted has been delivered.
     ASSERT_TRUE(WaitFor([&] { return pSentinel.use_count() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(owner.m_arrResults.empty());
+}
+
+// A server that takes the call and never answers holds the check for no longer than the
+// program's own limit, and holds nothing of the owner's thread meanwhile: its event loop turns
+// all the while the server's client waits.
+TEST_F(SoundChecker, ASilentServerHoldsTheCheckWithinItsLimitAndNeverTheOwnersThread) {
+    CSilentSoundServer server;
+    ASSERT_TRUE(server.Listen());
+    COwner owner;
+    CSoundChecker checker(&owner, SoundCheckWithModule(kModule), owner.Receiver());
+    int nTurnsWhileAsking = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (!ServerClientsOfOurs().empty()) {
+            ++nTurnsWhileAsking;
+        }
+    });
+    turns.start(10);
+    checker.Start(kTone);
+    ASSERT_TRUE(WaitFor([&] { return !owner.m_arrResults.empty(); }));
+    // The server still listens and never answered: only the limit can have ended the wait.
+    const std::vector<std::pair<SoundCheck, std::string>> arrExpected = {
+        {SoundCheck::NoOutput, kTone.toStdString()}};
+    EXPECT_EQ(owner.m_arrResults, arrExpected);
+    EXPECT_GT(nTurnsWhileAsking, 0);
+    EXPECT_TRUE(WaitFor([] { return ServerClientsOfOurs().empty(); }))
+        << "the client kept waiting is left running";
 }
 
 }  // namespace
