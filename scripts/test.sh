@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs the whole suite headless: widget tests on Qt's
 # offscreen platform, end-to-end tests on X servers (Xvfb) that they start themselves, and short
 # fuzz runs beside them. Then the tests once more from a second build (build-asan) with
-# AddressSanitizer, its leak check and UndefinedBehaviorSanitizer. At the end it prints how long
+# AddressSanitizer, its leak check and UndefinedBehaviorSanitizer, and the tests of the
+# program's threads from a third (build-tsan) with ThreadSanitizer. At the end it prints how long
 # each phase took, so that a slowdown is seen when it comes in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +63,20 @@ phase_end
 phase_begin "sanitizer tests"
 ctest --test-dir build-asan --output-on-failure --timeout 900 -j3 \
     -R '\.|^placement_away_from_origin$|^tests_as_user$|^(startup|alerts|sound_failures_(silent|unyielding))_e2e$'
+phase_end
+
+# A third build, with ThreadSanitizer, of the tests of what runs on threads of its own: the
+# players, the loading of the sound module and the preview. tests/tsan_clockwait.cpp stands in
+# for the one kind of wait this compiler's sanitizer does not follow; tests/thread_tests.sh says
+# which tests run and why.
+phase_begin "thread sanitizer build"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVORLANE_SANITIZE_THREAD=ON >/dev/null
+cmake --build build-tsan --target test_sound test_dialogs
+phase_end
+
+phase_begin "thread sanitizer tests"
+bash tests/thread_tests.sh build-tsan
 phase_end
 
 phase_wait fuzzing

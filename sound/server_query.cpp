@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <utility>
 
+#include "platform/child_process.h"
+
 namespace {
 
 QString ClientFile() {
@@ -41,6 +43,8 @@ CServerQuery::CServerQuery(const QStringList& arrArguments, std::chrono::millise
     m_pClient->setProcessEnvironment(environment);
     m_pClient->setStandardInputFile(QProcess::nullDevice());
     m_pClient->setStandardErrorFile(QProcess::nullDevice());
+    // A client still waiting when the program ends goes with it.
+    EndWithStarter(*m_pClient);
     // Queued, so that an answer never comes from inside this constructor, as a client that
     // cannot be started would give it.
     connect(m_pClient.get(), &QProcess::finished, this, &CServerQuery::OnFinished,

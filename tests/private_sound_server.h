@@ -52,7 +52,10 @@ class CPrivateSoundServer {
     static constexpr const char* kSink = "vorlane_null";
     enum class Started { Yes, CannotRun, NoAnswer };
 
-    CPrivateSoundServer() : m_setting("unix:" + m_dir.filePath(QStringLiteral("native"))) {}
+    CPrivateSoundServer()
+        : m_strOutside(qEnvironmentVariable("VORLANE_TEST_SOUND_SERVER")),
+          m_setting(!m_strOutside.isEmpty() ? m_strOutside
+                                            : "unix:" + m_dir.filePath(QStringLiteral("native"))) {}
     ~CPrivateSoundServer() {
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
@@ -67,6 +70,11 @@ class CPrivateSoundServer {
 
     // Yes once the server answers; strWhy says why not otherwise.
     Started Start(QString& strWhy) {
+        // A run under ThreadSanitizer starts no process of its own, which its sanitizer cannot
+        // follow: the script running it starts the server, with kSink as its default sink.
+        if (!m_strOutside.isEmpty()) {
+            return Started::Yes;
+        }
         const QString strProgram = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (strProgram.isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty()) {
             strWhy = QStringLiteral("pulseaudio or pactl is not installed");
@@ -137,6 +145,7 @@ class CPrivateSoundServer {
     }
 
   private:
+    QString m_strOutside;  // a server started outside the test, when one is named
     QTemporaryDir m_dir;
     CPulseServerSetting m_setting;
     QProcess m_server;

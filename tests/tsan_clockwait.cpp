@@ -17,8 +17,8 @@ extern "C" int pthread_cond_clockwait(pthread_cond_t* pCond, pthread_mutex_t* pM
     timespec real{};
     clock_gettime(nClock, &now);
     clock_gettime(CLOCK_REALTIME, &real);
-    long long nLeftNs = (pDeadline->tv_sec - now.tv_sec) * 1'000'000'000LL +
-                        (pDeadline->tv_nsec - now.tv_nsec);
+    long long nLeftNs =
+        (pDeadline->tv_sec - now.tv_sec) * 1'000'000'000LL + (pDeadline->tv_nsec - now.tv_nsec);
     if (nLeftNs < 0) {
         nLeftNs = 0;
     }

@@ -295,8 +295,10 @@ void CMusicPlayer::SCore::OpenNow(const Ptr& pSelf, const QString& strPath) {
         }
         bAbandoned = bQuit;
         bFailed = !bDone || bOpenFailed || result == GST_STATE_CHANGE_FAILURE;
-        // A file that prerolled is played from here on, and its errors are the owner's.
-        bOpening = false;
+        // A file that prerolled is played from here on, and its errors are the owner's. One
+        // that failed stays in its opening until it is closed: a second error it posts on its
+        // way down is the same failure, which the refusal reports once.
+        bOpening = bFailed;
     }
     if (bAbandoned) {
         // The player is going: nobody is told, and its thread closes everything next.
