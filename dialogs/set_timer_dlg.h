@@ -52,7 +52,7 @@ class CSetTimerDlg : public QDialog {
     void done(int nResult) override;
 
     // 1 while a preview that the back end accepted is playing.
-    int IsPreviewing() const { return m_bPreviewing; }
+    bool IsPreviewing() const { return m_bPreviewing; }
 
     QString m_strRepAlert;   // "1" repeat, "0" once
     QString m_strSoundPath;  // full path of the chosen sound

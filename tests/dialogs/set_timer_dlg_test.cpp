@@ -192,7 +192,7 @@ class SetTimerDlg : public ::testing::Test {
             ASSERT_FALSE(m_pPlayer->m_arrCalls.empty());
             EXPECT_EQ(m_pPlayer->m_arrCalls.back(), "stop");
         }
-        EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+        EXPECT_FALSE(m_pDlg->IsPreviewing());
         EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
         EXPECT_EQ(Preview()->toolTip(), LoadText(60));
     }
@@ -301,7 +301,7 @@ TEST_F(SetTimerDlg, APreviewPlaysOnceAndTheButtonOffersToPlayAgain) {
     Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound, Player::Real);
     ChooseLine(QStringLiteral("嘀嘀嘀"));
     StartPreview();
-    EXPECT_EQ(m_pDlg->IsPreviewing(), 1);
+    EXPECT_TRUE(m_pDlg->IsPreviewing());
     EXPECT_TRUE(ShowsIcon(Preview(), kIconStop));
     EXPECT_EQ(Preview()->toolTip(), LoadText(61));
     EXPECT_EQ(m_pDlg->m_strSoundPath, Sound("Ding.mp3"));
@@ -532,7 +532,7 @@ TEST_F(SetTimerDlg, ASoundThatCannotBeDecodedIsNotPreviewed) {
         Preview()->click();
         EXPECT_EQ(m_pPlayer->m_arrCalls.back(), "open " + Sound("Ring_01.mp3"));
         EXPECT_FALSE(m_pPlayer->IsPlaying());
-        EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+        EXPECT_FALSE(m_pDlg->IsPreviewing());
         EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
     }
     // Still, the user chose it.
@@ -551,7 +551,7 @@ TEST_F(SetTimerDlg, ASoundRefusedLaterEndsThePreview) {
         EXPECT_EQ(m_pPlayer->m_arrCalls.back(), QStringLiteral("play"));
         ASSERT_TRUE(WaitFor([&] { return !m_pPlayer->IsPlaying(); }));
         EXPECT_EQ(m_pPlayer->m_arrCalls.back(), QStringLiteral("stop"));
-        EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+        EXPECT_FALSE(m_pDlg->IsPreviewing());
         EXPECT_TRUE(ShowsIcon(Preview(), kIconPlay));
         EXPECT_EQ(Preview()->toolTip(), LoadText(60));
     }
@@ -578,11 +578,11 @@ TEST_F(SetTimerDlg, APreviewHeldByASoundServerThatNeverAnswersHoldsNothing) {
         ASSERT_TRUE(server.Listen());
         Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound, Player::Module);
         Preview()->click();
-        EXPECT_EQ(m_pDlg->IsPreviewing(), 1);
+        EXPECT_TRUE(m_pDlg->IsPreviewing());
         ASSERT_TRUE(server.WaitForCaller());
         pfnClose(*m_pDlg);
         EXPECT_FALSE(m_pDlg->isVisible());
-        EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+        EXPECT_FALSE(m_pDlg->IsPreviewing());
         m_pDlg.reset();
         EXPECT_TRUE(server.IsCallerStillWaiting());
     }
@@ -599,7 +599,7 @@ TEST_F(SetTimerDlg, APreviewThatFailsLeavesTheButtonReadyToPlay) {
     pPlayer->Report(EC_ERRORABORT);
     ASSERT_TRUE(WaitFor([&] { return ShowsIcon(Preview(), kIconPlay); }));
     EXPECT_FALSE(pPlayer->IsPlaying());
-    EXPECT_EQ(m_pDlg->IsPreviewing(), 0);
+    EXPECT_FALSE(m_pDlg->IsPreviewing());
 
     pPlayer->m_bPlayAccepted = false;
     Preview()->click();
@@ -609,7 +609,7 @@ TEST_F(SetTimerDlg, APreviewThatFailsLeavesTheButtonReadyToPlay) {
     pPlayer->m_bPlayAccepted = true;
     Preview()->click();
     EXPECT_EQ(pPlayer->m_nPlays, 3);
-    EXPECT_EQ(m_pDlg->IsPreviewing(), 1);
+    EXPECT_TRUE(m_pDlg->IsPreviewing());
 }
 
 }  // namespace
