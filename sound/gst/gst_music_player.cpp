@@ -51,6 +51,9 @@ struct CMusicPlayer::SCore {
     };
     std::deque<SCall> arrCalls;
     unsigned nStops = 0;  // counts the Stops, which make the report of an ending under way moot
+    // The calls posted, and those the player's thread has carried out.
+    unsigned nPosted = 0;
+    unsigned nCarriedOut = 0;
     bool bQuit = false;
     bool bNotifying = true;  // the owner is there to be told
     std::deque<long> arrEvents;
@@ -375,6 +378,11 @@ void CMusicPlayer::SCore::Run(const Ptr& pCore) {
                 pCore->StopNow();
                 break;
         }
+        {
+            std::lock_guard lock(pCore->mutex);
+            ++pCore->nCarriedOut;
+        }
+        pCore->cvEnded.notify_all();
     }
     pCore->Close();
     {
@@ -405,6 +413,7 @@ void CMusicPlayer::Post(Call call, const QString& strPath) {
             ++m_pCore->nStops;
         }
         m_pCore->arrCalls.push_back(SCore::SCall{call, strPath, m_nPlays});
+        ++m_pCore->nPosted;
     }
     m_pCore->cvWork.notify_all();
 }
@@ -460,6 +469,12 @@ void CMusicPlayer::Release() {
         m_pCore->arrEvents.clear();
     }
     m_pCore->cvWork.notify_all();
+}
+
+bool CMusicPlayer::WaitUntilCarriedOut(std::chrono::nanoseconds nWait) {
+    std::unique_lock lock(m_pCore->mutex);
+    return m_pCore->cvEnded.wait_for(lock, nWait,
+                                     [this] { return m_pCore->nCarriedOut == m_pCore->nPosted; });
 }
 
 bool CMusicPlayer::WaitUntilEnded(std::chrono::nanoseconds nWait) {

@@ -48,6 +48,9 @@ class CMusicPlayer final : public IMusicPlayer {
 
     // Waits at most nWait for the playback started by the last Play to end or fail; true when
     // it has. For tests, which have no event loop to spare.
+    // Waits at most nWait for the player's thread to have carried out every call made so far,
+    // so that a test sees what an opening did; true when it has.
+    bool WaitUntilCarriedOut(std::chrono::nanoseconds nWait);
     bool WaitUntilEnded(std::chrono::nanoseconds nWait);
     // How far the current playback has got, in milliseconds: 0 while not playing; -1 when that
     // is not known.

@@ -327,14 +327,18 @@ TEST_F(MusicPlayerStreams, AStoppedPlayerHoldsNoStream) {
 }
 
 TEST_F(MusicPlayerStreams, AFileOpenedAheadIsPlayedOnTheStreamItOpened) {
+    // Opening takes its own time: the stream the output settles on is the one looked at.
     ASSERT_TRUE(m_pPlayer->Open(kShort));
+    ASSERT_TRUE(m_pPlayer->WaitUntilCarriedOut(std::chrono::seconds(10)));
     ASSERT_TRUE(WaitForStreams(1));
     const QStringList arrAhead = Streams();
     // Opened again when it is wanted: nothing is done over.
     ASSERT_TRUE(m_pPlayer->Open(kShort));
+    ASSERT_TRUE(m_pPlayer->WaitUntilCarriedOut(std::chrono::seconds(10)));
     EXPECT_EQ(Streams(), arrAhead);
     m_owner.m_clock.start();
     EXPECT_TRUE(m_pPlayer->Play());
+    ASSERT_TRUE(m_pPlayer->WaitUntilCarriedOut(std::chrono::seconds(10)));
     EXPECT_EQ(Streams(), arrAhead);
     ASSERT_TRUE(m_owner.WaitForEvents(1));
     EXPECT_EQ(m_owner.m_arrEvents[0], EC_COMPLETE);
