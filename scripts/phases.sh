@@ -60,11 +60,11 @@ phase_table() {
         phase_record "$name" "${phase_starts[$name]}" "cut short"
     done
     total=$((($(phase_now_ms) - ${phase_t0/[.,]/} / 1000) / 1000))
-    printf '\n%-20s %8s  %s\n' phase "wall (s)" ""
+    printf '\n%-24s %8s  %s\n' phase "wall (s)" ""
     for i in "${!phase_names[@]}"; do
-        printf '%-20s %8s  %s\n' "${phase_names[i]}" "${phase_secs[i]}" "${phase_notes[i]}"
+        printf '%-24s %8s  %s\n' "${phase_names[i]}" "${phase_secs[i]}" "${phase_notes[i]}"
     done
-    printf '%-20s %8s  %s\n' total "$total" "$( ((status == 0)) && echo passed || echo "FAILED ($status)")"
+    printf '%-24s %8s  %s\n' total "$total" "$( ((status == 0)) && echo passed || echo "FAILED ($status)")"
     return "$status"
 }
 trap phase_table EXIT
