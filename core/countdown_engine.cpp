@@ -113,6 +113,9 @@ void CCountdownEngine::EnterIdle() {
     UseCountableDuration();
     m_nRemainMs = 0;
     m_bRunning = false;
+    if (std::exchange(m_bPaused, false)) {
+        m_rView.ShowPaused(false);
+    }
     m_rView.DrawRing(360.0f);
     m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
     m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
@@ -307,10 +310,47 @@ void CCountdownEngine::OnStartStop() {
     if (IsCounting()) {
         KillCountdownTimer();
         DropPreparedSound();
-    } else {
+    } else if (!m_bPaused) {
         StopAlert();
     }
     EnterIdle();
+}
+
+void CCountdownEngine::Pause() {
+    if (!IsCounting()) {
+        return;
+    }
+    m_nPausedAtMs = m_rClock.NowMs();
+    KillCountdownTimer();
+    // A sound got ready for an alert that is not coming now would hold the output's stream.
+    DropPreparedSound();
+    m_bPaused = true;
+    m_rView.ShowPaused(true);
+}
+
+void CCountdownEngine::Resume() {
+    if (!m_bRunning || !m_bPaused) {
+        return;
+    }
+    // The schedule moves on by the time it stood still: the next second falls where it would
+    // have fallen had the pause not been.
+    const std::int64_t nNowMs = m_rClock.NowMs();
+    m_nStartMs += nNowMs - m_nPausedAtMs;
+    m_bPaused = false;
+    m_rView.ShowPaused(false);
+    const std::int64_t nNextMs = m_nStartMs + (m_nTickShown + 1) * kCountdownIntervalMs;
+    const int nIntervalMs =
+        static_cast<int>(std::clamp<std::int64_t>(nNextMs - nNowMs, 1, kCountdownIntervalMs));
+    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
+    if (!m_bCountdownTimerOn) {
+        m_rView.ShowError(TextId::MsgStartCountdownFailed);
+        EnterIdle();
+        return;
+    }
+    m_nCountdownIntervalMs = nIntervalMs;
+    if (m_nRemainMs == 0) {
+        PrepareAlertSound();
+    }
 }
 
 void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int nMinute,
@@ -367,7 +407,7 @@ void CCountdownEngine::OnNotifyHidden() {
 }
 
 float CCountdownEngine::PaintAngle() const {
-    if (m_nRemainMs == 0 && !IsCounting() && !m_rSound.IsSoundPlaying()) {
+    if (m_nRemainMs == 0 && !IsCounting() && !m_bPaused && !m_rSound.IsSoundPlaying()) {
         return 360.0f;
     }
     return AngleForRemaining();

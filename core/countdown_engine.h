@@ -44,6 +44,11 @@ class CCountdownEngine {
     // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
     void StopForClose();
+    // A running countdown stands still, and goes on with exactly the time it had left; the
+    // alert cannot come meanwhile, however long the pause or a suspend within it. Either does
+    // nothing in any other state.
+    void Pause();
+    void Resume();
     // Shows the settings' countdown, not running, as the window opens with it.
     void EnterIdle();
     // Kept by the window's activation handler; an inactive window is brought forward for a
@@ -63,6 +68,7 @@ class CCountdownEngine {
     bool IsRunning() const { return m_bRunning; }
     bool IsInactive() const { return m_bInactive; }
     bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
+    bool IsPaused() const { return m_bPaused; }
     bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
@@ -77,7 +83,7 @@ class CCountdownEngine {
     void PrepareAlertSound();
     void DropPreparedSound();
     bool IsCounting() const { return m_bRunning && m_bCountdownTimerOn; }
-    bool IsAlerting() const { return m_bRunning && !m_bCountdownTimerOn; }
+    bool IsAlerting() const { return m_bRunning && !m_bCountdownTimerOn && !m_bPaused; }
     bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
     // The popup is up: for a notification alert, or for a sound alert that cannot be heard.
     bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed; }
@@ -106,6 +112,8 @@ class CCountdownEngine {
     std::int64_t m_nTickShown = 0;
     float m_fDegPerMs = 360.0f;
     bool m_bRunning = false;
+    bool m_bPaused = false;
+    std::int64_t m_nPausedAtMs = 0;  // on the boot clock
     bool m_bInactive = false;
     bool m_bCountdownTimerOn = false;
     bool m_bFlashTimerOn = false;

@@ -19,6 +19,8 @@ class ICountdownView {
     virtual void MakeWayForAlert() = 0;
     virtual void ShowIdleLook() = 0;
     virtual void ShowRunningLook() = 0;
+    // A paused countdown's time stands still, greyed.
+    virtual void ShowPaused(bool bPaused) = 0;
     // Starts the engine's timer nIDEvent, or starts it over with the new interval; the view
     // calls the engine's OnTimer at each interval. False when it cannot run.
     virtual bool SetWindowTimer(int nIDEvent, int nElapseMs) = 0;

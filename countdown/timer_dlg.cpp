@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,9 +12,7 @@
 
 #include "core/sound_library.h"
 #include "core/time_text.h"
-#include "countdown/alert_sound.h"
 #include "countdown/message_queue.h"
-#include "countdown/more_menu.h"
 #include "countdown/popup_slides.h"
 #include "countdown/timer_dialogs.h"
 #include "display/notify_slider.h"
@@ -26,7 +25,6 @@
 #include "text/texts.h"
 #include "ui/control_font.h"
 #include "ui/dialog_placement.h"
-#include "ui/layout_controls.h"
 #include "ui/picture_button.h"
 #include "ui/resources.h"
 
@@ -108,7 +106,7 @@ bool CTimerDlg::OnInitDialog() {
     }
     m_engine.SetSettings(settings);
     setWindowTitle(LoadText(TextId::ProductName));
-    SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+    SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
     // The primary screen may lie anywhere on the desktop, not only at its origin.
     if (const QRect rcScreen = PrimaryScreenRect(); !rcScreen.isEmpty()) {
         move(rcScreen.x() + (rcScreen.width() - kMainWindowWidth) / 2,
@@ -134,17 +132,9 @@ int CTimerDlg::DoModal() {
     return exec();
 }
 
-void CTimerDlg::SizeToOuter(int nWidth, int nHeight) {
-    // The size asked for includes the frame the window manager adds. That frame keeps its size in
-    // device pixels on a screen of any scale, so the client area is the one the frame leaves at
-    // scale 1, scaled with everything in it: the ring stays where it is drawn at scale 1.
-    const QMargins frame = FrameExtentsInDevicePixels(this);
-    setFixedSize(nWidth - (frame.left() + frame.right()), nHeight - (frame.top() + frame.bottom()));
-}
-
 void CTimerDlg::showEvent(QShowEvent* pEvent) {
     QDialog::showEvent(pEvent);
-    SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+    SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
     m_buttons.m_btnStart->setFocus();
 }
 
@@ -152,7 +142,7 @@ void CTimerDlg::moveEvent(QMoveEvent* pEvent) {
     QDialog::moveEvent(pEvent);
     // The window manager reports its frame only after the window is shown; keep the outer size.
     if (isVisible()) {
-        SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+        SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
     }
 }
 
@@ -259,7 +249,7 @@ void CTimerDlg::OnWindowTimer(int nIDEvent) {
 }
 
 int CTimerDlg::AskToClose() {
-    if (m_engine.IsCountdownTimerOn()) {
+    if (m_engine.IsCountdownTimerOn() || m_engine.IsPaused()) {
         return ShowMessage(m_services.rMessageBox, TextId::MsgCountdownRunning, TextId::CaptionExit,
                            MB_YESNO | MB_ICONINFORMATION);
     }
@@ -342,6 +332,19 @@ void CTimerDlg::ShowRunningLook() {
     ShowLook(true);
 }
 
+void CTimerDlg::ShowPaused(bool bPaused) {
+    m_stcTime->setEnabled(!bPaused);
+}
+
+void CTimerDlg::keyPressEvent(QKeyEvent* pEvent) {
+    // P pauses and resumes; Space stays with the focused button.
+    if (pEvent->key() == Qt::Key_P && pEvent->modifiers() == Qt::NoModifier) {
+        m_engine.IsPaused() ? m_engine.Resume() : m_engine.Pause();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
+}
+
 void CTimerDlg::ShowLook(bool bRunning) {
     m_bRunningLook = bRunning;
     m_pMenuMore->SetRunning(bRunning);
@@ -390,5 +393,5 @@ void CTimerDlg::BringToForeground() {
 void CTimerDlg::PlaceWindow(int nLeft, int nTop) {
     SetStaysOnTop(this, false);
     move(nLeft, nTop);
-    SizeToOuter(kMainWindowWidth, kMainWindowHeight);
+    SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
 }

@@ -73,6 +73,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
 
@@ -87,6 +88,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void MakeWayForAlert() override;
     void ShowIdleLook() override;
     void ShowRunningLook() override;
+    void ShowPaused(bool bPaused) override;
     bool SetWindowTimer(int nIDEvent, int nElapseMs) override;
     bool KillWindowTimer(int nIDEvent) override;
     void BeginSlideIn() override;
@@ -110,7 +112,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
     // Message 17 for a dialog that could not be built; true when the user confirmed it.
     bool Confirmed(int nResult);
     int AskToClose();
-    void SizeToOuter(int nWidth, int nHeight);
     void OnWindowTimer(int nIDEvent);
 
     TimerServices m_services;

@@ -54,3 +54,9 @@ void MoveDialogsClearOf(const QWidget* pMain, const QWidget* pControl,
         }
     }
 }
+
+void SizeToOuterDevicePixels(QWidget* pWindow, QSize outerSize) {
+    const QMargins frame = FrameExtentsInDevicePixels(pWindow);
+    pWindow->setFixedSize(outerSize.width() - (frame.left() + frame.right()),
+                          outerSize.height() - (frame.top() + frame.bottom()));
+}

@@ -14,6 +14,11 @@ QSize FrameSize(const QWidget* pWindow);
 // the window is framed its frame counts as nothing; call it again once the frame is known.
 void SizeToOuter(QWidget* pWindow, QSize outerSize);
 
+// The same for a window drawn at the screen's scale: the frame keeps its size in device pixels
+// on a screen of any scale, so the client area is the one the frame leaves at scale 1, scaled
+// with everything in it.
+void SizeToOuterDevicePixels(QWidget* pWindow, QSize outerSize);
+
 // Sizes the window to the outer size and puts it in the middle of the primary screen, halves
 // truncated toward zero. Returns the frame size it reckoned with, so that the caller can do it
 // again when the window manager's frame turns out different.

@@ -717,6 +717,79 @@ TEST_F(CountdownEngine, StallInTheLastSecondsAlertsOnceOnTheNextTick) {
     }
 }
 
+// A pause of any length, a day with a suspend in it as well, moves the alert by exactly that
+// long: the countdown goes on with the time it had left, from the point in its second it stood.
+TEST_F(CountdownEngine, APausedCountdownStandsStillAndGoesOnWithWhatItHadLeft) {
+    Idle("00:00:03");
+    const std::int64_t nStartMs = m_clock.NowMs();
+    m_engine.OnStartStop();
+    m_view.Tick(TIMER_COUNTDOWN);
+    m_clock.Advance(400);
+    m_engine.Pause();
+    EXPECT_TRUE(m_engine.IsPaused());
+    EXPECT_TRUE(m_view.m_bTimeGreyed);
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_EQ(m_view.m_strLook, "running");
+    const QString strShown = m_view.m_strTimeLabel;
+    const float fAngle = m_engine.PaintAngle();
+    m_clock.Advance(86'400'000);
+    m_view.Fire(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeLabel, strShown);
+    EXPECT_EQ(m_engine.PaintAngle(), fAngle);
+    m_engine.Resume();
+    EXPECT_FALSE(m_engine.IsPaused());
+    EXPECT_FALSE(m_view.m_bTimeGreyed);
+    ASSERT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_EQ(m_view.m_mapIntervals[TIMER_COUNTDOWN], 600);
+    std::vector<QString> arrShown;
+    while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+        m_view.Tick(TIMER_COUNTDOWN);
+        arrShown.push_back(m_view.m_strTimeLabel);
+    }
+    EXPECT_EQ(arrShown, (std::vector<QString>{"00:00:02", "00:00:01", "00:00:00"}));
+    EXPECT_EQ(m_clock.NowMs() - nStartMs, 4000 + 86'400'000);
+    EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+    EXPECT_EQ(m_view.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
+    EXPECT_TRUE(m_view.m_arrErrors.empty());
+}
+
+TEST_F(CountdownEngine, APauseInTheLastSecondLetsTheSoundGoAndAStopWhilePausedGoesIdle) {
+    Idle("00:00:02");
+    m_engine.OnStartStop();
+    m_view.Tick(TIMER_COUNTDOWN);
+    m_view.Tick(TIMER_COUNTDOWN);
+    ASSERT_EQ(m_view.m_arrPrepared, std::vector<QString>{kSound});
+    const float fCounting = m_engine.PaintAngle();
+    m_engine.Pause();
+    // The ring stays as it was, not full as when idle, and the sound got ready is let go.
+    EXPECT_EQ(m_engine.PaintAngle(), fCounting);
+    EXPECT_EQ(m_view.m_arrPlayerCalls, std::vector<QString>{"stop"});
+    m_engine.Resume();
+    EXPECT_EQ(m_view.m_arrPrepared, (std::vector<QString>{kSound, kSound}));
+    m_engine.Pause();
+    m_engine.OnStartStop();
+    ExpectIdle("00:00:02");
+    EXPECT_FALSE(m_engine.IsPaused());
+    EXPECT_FALSE(m_view.m_bTimeGreyed);
+}
+
+TEST_F(CountdownEngine, PauseAndResumeDoNothingWhenNothingCounts) {
+    Idle("00:00:01");
+    m_engine.Resume();
+    m_engine.Pause();
+    EXPECT_FALSE(m_engine.IsPaused());
+    ExpectIdle("00:00:01");
+    RunToAlert("00:00:01");
+    m_engine.Pause();
+    m_engine.Resume();
+    EXPECT_FALSE(m_engine.IsPaused());
+    EXPECT_FALSE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+    EXPECT_TRUE(m_view.m_bPlaying);
+    m_view.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ExpectIdle("00:00:01");
+}
+
 // Each timer fault with the message it shows and the state the engine goes on to, each on a
 // fresh engine.
 TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/countdown_engine.h"
 #include "core/alert_sound_view.h"
+#include "core/countdown_engine.h"
 #include "core/countdown_view.h"
 #include "fake_boot_clock.h"
 #include "sound/music_player.h"
@@ -48,6 +48,7 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     QString m_strTimeLabel;
     bool m_bNameVisible = true;
     bool m_bTimeVisible = true;
+    bool m_bTimeGreyed = false;
     std::vector<float> m_arrAngles;
     QString m_strLook;
     std::set<int> m_setTimers;          // ids of the timers running
@@ -84,6 +85,7 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     void MakeWayForAlert() override { ++m_nWaysMade; }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
+    void ShowPaused(bool bPaused) override { m_bTimeGreyed = bPaused; }
     bool SetWindowTimer(int nIDEvent, int nElapseMs) override {
         if (m_setFailSet.count(nIDEvent) != 0) {
             m_setTimers.erase(nIDEvent);

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/sound_library.h"
 #include "message_ids.h"
 #include "program_folder.h"
 #include "recording_message_box.h"
-#include "core/sound_library.h"
 #include "text/language.h"
 
 namespace {

@@ -426,6 +426,26 @@ TEST_F(TimerDlg, ClosingWhileTheSoundPlaysAsksAndYesStopsIt) {
     EXPECT_FALSE(m_dlg.Engine().IsFlashTimerOn());
 }
 
+TEST_F(TimerDlg, PPausesAndResumesAndAPausedCountdownIsAskedAboutAsARunningOne) {
+    Store("00:00:30");
+    StartButton()->click();
+    m_services.PassSecond();
+    QTest::keyClick(&m_dlg, Qt::Key_P);
+    EXPECT_TRUE(m_dlg.Engine().IsPaused());
+    EXPECT_FALSE(Label(1006)->isEnabled()) << "the time is greyed";
+    EXPECT_FALSE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
+    // The start/stop button still offers to stop, and closing asks as while counting.
+    EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");
+    m_services.m_messages.m_arrAnswers = {IDNO};
+    EXPECT_FALSE(m_dlg.close());
+    EXPECT_TRUE(
+        m_services.m_messages.ShowedOnly("当前还有倒计时在运行，是否退出？", "退出询问", 0x44));
+    QTest::keyClick(&m_dlg, Qt::Key_P);
+    EXPECT_FALSE(m_dlg.Engine().IsPaused());
+    EXPECT_TRUE(Label(1006)->isEnabled());
+    EXPECT_TRUE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
+}
+
 TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {
     m_services.m_messages.m_arrAnswers = {0};  // a box that could not be shown counts as No
     EXPECT_FALSE(m_dlg.close());
