@@ -328,6 +328,10 @@ void CCountdownEngine::Pause() {
     m_rView.ShowPaused(true);
 }
 
+void CCountdownEngine::OnPauseResume() {
+    m_bPaused ? Resume() : Pause();
+}
+
 void CCountdownEngine::Resume() {
     if (!m_bRunning || !m_bPaused) {
         return;

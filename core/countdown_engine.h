@@ -49,6 +49,8 @@ class CCountdownEngine {
     // nothing in any other state.
     void Pause();
     void Resume();
+    // The pause command: Resume while paused, else Pause.
+    void OnPauseResume();
     // Shows the settings' countdown, not running, as the window opens with it.
     void EnterIdle();
     // Kept by the window's activation handler; an inactive window is brought forward for a

@@ -37,6 +37,14 @@ CMoreMenu::CMoreMenu(QWidget* pOwner, CRegistryStore& registry, IMessageBox& mes
     if (!MissingText().isEmpty()) {
         return;
     }
+    // The module's items keep their places and their order; the pause command goes first, as
+    // the one most wanted while a countdown runs, and stays unusable otherwise.
+    auto* pPause = new QAction(LoadText(TextId::MenuPause), m_pMenu);
+    pPause->setObjectName(QString::number(ID_MENU_PAUSE));
+    pPause->setEnabled(false);
+    QAction* pFirst = m_pMenu->actions().value(0);
+    m_pMenu->insertAction(pFirst, pPause);
+    m_pMenu->insertSeparator(pFirst);
     connect(Command(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CMoreMenu::OpenHomePage);
     connect(Command(ID_MENU_CHINESE), &QAction::triggered, this,
             [this] { ChooseLanguage(LanguageChinese); });
@@ -78,6 +86,12 @@ void CMoreMenu::SetLanguageChecks(int nLanguage) {
     }
     Command(ID_MENU_CHINESE)->setChecked(nLanguage == LanguageChinese);
     Command(ID_MENU_ENGLISH)->setChecked(nLanguage == LanguageEnglish);
+}
+
+void CMoreMenu::SetPauseState(bool bCounting, bool bPaused) {
+    QAction* pPause = Command(ID_MENU_PAUSE);
+    pPause->setEnabled(bCounting || bPaused);
+    pPause->setText(LoadText(bPaused ? TextId::MenuResume : TextId::MenuPause));
 }
 
 void CMoreMenu::SetRunning(bool bRunning) {

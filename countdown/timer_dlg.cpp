@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyle>
 
 #include "core/sound_library.h"
@@ -80,6 +79,8 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     connect(command(ID_MENU_SETTINGS), &QAction::triggered, this, &CTimerDlg::OnSettings);
     connect(command(ID_MENU_ABOUT), &QAction::triggered, this, &CTimerDlg::OnAbout);
     connect(command(ID_MENU_EXIT), &QAction::triggered, this, &CTimerDlg::OnExit);
+    connect(command(ID_MENU_PAUSE), &QAction::triggered, this,
+            [this] { m_engine.OnPauseResume(); });
 }
 
 CTimerDlg::~CTimerDlg() {
@@ -117,7 +118,6 @@ bool CTimerDlg::OnInitDialog() {
     m_pMenuMore->SetLanguageChecks(g_nLanguage);
 
     m_engine.EnterIdle();
-    m_pRing->Draw(360.0f);
     m_pSlides =
         std::make_unique<CPopupSlides>(this, m_engine, m_services.rClock, m_services.pfnMakeTimer);
     return true;
@@ -237,6 +237,7 @@ void CTimerDlg::MakeWayForAlert() {
     // and its start/stop button are seen. The entry and alert settings cannot be open here:
     // their commands wait for idle.
     MoveDialogsClearOf(this, m_buttons.m_btnStart, {QStringLiteral("132"), QStringLiteral("183")});
+    m_pMenuMore->SetPauseState(false, false);
 }
 
 void CTimerDlg::OnWindowTimer(int nIDEvent) {
@@ -334,12 +335,13 @@ void CTimerDlg::ShowRunningLook() {
 
 void CTimerDlg::ShowPaused(bool bPaused) {
     m_stcTime->setEnabled(!bPaused);
+    m_pMenuMore->SetPauseState(true, bPaused);
 }
 
 void CTimerDlg::keyPressEvent(QKeyEvent* pEvent) {
     // P pauses and resumes; Space stays with the focused button.
     if (pEvent->key() == Qt::Key_P && pEvent->modifiers() == Qt::NoModifier) {
-        m_engine.IsPaused() ? m_engine.Resume() : m_engine.Pause();
+        m_engine.OnPauseResume();
         return;
     }
     QDialog::keyPressEvent(pEvent);
@@ -348,6 +350,7 @@ void CTimerDlg::keyPressEvent(QKeyEvent* pEvent) {
 void CTimerDlg::ShowLook(bool bRunning) {
     m_bRunningLook = bRunning;
     m_pMenuMore->SetRunning(bRunning);
+    m_pMenuMore->SetPauseState(bRunning, false);
     EnableCommands();
 }
 

@@ -71,6 +71,9 @@ constexpr unsigned MsgAlertSoundFailed = 106;
 constexpr unsigned MsgSoundUnplayable = 107;
 constexpr unsigned MsgNoSoundOutput = 108;
 constexpr unsigned MsgSoundMuted = 109;
+// The more menu's pause command, as it reads while counting and while paused.
+constexpr unsigned MenuPause = 110;
+constexpr unsigned MenuResume = 111;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

@@ -191,7 +191,9 @@ TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
     for (QAction* pAction : m_dlg.MoreMenu()->actions()) {
         arrTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
     }
-    EXPECT_EQ(arrTexts, (QStringList{"设置", "Language", "访问主页", "关于", "-", "退出"}));
+    // The module's items in their order, after the pause command the program adds.
+    EXPECT_EQ(arrTexts,
+              (QStringList{"暂停", "-", "设置", "Language", "访问主页", "关于", "-", "退出"}));
 
     for (const auto& [nLanguage, bChinese, bEnglish] : std::vector<std::tuple<int, bool, bool>>{
              {1, true, false}, {2, false, true}, {5, false, false}}) {
@@ -440,10 +442,25 @@ TEST_F(TimerDlg, PPausesAndResumesAndAPausedCountdownIsAskedAboutAsARunningOne) 
     EXPECT_FALSE(m_dlg.close());
     EXPECT_TRUE(
         m_services.m_messages.ShowedOnly("当前还有倒计时在运行，是否退出？", "退出询问", 0x44));
+    QAction* pPause = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32790"));
+    ASSERT_NE(pPause, nullptr);
+    EXPECT_TRUE(pPause->isEnabled());
+    EXPECT_EQ(pPause->text(), "继续");
     QTest::keyClick(&m_dlg, Qt::Key_P);
     EXPECT_FALSE(m_dlg.Engine().IsPaused());
     EXPECT_TRUE(Label(1006)->isEnabled());
     EXPECT_TRUE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
+    EXPECT_EQ(pPause->text(), "暂停");
+    // The menu's command does the same; at the alert and when idle it cannot be used.
+    pPause->trigger();
+    EXPECT_TRUE(m_dlg.Engine().IsPaused());
+    pPause->trigger();
+    while (m_services.m_timers.IsActive(TIMER_COUNTDOWN)) {
+        m_services.PassSecond();
+    }
+    EXPECT_FALSE(pPause->isEnabled());
+    StartButton()->click();
+    EXPECT_FALSE(pPause->isEnabled());
 }
 
 TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {

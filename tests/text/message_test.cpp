@@ -242,7 +242,7 @@ TEST(ShowMessage, TakesCaptionAndTextFromTheActiveModule) {
     {
         CEnglishModuleGuard english;
         ShowMessage(box, 23, 9, 0x40);
-        ShowMessage(box, 110, 111, 0x40);  // missing ids still show, with empty texts
+        ShowMessage(box, 198, 199, 0x40);  // missing ids still show, with empty texts
     }
     ASSERT_EQ(box.m_arrShown.size(), 3u);
     EXPECT_EQ(box.m_arrShown[0].strText, "当前还有提示音在播放，是否退出？");

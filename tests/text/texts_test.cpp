@@ -22,11 +22,11 @@ TEST(LoadText, ComesFromTheActiveModuleOnly) {
 }
 
 TEST(LoadText, MissingIdIsEmptyInEitherModule) {
-    for (unsigned nId : {0u, 110u, 61440u, 65535u}) {
+    for (unsigned nId : {0u, 199u, 61440u, 65535u}) {
         EXPECT_TRUE(LoadText(nId).isEmpty()) << nId;
     }
     CEnglishModuleGuard english;
-    EXPECT_TRUE(LoadText(110).isEmpty());
+    EXPECT_TRUE(LoadText(199).isEmpty());
 }
 
 }  // namespace
