@@ -7,6 +7,7 @@
 #include "core/sound_library.h"
 #include "platform/boot_clock.h"
 #include "text/text_ids.h"
+#include "text/texts.h"
 
 namespace {
 const QString kZeroTime = QStringLiteral("00:00:00");
@@ -50,6 +51,7 @@ void CCountdownEngine::StartCountdown() {
     }
     m_nCountdownIntervalMs = kCountdownIntervalMs;
     m_bRunning = true;
+    ShowEndTime();
     m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
     m_rView.DrawRing(360.0f);
     m_rView.DrawRing(AngleForRemaining());
@@ -116,6 +118,7 @@ void CCountdownEngine::EnterIdle() {
     if (std::exchange(m_bPaused, false)) {
         m_rView.ShowPaused(false);
     }
+    ShowEndTime();
     m_rView.DrawRing(360.0f);
     m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
     m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
@@ -152,6 +155,7 @@ void CCountdownEngine::CountdownTick() {
     if (m_nRemainMs == 0) {
         m_rView.DrawRing(0.0f);
         KillCountdownTimer();
+        ShowEndTime();
         m_rView.SetLabelText(Label::Time, kZeroTime);
         m_rView.MakeWayForAlert();
         StartAlert();
@@ -169,6 +173,7 @@ void CCountdownEngine::CountdownTick() {
     m_rView.SetLabelText(Label::Time, strTime);
     m_nRemainMs -= 1000;
     KeepTicksInStep(nLateMs);
+    ShowEndTime();
     // The next tick alerts.
     if (m_nRemainMs == 0 && IsCounting()) {
         PrepareAlertSound();
@@ -293,6 +298,19 @@ void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned 
     }
 }
 
+void CCountdownEngine::ShowEndTime() {
+    QString strTip;
+    if (IsCounting()) {
+        // The alert comes a second after the countdown's length, on the boot clock; the wall
+        // clock tells the user when that is.
+        const std::int64_t nLeftMs =
+            m_nStartMs + m_nTotalMs + kCountdownIntervalMs - m_rClock.NowMs();
+        strTip =
+            LoadText(TextId::EndsAt).arg(TimeOfDayText(m_fnWallClock().addMSecs(nLeftMs).time()));
+    }
+    m_rView.SetLabelTip(Label::Time, strTip);
+}
+
 void CCountdownEngine::BeginSlideIn() {
     // One slide-in an alert: a second reason for the popup finds it on its way.
     if (!std::exchange(m_bSlidingIn, true)) {
@@ -326,6 +344,7 @@ void CCountdownEngine::Pause() {
     DropPreparedSound();
     m_bPaused = true;
     m_rView.ShowPaused(true);
+    ShowEndTime();
 }
 
 void CCountdownEngine::OnPauseResume() {
@@ -352,6 +371,7 @@ void CCountdownEngine::Resume() {
         return;
     }
     m_nCountdownIntervalMs = nIntervalMs;
+    ShowEndTime();
     if (m_nRemainMs == 0) {
         PrepareAlertSound();
     }

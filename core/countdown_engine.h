@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "core/alert_sound_view.h"
 #include "core/countdown_view.h"
@@ -53,6 +55,8 @@ class CCountdownEngine {
     void OnPauseResume();
     // Shows the settings' countdown, not running, as the window opens with it.
     void EnterIdle();
+    // The wall clock the end of a countdown is told by; the system's unless a test says.
+    void SetWallClock(std::function<QDateTime()> fnNow) { m_fnWallClock = std::move(fnNow); }
     // Kept by the window's activation handler; an inactive window is brought forward for a
     // sound alert and minimized for a notification.
     void SetInactive(bool bInactive) { m_bInactive = bInactive; }
@@ -100,10 +104,13 @@ class CCountdownEngine {
     void AlertBySoundFailed(Unheard why, const QString& strFile);
     void BeginSlideIn();
     void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
+    // The time label's tip: when the countdown ends while it counts, else nothing.
+    void ShowEndTime();
 
     ICountdownView& m_rView;
     IAlertSoundView& m_rSound;
     const IBootClock& m_rClock;
+    std::function<QDateTime()> m_fnWallClock = &QDateTime::currentDateTime;
     CTimerSettings m_settings;
 
     std::uint32_t m_nRemainMs = 0;

@@ -14,6 +14,8 @@ class ICountdownView {
     virtual void SetLabelText(Label label, const QString& strText) = 0;
     virtual void SetLabelVisible(Label label, bool bVisible) = 0;
     virtual bool IsLabelVisible(Label label) const = 0;
+    // What the label says when the pointer rests on it; empty for nothing.
+    virtual void SetLabelTip(Label label, const QString& strTip) = 0;
     virtual void DrawRing(float fAngle) = 0;
     // The countdown has run out: whatever stands between the user and the alert gives way.
     virtual void MakeWayForAlert() = 0;

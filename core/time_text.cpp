@@ -1,5 +1,6 @@
 #include "core/time_text.h"
 
+#include <QLocale>
 #include <QStringList>
 
 void ParseTimeText(const QString& strText, int& nHour, int& nMinute, int& nSecond) {
@@ -66,4 +67,11 @@ QString CanonicalDurationText(const QString& strText) {
 QString CountableDurationText(const QString& strText) {
     const QString strCanonical = CanonicalDurationText(strText);
     return strCanonical.isEmpty() ? kDefaultDurationText : strCanonical;
+}
+
+QString TimeOfDayText(const QTime& time) {
+    // The long format is the one with seconds; its zone means nothing for a moment today.
+    QString strFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    strFormat.remove(QLatin1Char('t'));
+    return time.toString(strFormat.trimmed());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 #include <cstdint>
 
 #include "text/number_text.h"
@@ -28,3 +29,6 @@ QString CanonicalDurationText(const QString& strText);
 // The canonical form of a stored duration, or the default duration when it names none that can
 // be counted.
 QString CountableDurationText(const QString& strText);
+
+// A time of day as the user's locale writes it, with its seconds and without a time zone.
+QString TimeOfDayText(const QTime& time);

@@ -83,10 +83,7 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
             [this] { m_engine.OnPauseResume(); });
 }
 
-CTimerDlg::~CTimerDlg() {
-    // The slides report to the engine; they go while it is whole.
-    m_pSlides.reset();
-}
+CTimerDlg::~CTimerDlg() = default;
 
 bool CTimerDlg::OnInitDialog() {
     if (!m_strLayoutFault.isEmpty()) {
@@ -161,10 +158,6 @@ void CTimerDlg::UpdateInactive() {
 
 void CTimerDlg::WriteSettings() {
     m_engine.Settings().WriteSettings();
-}
-
-QMenu* CTimerDlg::MoreMenu() const {
-    return m_pMenuMore->Menu();
 }
 
 QPoint CTimerDlg::MoreMenuPosition() const {
@@ -315,6 +308,10 @@ void CTimerDlg::SetLabelText(Label label, const QString& strText) {
 
 void CTimerDlg::SetLabelVisible(Label label, bool bVisible) {
     LabelControl(label)->setVisible(bVisible);
+}
+
+void CTimerDlg::SetLabelTip(Label label, const QString& strTip) {
+    LabelControl(label)->setToolTip(strTip);
 }
 
 bool CTimerDlg::IsLabelVisible(Label label) const {

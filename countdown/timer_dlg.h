@@ -65,7 +65,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     // Escape, as QDialog's own slot, which stays open to every caller.
     void reject() override;
 
-    QMenu* MoreMenu() const;
+    QMenu* MoreMenu() const { return m_pMenuMore->Menu(); }
     // Where the more menu opens, in screen coordinates.
     QPoint MoreMenuPosition() const;
 
@@ -82,6 +82,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void SetLabelText(Label label, const QString& strText) override;
     void SetLabelVisible(Label label, bool bVisible) override;
     bool IsLabelVisible(Label label) const override;
+    void SetLabelTip(Label label, const QString& strTip) override;
     void DrawRing(float fAngle) override;
     // A side dialog open on top of the window moves beside it, so that the alert is seen and
     // can be stopped.
@@ -136,6 +137,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     QString m_strLayoutFault;
 
     CMoreMenu* m_pMenuMore = nullptr;
+    // Made after the engine, which it reports to, and so gone before it.
     std::unique_ptr<CPopupSlides> m_pSlides;
 
     QLabel* m_stcName = nullptr;

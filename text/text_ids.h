@@ -74,6 +74,8 @@ constexpr unsigned MsgSoundMuted = 109;
 // The more menu's pause command, as it reads while counting and while paused.
 constexpr unsigned MenuPause = 110;
 constexpr unsigned MenuResume = 111;
+// The time label's tip while counting: when the countdown ends (%1, a time of day).
+constexpr unsigned EndsAt = 112;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -771,6 +773,38 @@ TEST_F(CountdownEngine, APauseInTheLastSecondLetsTheSoundGoAndAStopWhilePausedGo
     ExpectIdle("00:00:02");
     EXPECT_FALSE(m_engine.IsPaused());
     EXPECT_FALSE(m_view.m_bTimeGreyed);
+}
+
+// The wall clock may be set while a countdown runs; the end the tip tells follows it, while the
+// countdown itself keeps to the boot clock.
+TEST_F(CountdownEngine, WhileCountingTheTimesTipSaysWhenItEnds) {
+    // The wall clock runs with the boot clock, from 14:30:00, until it is set.
+    const QDateTime start(QDate(2026, 12, 16), QTime(14, 30, 0));
+    const std::int64_t nStartMs = m_clock.NowMs();
+    std::int64_t nSetMs = 0;
+    m_engine.SetWallClock([&] { return start.addMSecs(m_clock.NowMs() - nStartMs + nSetMs); });
+    auto endsAt = [](int nHour, int nMinute, int nSecond) {
+        return TimeOfDayText(QTime(nHour, nMinute, nSecond)) + " 结束";
+    };
+    Idle("00:00:10");
+    EXPECT_TRUE(m_view.m_strTimeTip.isEmpty());
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(14, 30, 11));
+    m_view.Tick(TIMER_COUNTDOWN);
+    nSetMs = 3'600'000;  // the clock is set an hour on
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 11));
+    m_engine.Pause();
+    EXPECT_TRUE(m_view.m_strTimeTip.isEmpty());
+    m_clock.Advance(60'000);
+    m_engine.Resume();
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 31, 11));
+    while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+        m_view.Tick(TIMER_COUNTDOWN);
+    }
+    EXPECT_TRUE(m_view.m_strTimeTip.isEmpty()) << "alerting";
+    m_engine.OnStartStop();
+    EXPECT_TRUE(m_view.m_strTimeTip.isEmpty()) << "idle";
 }
 
 TEST_F(CountdownEngine, PauseAndResumeDoNothingWhenNothingCounts) {

@@ -49,6 +49,7 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     bool m_bNameVisible = true;
     bool m_bTimeVisible = true;
     bool m_bTimeGreyed = false;
+    QString m_strTimeTip;
     std::vector<float> m_arrAngles;
     QString m_strLook;
     std::set<int> m_setTimers;          // ids of the timers running
@@ -86,6 +87,11 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
     void ShowPaused(bool bPaused) override { m_bTimeGreyed = bPaused; }
+    void SetLabelTip(Label label, const QString& strTip) override {
+        if (label == Label::Time) {
+            m_strTimeTip = strTip;
+        }
+    }
     bool SetWindowTimer(int nIDEvent, int nElapseMs) override {
         if (m_setFailSet.count(nIDEvent) != 0) {
             m_setTimers.erase(nIDEvent);

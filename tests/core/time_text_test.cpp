@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "core/time_text.h"
 
 namespace {
@@ -106,6 +108,20 @@ TEST(TimeText, HandWrittenDurationsReadAsTheySay) {
                   *c.canonical != '\0' ? QString::fromLatin1(c.canonical) : kDefaultDurationText)
             << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimeOfDayText, HasItsSecondsAndNoZone) {
+    const QString strText = TimeOfDayText(QTime(14, 32, 5));
+    EXPECT_TRUE(strText.contains(QStringLiteral("32")) && strText.contains(QStringLiteral("05")))
+        << strText.toStdString();
+    if (QLocale::system().language() == QLocale::C) {
+        EXPECT_EQ(strText, "14:32:05");
+    }
+    EXPECT_FALSE(strText.contains(QStringLiteral("UTC"))) << strText.toStdString();
 }
 
 }  // namespace
