@@ -56,6 +56,10 @@ bool CTimerApp::InitInstance() {
     const CKernelBootClock clock;
     CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
                                 ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make});
+    // Only tests shorten the snooze, so that an end-to-end run need not wait five minutes.
+    if (const int nSeconds = qEnvironmentVariableIntValue("VORLANE_SNOOZE_SECONDS"); nSeconds > 0) {
+        dlg.Engine().SetSnoozeSeconds(nSeconds);
+    }
     dlg.DoModal();
     m_nExitCode = dlg.QuitCode();
     return false;

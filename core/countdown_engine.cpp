@@ -30,14 +30,18 @@ void CCountdownEngine::UseCountableDuration() {
 
 void CCountdownEngine::StartCountdown() {
     UseCountableDuration();
+    StartCountdownOf(m_settings.m_strLastTimer);
+}
+
+void CCountdownEngine::StartCountdownOf(const QString& strDuration) {
     int nHour = 0, nMinute = 0, nSecond = 0;
-    ParseTimeText(m_settings.m_strLastTimer, nHour, nMinute, nSecond);
+    ParseTimeText(strDuration, nHour, nMinute, nSecond);
     m_nRemainMs = static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000);
     m_nTotalMs = m_nRemainMs;
     m_nTickShown = 0;
 
     m_rView.SetLabelText(Label::Name, m_settings.m_strAlertName);
-    m_rView.SetLabelText(Label::Time, m_settings.m_strLastTimer);
+    m_rView.SetLabelText(Label::Time, strDuration);
     m_rView.ShowRunningLook();
 
     // Read before the timer starts, so that no tick can come before its second on this clock.
@@ -345,6 +349,17 @@ void CCountdownEngine::Pause() {
     m_bPaused = true;
     m_rView.ShowPaused(true);
     ShowEndTime();
+}
+
+void CCountdownEngine::Snooze() {
+    if (!IsAlerting()) {
+        return;
+    }
+    StopAlert();
+    m_bRunning = false;
+    // The same countdown again, for a while: the duration the user set stays the stored one.
+    const int nSeconds = std::clamp(m_nSnoozeSeconds, 1, 24 * 3600 - 1);
+    StartCountdownOf(FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60));
 }
 
 void CCountdownEngine::OnPauseResume() {

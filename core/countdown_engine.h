@@ -53,6 +53,10 @@ class CCountdownEngine {
     void Resume();
     // The pause command: Resume while paused, else Pause.
     void OnPauseResume();
+    // During an alert: ends it and counts the same countdown down again, for the snooze time.
+    void Snooze();
+    // Five minutes unless a test says otherwise.
+    void SetSnoozeSeconds(int nSeconds) { m_nSnoozeSeconds = nSeconds; }
     // Shows the settings' countdown, not running, as the window opens with it.
     void EnterIdle();
     // The wall clock the end of a countdown is told by; the system's unless a test says.
@@ -75,6 +79,7 @@ class CCountdownEngine {
     bool IsInactive() const { return m_bInactive; }
     bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
     bool IsPaused() const { return m_bPaused; }
+    bool IsAlertOn() const { return IsAlerting(); }
     bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
@@ -82,6 +87,7 @@ class CCountdownEngine {
 
   private:
     void StartCountdown();
+    void StartCountdownOf(const QString& strDuration);
     void StartAlert();
     void StopAlert();
     void KillCountdownTimer();
@@ -122,6 +128,7 @@ class CCountdownEngine {
     float m_fDegPerMs = 360.0f;
     bool m_bRunning = false;
     bool m_bPaused = false;
+    int m_nSnoozeSeconds = 5 * 60;
     std::int64_t m_nPausedAtMs = 0;  // on the boot clock
     bool m_bInactive = false;
     bool m_bCountdownTimerOn = false;

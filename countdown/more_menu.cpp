@@ -42,8 +42,11 @@ CMoreMenu::CMoreMenu(QWidget* pOwner, CRegistryStore& registry, IMessageBox& mes
     auto* pPause = new QAction(LoadText(TextId::MenuPause), m_pMenu);
     pPause->setObjectName(QString::number(ID_MENU_PAUSE));
     pPause->setEnabled(false);
+    auto* pSnooze = new QAction(LoadText(TextId::MenuSnooze), m_pMenu);
+    pSnooze->setObjectName(QString::number(ID_MENU_SNOOZE));
+    pSnooze->setEnabled(false);
     QAction* pFirst = m_pMenu->actions().value(0);
-    m_pMenu->insertAction(pFirst, pPause);
+    m_pMenu->insertActions(pFirst, {pPause, pSnooze});
     m_pMenu->insertSeparator(pFirst);
     connect(Command(ID_MENU_HOME_PAGE), &QAction::triggered, this, &CMoreMenu::OpenHomePage);
     connect(Command(ID_MENU_CHINESE), &QAction::triggered, this,
@@ -88,10 +91,11 @@ void CMoreMenu::SetLanguageChecks(int nLanguage) {
     Command(ID_MENU_ENGLISH)->setChecked(nLanguage == LanguageEnglish);
 }
 
-void CMoreMenu::SetPauseState(bool bCounting, bool bPaused) {
+void CMoreMenu::SetCommandState(bool bCounting, bool bPaused, bool bAlerting) {
     QAction* pPause = Command(ID_MENU_PAUSE);
     pPause->setEnabled(bCounting || bPaused);
     pPause->setText(LoadText(bPaused ? TextId::MenuResume : TextId::MenuPause));
+    Command(ID_MENU_SNOOZE)->setEnabled(bAlerting);
 }
 
 void CMoreMenu::SetRunning(bool bRunning) {

@@ -20,6 +20,7 @@ constexpr int ID_MENU_CHINESE = 32784;
 constexpr int ID_MENU_ENGLISH = 32785;
 // Added by the program above the module's own items.
 constexpr int ID_MENU_PAUSE = 32790;
+constexpr int ID_MENU_SNOOZE = 32791;
 
 // The main window's more menu, as the active module lays it out: its commands, the check marks
 // on the language items, and what of it a running countdown leaves usable. The language
@@ -42,8 +43,9 @@ class CMoreMenu final : public QObject {
     void SetLanguageChecks(int nLanguage);
     // While a countdown runs, its settings and the language stay as they are.
     void SetRunning(bool bRunning);
-    // The pause command: usable while counting or paused, and reading Resume while paused.
-    void SetPauseState(bool bCounting, bool bPaused);
+    // The pause command, usable while counting or paused and reading Resume while paused, and
+    // the snooze command, usable during an alert.
+    void SetCommandState(bool bCounting, bool bPaused, bool bAlerting);
     // Where the menu opens below the more button, in screen coordinates.
     static QPoint PositionBelow(const QWidget* pButton);
     void ExecBelow(const QWidget* pButton);

@@ -81,6 +81,7 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     connect(command(ID_MENU_EXIT), &QAction::triggered, this, &CTimerDlg::OnExit);
     connect(command(ID_MENU_PAUSE), &QAction::triggered, this,
             [this] { m_engine.OnPauseResume(); });
+    connect(command(ID_MENU_SNOOZE), &QAction::triggered, this, [this] { m_engine.Snooze(); });
 }
 
 CTimerDlg::~CTimerDlg() = default;
@@ -156,10 +157,6 @@ void CTimerDlg::UpdateInactive() {
     m_engine.SetInactive(QApplication::activeWindow() == nullptr);
 }
 
-void CTimerDlg::WriteSettings() {
-    m_engine.Settings().WriteSettings();
-}
-
 QPoint CTimerDlg::MoreMenuPosition() const {
     return CMoreMenu::PositionBelow(m_buttons.m_btnMore);
 }
@@ -230,7 +227,7 @@ void CTimerDlg::MakeWayForAlert() {
     // and its start/stop button are seen. The entry and alert settings cannot be open here:
     // their commands wait for idle.
     MoveDialogsClearOf(this, m_buttons.m_btnStart, {QStringLiteral("132"), QStringLiteral("183")});
-    m_pMenuMore->SetPauseState(false, false);
+    m_pMenuMore->SetCommandState(false, false, true);
 }
 
 void CTimerDlg::OnWindowTimer(int nIDEvent) {
@@ -332,22 +329,24 @@ void CTimerDlg::ShowRunningLook() {
 
 void CTimerDlg::ShowPaused(bool bPaused) {
     m_stcTime->setEnabled(!bPaused);
-    m_pMenuMore->SetPauseState(true, bPaused);
+    m_pMenuMore->SetCommandState(true, bPaused, false);
 }
 
 void CTimerDlg::keyPressEvent(QKeyEvent* pEvent) {
-    // P pauses and resumes; Space stays with the focused button.
-    if (pEvent->key() == Qt::Key_P && pEvent->modifiers() == Qt::NoModifier) {
+    // P pauses and resumes, S snoozes an alert; Space stays with the focused button.
+    if (pEvent->modifiers() == Qt::NoModifier && pEvent->key() == Qt::Key_P) {
         m_engine.OnPauseResume();
-        return;
+    } else if (pEvent->modifiers() == Qt::NoModifier && pEvent->key() == Qt::Key_S) {
+        m_engine.Snooze();
+    } else {
+        QDialog::keyPressEvent(pEvent);
     }
-    QDialog::keyPressEvent(pEvent);
 }
 
 void CTimerDlg::ShowLook(bool bRunning) {
     m_bRunningLook = bRunning;
     m_pMenuMore->SetRunning(bRunning);
-    m_pMenuMore->SetPauseState(bRunning, false);
+    m_pMenuMore->SetCommandState(bRunning, false, false);
     EnableCommands();
 }
 
@@ -375,14 +374,6 @@ void CTimerDlg::BeginSlideIn() {
 
 void CTimerDlg::BeginSlideOut() {
     m_pSlides->Slider().SlideOut();
-}
-
-bool CTimerDlg::IsWindowMinimized() const {
-    return isMinimized();
-}
-
-void CTimerDlg::ShowWindowNormal() {
-    showNormal();
 }
 
 void CTimerDlg::BringToForeground() {

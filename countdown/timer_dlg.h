@@ -94,11 +94,11 @@ class CTimerDlg : public QDialog, public ICountdownView {
     bool KillWindowTimer(int nIDEvent) override;
     void BeginSlideIn() override;
     void BeginSlideOut() override;
-    bool IsWindowMinimized() const override;
-    void ShowWindowNormal() override;
+    bool IsWindowMinimized() const override { return isMinimized(); }
+    void ShowWindowNormal() override { showNormal(); }
     void BringToForeground() override;
     void PlaceWindow(int nLeft, int nTop) override;
-    void WriteSettings() override;
+    void WriteSettings() override { m_engine.Settings().WriteSettings(); }
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
     void ShowError(unsigned nMessageId) override;
 

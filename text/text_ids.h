@@ -76,6 +76,8 @@ constexpr unsigned MenuPause = 110;
 constexpr unsigned MenuResume = 111;
 // The time label's tip while counting: when the countdown ends (%1, a time of day).
 constexpr unsigned EndsAt = 112;
+// The more menu's snooze command, usable during an alert.
+constexpr unsigned MenuSnooze = 113;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

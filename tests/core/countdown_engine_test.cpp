@@ -807,6 +807,36 @@ TEST_F(CountdownEngine, WhileCountingTheTimesTipSaysWhenItEnds) {
     EXPECT_TRUE(m_view.m_strTimeTip.isEmpty()) << "idle";
 }
 
+// Snooze ends the alert of either kind and counts the same countdown down again for five
+// minutes, without touching the duration the user set.
+TEST_F(CountdownEngine, SnoozeEndsTheAlertAndCountsFiveMinutesMoreUnderTheSameName) {
+    for (int nAlertType : {int{AlertSound}, int{AlertNotify}}) {
+        SCOPED_TRACE(testing::Message() << "type " << nAlertType);
+        RunToAlert("00:00:03", nAlertType, 1);
+        const std::int64_t nSnoozedMs = m_clock.NowMs();
+        const int nSlideOuts = m_view.m_nSlideOuts;
+        m_engine.Snooze();
+        EXPECT_FALSE(m_view.m_bPlaying);
+        EXPECT_FALSE(m_view.IsTimerOn(TIMER_FLASH));
+        EXPECT_TRUE(m_view.m_bNameVisible && m_view.m_bTimeVisible);
+        EXPECT_EQ(m_view.m_nSlideOuts, nSlideOuts + (nAlertType == AlertNotify ? 1 : 0));
+        EXPECT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+        EXPECT_EQ(m_view.m_strNameLabel, "秒杀了");
+        EXPECT_EQ(m_view.m_strTimeLabel, "00:05:00");
+        EXPECT_EQ(m_engine.Settings().m_strLastTimer, "00:00:03");
+        while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+        EXPECT_EQ(m_clock.NowMs() - nSnoozedMs, 301'000);
+        EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH)) << "it alerts again";
+        m_engine.OnStartStop();
+        ExpectIdle("00:00:03");
+        // Nothing to snooze when nothing alerts.
+        m_engine.Snooze();
+        ExpectIdle("00:00:03");
+    }
+}
+
 TEST_F(CountdownEngine, PauseAndResumeDoNothingWhenNothingCounts) {
     Idle("00:00:01");
     m_engine.Resume();

@@ -192,8 +192,8 @@ TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
         arrTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
     }
     // The module's items in their order, after the pause command the program adds.
-    EXPECT_EQ(arrTexts,
-              (QStringList{"暂停", "-", "设置", "Language", "访问主页", "关于", "-", "退出"}));
+    EXPECT_EQ(arrTexts, (QStringList{"暂停", "5分钟后", "-", "设置", "Language", "访问主页", "关于",
+                                     "-", "退出"}));
 
     for (const auto& [nLanguage, bChinese, bEnglish] : std::vector<std::tuple<int, bool, bool>>{
              {1, true, false}, {2, false, true}, {5, false, false}}) {
@@ -461,6 +461,20 @@ TEST_F(TimerDlg, PPausesAndResumesAndAPausedCountdownIsAskedAboutAsARunningOne) 
     EXPECT_FALSE(pPause->isEnabled());
     StartButton()->click();
     EXPECT_FALSE(pPause->isEnabled());
+}
+
+TEST_F(TimerDlg, SSnoozesAnAlertAndTheMenuOffersItOnlyThen) {
+    QAction* pSnooze = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32791"));
+    ASSERT_NE(pSnooze, nullptr);
+    EXPECT_FALSE(pSnooze->isEnabled());
+    RunToSoundAlert();
+    EXPECT_TRUE(pSnooze->isEnabled());
+    QTest::keyClick(&m_dlg, Qt::Key_S);
+    EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
+    EXPECT_EQ(Label(1006)->text(), "00:05:00");
+    EXPECT_TRUE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
+    EXPECT_FALSE(pSnooze->isEnabled());
+    EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:01");
 }
 
 TEST_F(TimerDlg, ClosingWhenIdleAsksThePlainQuestionOwnedByTheWindow) {
