@@ -79,7 +79,6 @@ class CCountdownEngine {
     bool IsInactive() const { return m_bInactive; }
     bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
     bool IsPaused() const { return m_bPaused; }
-    bool IsAlertOn() const { return IsAlerting(); }
     bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
