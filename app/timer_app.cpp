@@ -6,7 +6,6 @@
 #include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
 #include "platform/qt_repeating_timer.h"
-#include "sound/alert_player.h"
 #include "sound/module_player.h"
 #include "sound/sound_check.h"
 #include "text/language.h"

@@ -13,7 +13,6 @@
 #include "platform/qt_repeating_timer.h"
 #include "platform/registry_store.h"
 #include "platform/xdg_launcher.h"
-#include "sound/alert_player.h"
 #include "sound/module_player.h"
 #include "sound/sound_check.h"
 

@@ -25,7 +25,6 @@ class CPopupSlides final : public INotifyHost {
     CPopupSlides& operator=(const CPopupSlides&) = delete;
 
     CNotifySlider& Slider() const { return *m_pSlider; }
-    CNotifyDlg& Popup() const { return *m_pNotifyDlg; }
 
     QRect ScreenRect() const override;
     QRect AvailableRect() const override;

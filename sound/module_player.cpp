@@ -160,6 +160,13 @@ bool CModulePlayer::GetNextEvent(long& lEventCode) {
     return m_pInner && m_pInner->GetNextEvent(lEventCode);
 }
 
+std::unique_ptr<IMusicPlayer> MakeAlertPlayer(QObject* pContext,
+                                              std::function<void()> fnEventQueued) {
+    // Made with the window, but the module is loaded only by the first sound the window wants.
+    return std::make_unique<CModulePlayer>(pContext, std::move(fnEventQueued), SoundModuleFile(),
+                                           CModulePlayer::Loading::AtFirstOpen);
+}
+
 std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pContext,
                                                  std::function<void()> fnEventQueued) {
     // The settings dialog makes its player as it opens: loading the module then spares the

@@ -67,8 +67,10 @@ class CModulePlayer final : public IMusicPlayer {
     std::unique_ptr<IMusicPlayer> m_pInner;
 };
 
-// The program's player maker for the settings dialog: a player on GStreamer, made by the sound
-// module, which it starts loading at once (see CModulePlayer). Made by
-// the program, not by the module.
+// The program's players, made by the program, not by the module. The alert player loads the
+// module when the window first wants a sound; the settings dialog's starts loading it at once.
+// None of their calls waits for the module, a file or a sound server.
+std::unique_ptr<IMusicPlayer> MakeAlertPlayer(QObject* pContext,
+                                              std::function<void()> fnEventQueued);
 std::unique_ptr<IMusicPlayer> MakeGstMusicPlayer(QObject* pContext,
                                                  std::function<void()> fnEventQueued);

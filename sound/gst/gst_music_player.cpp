@@ -21,9 +21,6 @@ constexpr std::chrono::seconds kOpenTimeout{5};
 // holds for up to this long (the audio sinks' default buffer-time); reporting the end at once
 // would have the owner cut off a sound that ends loud.
 constexpr std::chrono::milliseconds kSinkBufferTime{200};
-// How long the player may take to commit a state it has reached; a loaded machine's scheduling
-// delay, no more.
-constexpr GstClockTime kCommitTimeout = GST_SECOND;
 
 }  // namespace
 
@@ -43,6 +40,7 @@ struct CMusicPlayer::SCore {
     std::mutex mutex;
     // Wakes the player's thread: a call, the end of the player, a preroll's outcome, a stop.
     std::condition_variable cvWork;
+    // Wakes the waits of tests: a playback has ended, or a call has been carried out.
     std::condition_variable cvEnded;
     struct SCall {
         Call call;
@@ -254,11 +252,8 @@ bool CMusicPlayer::SCore::IsReadyToPlay(const QString& strPath) {
             return false;
         }
     }
-    // The preroll's end is posted a moment before the player commits its state; on this
-    // thread that moment may be waited for.
     GstState state = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
-    return gst_element_get_state(pGraph, &state, &pending, kCommitTimeout) ==
-               GST_STATE_CHANGE_SUCCESS &&
+    return gst_element_get_state(pGraph, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
            state == GST_STATE_PAUSED;
 }
 

@@ -12,7 +12,6 @@
 #include "player_owner.h"
 #include "private_sound_server.h"
 #include "program_folder.h"
-#include "sound/alert_player.h"
 #include "sound/gst/gst_music_player.h"
 #include "sound/module_player.h"
 #include "sound/sound_check.h"
