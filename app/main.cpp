@@ -1,7 +1,11 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "app/command_client.h"
 #include "app/timer_app.h"
+#include "core/command_line.h"
 #include "platform/display_session.h"
+#include "platform/instance_client.h"
 #include "platform/process_end.h"
 #include "platform/qt_message_box.h"
 #include "platform/registry_store.h"
@@ -9,7 +13,7 @@
 
 namespace {
 
-int Run(int argc, char* argv[]) {
+int Run(int argc, char* argv[], const CommandLine& command, const QString& strSocketPath) {
     const QByteArrayList chosen = ChooseQtPlatform();
     QApplication application(argc, argv);
     // The dock and the window switcher match a window to its desktop entry by the window's class
@@ -21,6 +25,7 @@ int Run(int argc, char* argv[]) {
     CRegistryStore registry(CRegistryStore::DefaultFile());
     CXdgLauncher launcher;
     CTimerApp app(messageBox, registry, launcher, QCoreApplication::applicationDirPath());
+    app.SetCommand(command, strSocketPath);
     app.InitInstance();
     return app.ExitInstance();
 }
@@ -28,6 +33,34 @@ int Run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The command line is read before any window system is reached, so that a command for the
+    // running window, a status for a panel or a mistyped argument costs no more than that.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    QString strError;
+    const std::optional<CommandLine> command = ParseCommandLine(arguments, strError);
+    if (!command) {
+        EndProcess(PrintReply({kExitCommandUsage,
+                               {},
+                               QStringLiteral("vorlane: %1\n\n").arg(strError) +
+                                   CommandLineUsage(QStringLiteral("vorlane"))}));
+    }
+    switch (command->action) {
+        case CommandLine::Action::Help:
+            EndProcess(
+                PrintReply({kExitCommandDone, CommandLineUsage(QStringLiteral("vorlane")), {}}));
+        case CommandLine::Action::Version:
+            EndProcess(PrintReply(
+                {kExitCommandDone, QStringLiteral("Vorlane " VORLANE_VERSION_TEXT "\n"), {}}));
+        default:
+            break;
+    }
+    const QString strSocketPath = InstanceSocketPath();
+    if (const std::optional<int> nExitCode = RunCommandElsewhere(*command, strSocketPath)) {
+        EndProcess(*nExitCode);
+    }
     // Everything is saved and every window gone once Run returns.
-    EndProcess(Run(argc, argv));
+    EndProcess(Run(argc, argv, *command, strSocketPath));
 }

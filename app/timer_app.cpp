@@ -1,8 +1,13 @@
 #include "app/timer_app.h"
 
+#include <QTimer>
+
+#include "app/command_client.h"
 #include "app/timer_dialogs.h"
+#include "countdown/command_handler.h"
 #include "countdown/timer_dlg.h"
 #include "platform/fonts.h"
+#include "platform/instance_server.h"
 #include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
 #include "platform/qt_repeating_timer.h"
@@ -42,7 +47,28 @@ bool CTimerApp::LoadLanguageModule() {
     return true;
 }
 
+void CTimerApp::SetCommand(const CommandLine& command, const QString& strSocketPath) {
+    m_command = command;
+    m_strSocketPath = strSocketPath;
+}
+
 bool CTimerApp::InitInstance() {
+    // Taken first, so that of two starts at once one window opens and the other hands its
+    // command over. Requests wait for the window's event loop.
+    CCommandHandler* pHandler = nullptr;
+    CInstanceServer server([&pHandler](const QByteArray& request) {
+        return pHandler ? pHandler->Serve(request)
+                        : EncodeReply({kExitCommandRefused,
+                                       {},
+                                       QStringLiteral("vorlane: the window is closing\n")});
+    });
+    if (!m_strSocketPath.isEmpty() &&
+        server.Listen(m_strSocketPath) == CInstanceServer::ListenResult::Taken) {
+        if (const std::optional<int> nExitCode = RunCommandElsewhere(m_command, m_strSocketPath)) {
+            m_nExitCode = *nExitCode;
+            return false;
+        }
+    }
     g_nLanguage = ReadLanguageSetting(m_rRegistry, m_rMessageBox);
     if (g_nLanguage == 0) {
         return false;
@@ -59,7 +85,14 @@ bool CTimerApp::InitInstance() {
     if (const int nSeconds = qEnvironmentVariableIntValue("VORLANE_SNOOZE_SECONDS"); nSeconds > 0) {
         dlg.Engine().SetSnoozeSeconds(nSeconds);
     }
+    CCommandHandler handler(dlg);
+    pHandler = &handler;
+    if (m_command.action == CommandLine::Action::Start) {
+        // Once the window has its settings and runs.
+        QTimer::singleShot(0, &dlg, [&handler, this] { PrintReply(handler.Run(m_command)); });
+    }
     dlg.DoModal();
+    pHandler = nullptr;
     m_nExitCode = dlg.QuitCode();
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/command_line.h"
+
 class CRegistryStore;
 class IDesktopLauncher;
 class IMessageBox;
@@ -16,6 +18,10 @@ class CTimerApp {
     CTimerApp(const CTimerApp&) = delete;
     CTimerApp& operator=(const CTimerApp&) = delete;
 
+    // What the start asked for, done once the window is open, and the socket through which
+    // later starts reach the window; none without a path.
+    void SetCommand(const CommandLine& command, const QString& strSocketPath);
+
     // Always false: the program ends when the main window has closed.
     bool InitInstance();
     // The process exit code.
@@ -28,5 +34,7 @@ class CTimerApp {
     CRegistryStore& m_rRegistry;
     IDesktopLauncher& m_rLauncher;
     QString m_strProgramDir;
+    CommandLine m_command;
+    QString m_strSocketPath;
     int m_nExitCode = 0;
 };

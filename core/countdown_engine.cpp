@@ -302,17 +302,40 @@ void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned 
     }
 }
 
+std::int64_t CCountdownEngine::AlertInMs() const {
+    return m_nStartMs + m_nTotalMs + kCountdownIntervalMs - m_rClock.NowMs();
+}
+
 void CCountdownEngine::ShowEndTime() {
     QString strTip;
     if (IsCounting()) {
         // The alert comes a second after the countdown's length, on the boot clock; the wall
         // clock tells the user when that is.
-        const std::int64_t nLeftMs =
-            m_nStartMs + m_nTotalMs + kCountdownIntervalMs - m_rClock.NowMs();
-        strTip =
-            LoadText(TextId::EndsAt).arg(TimeOfDayText(m_fnWallClock().addMSecs(nLeftMs).time()));
+        strTip = LoadText(TextId::EndsAt)
+                     .arg(TimeOfDayText(m_fnWallClock().addMSecs(AlertInMs()).time()));
     }
     m_rView.SetLabelTip(Label::Time, strTip);
+}
+
+CountdownStatus CCountdownEngine::Status() const {
+    CountdownStatus status;
+    if (!m_bRunning) {
+        return status;
+    }
+    status.strName = m_settings.m_strAlertName;
+    if (IsAlerting()) {
+        status.state = CountdownStatus::State::Alerting;
+        return status;
+    }
+    status.state = m_bPaused ? CountdownStatus::State::Paused : CountdownStatus::State::Running;
+    // The time label's second: the whole length until the first tick, then one less a tick.
+    const std::int64_t nShownMs =
+        m_nTotalMs - std::max<std::int64_t>(0, m_nTickShown - 1) * kCountdownIntervalMs;
+    status.nRemainSeconds = static_cast<int>(std::max<std::int64_t>(0, nShownMs) / 1000);
+    if (!m_bPaused) {
+        status.endTime = m_fnWallClock().addMSecs(AlertInMs());
+    }
+    return status;
 }
 
 void CCountdownEngine::BeginSlideIn() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/alert_sound_view.h"
+#include "core/countdown_status.h"
 #include "core/countdown_view.h"
 #include "core/sound_check_result.h"
 #include "core/timer_settings.h"
@@ -83,6 +84,8 @@ class CCountdownEngine {
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
     const QRect& SavedRect() const { return m_rcSaved; }
+    // Where the countdown stands, with the time its window shows.
+    CountdownStatus Status() const;
 
   private:
     void StartCountdown();
@@ -111,6 +114,8 @@ class CCountdownEngine {
     void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
     // The time label's tip: when the countdown ends while it counts, else nothing.
     void ShowEndTime();
+    // How long until the alert of a countdown that counts, on the boot clock.
+    std::int64_t AlertInMs() const;
 
     ICountdownView& m_rView;
     IAlertSoundView& m_rSound;

@@ -11,8 +11,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/countdown_name.h"
 #include "platform/message_box.h"
-#include "text/language.h"
 #include "text/message.h"
 #include "text/number_text.h"
 #include "text/text_ids.h"
@@ -31,9 +31,6 @@ constexpr unsigned kIconCancelHover = 157;
 
 // Tooltips stay up this long once shown, so a long range text can be read to its end.
 constexpr int kTipDurationMs = 50000;
-
-constexpr int kNameLimitChinese = 6;
-constexpr int kNameLimitEnglish = 12;
 
 constexpr int kHourUpper = 23;
 constexpr int kMinuteUpper = 59;
@@ -153,15 +150,8 @@ void CNewTimerDlg::ShowError(unsigned nTextId) {
 
 void CNewTimerDlg::OnOK() {
     const QString strName = m_editName->text().trimmed();
-    if (strName.isEmpty()) {
-        ShowError(TextId::MsgNameEmpty);
-        m_editName->setFocus();
-        return;
-    }
-    // Every language but English uses the Chinese resources, and with them the Chinese limit.
-    const int nLimit = g_nLanguage == LanguageEnglish ? kNameLimitEnglish : kNameLimitChinese;
-    if (strName.size() > nLimit) {
-        ShowError(TextId::MsgNameTooLong);
+    if (const unsigned nFault = CountdownNameFault(strName); nFault != 0) {
+        ShowError(nFault);
         m_editName->setFocus();
         return;
     }

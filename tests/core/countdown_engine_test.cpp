@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <optional>
 
 #include <cmath>
 #include <cstdint>
@@ -835,6 +836,48 @@ TEST_F(CountdownEngine, SnoozeEndsTheAlertAndCountsFiveMinutesMoreUnderTheSameNa
         m_engine.Snooze();
         ExpectIdle("00:00:03");
     }
+}
+
+// The status a panel shows agrees with the window at every step: the time is the one the label
+// shows, and the end time is there only while the countdown runs toward it.
+TEST_F(CountdownEngine, TheStatusSaysWhatTheWindowShows) {
+    const QDateTime start(QDate(2026, 12, 16), QTime(14, 30, 0));
+    const std::int64_t nStartMs = m_clock.NowMs();
+    m_engine.SetWallClock([&] { return start.addMSecs(m_clock.NowMs() - nStartMs); });
+    auto expect = [&](CountdownStatus::State state, const QString& strTime,
+                      std::optional<QTime> end, const QString& strName) {
+        const CountdownStatus status = m_engine.Status();
+        EXPECT_EQ(status.state, state);
+        EXPECT_EQ(FormatTimeText(status.nRemainSeconds / 3600, status.nRemainSeconds / 60 % 60,
+                                 status.nRemainSeconds % 60),
+                  strTime);
+        EXPECT_EQ(status.endTime.has_value(), end.has_value());
+        if (end && status.endTime) {
+            EXPECT_EQ(status.endTime->time(), *end);
+        }
+        EXPECT_EQ(status.strName, strName);
+    };
+    using State = CountdownStatus::State;
+    Idle("00:00:03");
+    expect(State::Idle, "00:00:00", std::nullopt, "");
+    m_engine.OnStartStop();
+    expect(State::Running, m_view.m_strTimeLabel, QTime(14, 30, 4), "秒杀了");
+    m_view.Tick(TIMER_COUNTDOWN);
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:02");
+    expect(State::Running, "00:00:02", QTime(14, 30, 4), "秒杀了");
+    m_clock.Advance(400);
+    m_engine.Pause();
+    m_clock.Advance(86'400'000);
+    expect(State::Paused, "00:00:02", std::nullopt, "秒杀了");
+    m_engine.Resume();
+    expect(State::Running, "00:00:02", QTime(14, 30, 4).addSecs(86'400), "秒杀了");
+    while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+        m_view.Tick(TIMER_COUNTDOWN);
+    }
+    expect(State::Alerting, "00:00:00", std::nullopt, "秒杀了");
+    m_engine.OnStartStop();
+    expect(State::Idle, "00:00:00", std::nullopt, "");
 }
 
 TEST_F(CountdownEngine, PauseAndResumeDoNothingWhenNothingCounts) {

@@ -1,0 +1,60 @@
+#include "app/command_client.h"
+
+#include <cstdio>
+
+#include "core/countdown_status.h"
+#include "platform/instance_client.h"
+
+int PrintReply(const CommandReply& reply) {
+    const QByteArray out = reply.strOut.toLocal8Bit();
+    const QByteArray err = reply.strErr.toLocal8Bit();
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    std::fwrite(err.constData(), 1, static_cast<size_t>(err.size()), stderr);
+    std::fflush(stdout);
+    return reply.nExitCode;
+}
+
+std::optional<int> RunCommandElsewhere(const CommandLine& command, const QString& strSocketPath) {
+    if (!strSocketPath.isEmpty()) {
+        const InstanceAnswer answer =
+            AskInstance(strSocketPath, EncodeCommand(command), kInstanceAnswerTimeoutMs);
+        switch (answer.outcome) {
+            case InstanceAnswer::Outcome::Answered:
+                if (const std::optional<CommandReply> reply = DecodeReply(answer.reply)) {
+                    return PrintReply(*reply);
+                }
+                [[fallthrough]];
+            case InstanceAnswer::Outcome::Failed:
+                // A second window would write the same settings file as the one that is there.
+                return PrintReply({kExitCommandRefused,
+                                   {},
+                                   QStringLiteral("vorlane: the running window did not answer\n")});
+            case InstanceAnswer::Outcome::NoInstance:
+                break;
+        }
+    }
+    using Action = CommandLine::Action;
+    switch (command.action) {
+        case Action::Open:
+        case Action::Start:
+            return std::nullopt;
+        case Action::Status:
+            return PrintReply({kExitCommandDone,
+                               (command.bJson ? QString::fromUtf8(CountdownStatus{}.Json())
+                                              : CountdownStatus{}.Line()) +
+                                   '\n',
+                               {}});
+        case Action::Stop:
+            return kExitCommandDone;
+        case Action::Pause:
+        case Action::Resume:
+        case Action::Snooze:
+            return PrintReply({kExitCommandRefused,
+                               {},
+                               QStringLiteral("vorlane: no countdown window is open\n")});
+        case Action::Help:
+        case Action::Version:
+            break;
+    }
+    return kExitCommandDone;
+}

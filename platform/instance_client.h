@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How the programs of one user that keep their settings in one folder find each other: a local
+// socket in the user's private runtime folder, named after the settings folder.
+
+// The socket's path, or empty when there is no private runtime folder to put it in (the folder
+// is missing, someone else's or open to others) or the path would not fit a socket address.
+QString InstanceSocketPath(const QString& strRuntimeDir, const QString& strSettingsDir);
+// From XDG_RUNTIME_DIR and the current folder.
+QString InstanceSocketPath();
+
+struct InstanceAnswer {
+    enum class Outcome {
+        NoInstance,  // nobody listens there
+        Answered,
+        Failed,  // someone listens but gave no answer in time, or is another user
+    };
+    Outcome outcome = Outcome::NoInstance;
+    QByteArray reply;  // one line, without its newline
+};
+
+// Sends one request line and waits up to nTimeoutMs for the answer line. Blocks: only for a
+// process that has no window to keep answering.
+InstanceAnswer AskInstance(const QString& strPath, const QByteArray& request, int nTimeoutMs);
