@@ -42,6 +42,8 @@ class CCountdownEngine {
     void OnNotifyShown();
     void OnNotifyHidden();
     void OnNotifyClicked();
+    // The popup's snooze link: a snooze, for the alert the popup is up for.
+    void OnNotifySnoozeClicked();
     // What a check of the alert sound found for strPath: the one asked for at the countdown's
     // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
@@ -83,6 +85,8 @@ class CCountdownEngine {
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
     const QRect& SavedRect() const { return m_rcSaved; }
+    // When the latest alert began, on the wall clock; null before the first.
+    const QDateTime& AlertBeganAt() const { return m_dtAlertBegan; }
 
   private:
     void StartCountdown();
@@ -146,4 +150,5 @@ class CCountdownEngine {
     bool m_bFailureReported = false;
     bool m_bSlidingIn = false;
     QRect m_rcSaved;
+    QDateTime m_dtAlertBegan;
 };
