@@ -188,13 +188,14 @@ void BM_CountdownTick(benchmark::State& state) {
 }
 BENCHMARK(BM_CountdownTick)->Unit(benchmark::kMicrosecond);
 
-// The notification popup painted whole, picture and name, as at each step of its slide. Its
-// picture is read from the program folder's img/.
+// The notification popup painted whole, picture, name, time and link, as at each step of its
+// slide. Its picture is read from the program folder's img/.
 void BM_NotifyPaint(benchmark::State& state) {
     const QString strOldFolder = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(VORLANE_PROGRAM_DIR));
     CNotifyDlg popup(nullptr);
     popup.m_strName = QStringLiteral("Tea");
+    popup.m_strTimeUp = QStringLiteral("14:03:22 时间到");
     QImage target(popup.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         popup.render(&target);

@@ -162,6 +162,8 @@ void CCountdownEngine::CountdownTick() {
         ShowEndTime();
         m_rView.SetLabelText(Label::Time, kZeroTime);
         m_rView.MakeWayForAlert();
+        // Taken once an alert: a repeated sound starts the alert's sound again, not the alert.
+        m_dtAlertBegan = m_fnWallClock();
         StartAlert();
         // Whether the output takes the sound anywhere is asked again now: the user may have
         // unmuted it since the start, or muted it.
@@ -457,6 +459,14 @@ void CCountdownEngine::OnNotifyClicked() {
     // A click that reaches us after the alert ended must not start a new countdown.
     if (IsAlerting() && HasAlertPopup()) {
         OnStartStop();
+    }
+}
+
+void CCountdownEngine::OnNotifySnoozeClicked() {
+    // As for the other click: one that comes after its alert ended, or once the alert has no
+    // popup, snoozes nothing.
+    if (IsAlerting() && HasAlertPopup()) {
+        Snooze();
     }
 }
 

@@ -43,6 +43,8 @@ class CCountdownEngine {
     void OnNotifyShown();
     void OnNotifyHidden();
     void OnNotifyClicked();
+    // The popup's snooze link: a snooze, for the alert the popup is up for.
+    void OnNotifySnoozeClicked();
     // What a check of the alert sound found for strPath: the one asked for at the countdown's
     // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
@@ -86,6 +88,8 @@ class CCountdownEngine {
     const QRect& SavedRect() const { return m_rcSaved; }
     // Where the countdown stands, with the time its window shows.
     CountdownStatus Status() const;
+    // When the latest alert began, on the wall clock; null before the first.
+    const QDateTime& AlertBeganAt() const { return m_dtAlertBegan; }
 
   private:
     void StartCountdown();
@@ -151,4 +155,5 @@ class CCountdownEngine {
     bool m_bFailureReported = false;
     bool m_bSlidingIn = false;
     QRect m_rcSaved;
+    QDateTime m_dtAlertBegan;
 };

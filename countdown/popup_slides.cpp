@@ -3,9 +3,12 @@
 #include <QWidget>
 
 #include "core/countdown_engine.h"
+#include "core/time_text.h"
 #include "display/notify_dlg.h"
 #include "display/notify_slider.h"
 #include "platform/window_system.h"
+#include "text/text_ids.h"
+#include "text/texts.h"
 
 CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
                            const RepeatingTimerFactory& pfnMakeTimer)
@@ -18,6 +21,9 @@ CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IB
     QObject::connect(
         m_pNotifyDlg, &CNotifyDlg::Clicked, m_pSlider.get(),
         [&engine] { engine.OnNotifyClicked(); }, Qt::QueuedConnection);
+    QObject::connect(
+        m_pNotifyDlg, &CNotifyDlg::SnoozeClicked, m_pSlider.get(),
+        [&engine] { engine.OnNotifySnoozeClicked(); }, Qt::QueuedConnection);
     QObject::connect(m_pSlider.get(), &CNotifySlider::Shown, m_pSlider.get(),
                      [&engine] { engine.OnNotifyShown(); });
     QObject::connect(m_pSlider.get(), &CNotifySlider::Hidden, m_pSlider.get(),
@@ -40,6 +46,11 @@ void CPopupSlides::PrepareSlideIn() {
         m_pMainWnd->showMinimized();
     }
     m_pNotifyDlg->m_strName = m_rEngine.Settings().m_strAlertName;
+    // Someone back at the desk later can tell how long the alert has waited.
+    const QDateTime dtBegan = m_rEngine.AlertBeganAt();
+    m_pNotifyDlg->m_strTimeUp =
+        dtBegan.isValid() ? LoadText(TextId::TimeWasUpAt).arg(TimeOfDayText(dtBegan.time()))
+                          : QString();
 }
 
 void CPopupSlides::MakeTopmost() {

@@ -1,8 +1,10 @@
 #include "display/notify_dlg.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "platform/window_system.h"
 #include "text/language.h"
@@ -12,6 +14,47 @@
 
 namespace {
 constexpr QRgb kTextColor = 0xFFFFF200;
+// The small texts are set like the picture's own words, in its typeface and its colours: the
+// link in the light cyan of its button, the time in a dimmer shade of its caption.
+const QColor kLinkColor(0x4F, 0xE0, 0xF4);
+const QColor kLinkHoverColor(0xC8, 0xF7, 0xFD);
+const QColor kTimeColor(0x8C, 0xC4, 0xCE);
+constexpr int kLinkPixels = 12;
+constexpr int kTimePixels = 11;
+constexpr int kSmallestPixels = 8;
+// The link ends a few pixels short of the picture's button, on the button's middle line.
+constexpr int kLinkRight = 165;
+constexpr int kLinkTop = 94;
+constexpr int kLinkHeight = 20;
+// The time stands in the picture's top-left corner, clear of the clock and of the name.
+constexpr int kTimeLeft = 14;
+constexpr int kTimeTop = 4;
+constexpr int kTimeHeight = 15;
+
+QFont PictureFont(int nPixels) {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("sans-serif")});
+    font.setPixelSize(nPixels);
+    return font;
+}
+
+QFont LinkFont() {
+    QFont font = PictureFont(kLinkPixels);
+    font.setUnderline(true);
+    return font;
+}
+
+// The picture's font at nPixels, made smaller until strText fits nWidth: a locale's long time
+// format must not run off the window.
+QFont FittingFont(const QString& strText, int nPixels, int nWidth) {
+    QFont font = PictureFont(nPixels);
+    while (font.pixelSize() > kSmallestPixels &&
+           QFontMetrics(font).horizontalAdvance(strText) > nWidth) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
 }  // namespace
 
 CNotifyDlg::CNotifyDlg(QWidget* pOwner)
@@ -24,6 +67,17 @@ CNotifyDlg::CNotifyDlg(QWidget* pOwner)
     setFixedSize(kWidth, kHeight);
 }
 
+QRect CNotifyDlg::SnoozeTextRect() const {
+    const int nWidth = QFontMetrics(LinkFont()).horizontalAdvance(LoadText(TextId::MenuSnooze));
+    return QRect(kLinkRight + 1 - nWidth, kLinkTop, nWidth, kLinkHeight);
+}
+
+QRect CNotifyDlg::SnoozeArea() const {
+    // A gap of plain picture is left before the click area, so that the hand over each tells
+    // where one ends and the other begins.
+    return SnoozeTextRect().adjusted(-4, 0, 3, 0);
+}
+
 void CNotifyDlg::paintEvent(QPaintEvent*) {
     const bool bChinese = g_nLanguage == LanguageChinese;
     QPainter painter(this);
@@ -33,12 +87,25 @@ void CNotifyDlg::paintEvent(QPaintEvent*) {
     if (!picture.isNull()) {
         painter.drawImage(QRect(QPoint(0, 0), picture.size()), picture);
     }
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (!m_strTimeUp.isEmpty()) {
+        const int nWidth = kWidth - 2 * kTimeLeft;
+        painter.setFont(FittingFont(m_strTimeUp, kTimePixels, nWidth));
+        painter.setPen(kTimeColor);
+        painter.drawText(QRect(kTimeLeft, kTimeTop, nWidth, kTimeHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strTimeUp);
+    }
+    painter.setFont(LinkFont());
+    painter.setPen(m_bSnoozeHovered ? kLinkHoverColor : kLinkColor);
+    painter.drawText(SnoozeTextRect(),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     LoadText(TextId::MenuSnooze));
+
     QFont font(LoadText(TextId::NotifyFont));
     font.setPixelSize(bChinese ? 34 : 24);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(kTextColor));
-    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.drawText(QRect(80, 30, 4096, 4096),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                      m_strName);
@@ -47,15 +114,33 @@ void CNotifyDlg::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void CNotifyDlg::SetSnoozeHovered(bool bHovered) {
+    if (std::exchange(m_bSnoozeHovered, bHovered) != bHovered) {
+        update(SnoozeArea());
+    }
+}
+
 void CNotifyDlg::mouseMoveEvent(QMouseEvent* pEvent) {
-    setCursor(IsInClickArea(pEvent->position().toPoint()) ? Qt::PointingHandCursor
-                                                          : Qt::ArrowCursor);
+    const QPoint pt = pEvent->position().toPoint();
+    const bool bOnSnooze = SnoozeArea().contains(pt);
+    SetSnoozeHovered(bOnSnooze);
+    setCursor(IsInClickArea(pt) || bOnSnooze ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QDialog::mouseMoveEvent(pEvent);
 }
 
+void CNotifyDlg::leaveEvent(QEvent* pEvent) {
+    SetSnoozeHovered(false);
+    QDialog::leaveEvent(pEvent);
+}
+
 void CNotifyDlg::mousePressEvent(QMouseEvent* pEvent) {
-    if (pEvent->button() == Qt::LeftButton && IsInClickArea(pEvent->position().toPoint())) {
-        emit Clicked();
+    if (pEvent->button() == Qt::LeftButton) {
+        const QPoint pt = pEvent->position().toPoint();
+        if (IsInClickArea(pt)) {
+            emit Clicked();
+        } else if (SnoozeArea().contains(pt)) {
+            emit SnoozeClicked();
+        }
     }
     QDialog::mousePressEvent(pEvent);
 }

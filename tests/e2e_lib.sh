@@ -375,3 +375,23 @@ e2e_found_popup() {
     done
     [ -n "$popup" ]
 }
+
+# Writes the alert sound $1 for tests that time its onset: loud from its very first sample (a
+# square wave of about 500 Hz, 44.1 kHz mono, 0.4 s), so that where it sets in in a recording
+# is where it began.
+e2e_make_onset_sound() {
+    local samples=17600 high low _
+    {
+        printf 'RIFF'
+        printf '%08x' $((36 + samples * 2)) | sed 's/\(..\)\(..\)\(..\)\(..\)/\\x\4\\x\3\\x\2\\x\1/' |
+            xargs -0 printf
+        printf 'WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x44\xac\x00\x00\x88\x58\x01\x00\x02\x00\x10\x00'
+        printf 'data'
+        printf '%08x' $((samples * 2)) | sed 's/\(..\)\(..\)\(..\)\(..\)/\\x\4\\x\3\\x\2\\x\1/' |
+            xargs -0 printf
+        high=$(printf '\\x80\\x3e%.0s' $(seq 44))
+        low=$(printf '\\x80\\xc1%.0s' $(seq 44))
+        for _ in $(seq $((samples / 88))); do printf "$high$low"; done
+    } >"$1"
+    [ "$(stat -c %s "$1")" = $((44 + samples * 2)) ] || fail "the sound file was not made"
+}

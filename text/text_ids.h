@@ -78,6 +78,8 @@ constexpr unsigned MenuResume = 111;
 constexpr unsigned EndsAt = 112;
 // The more menu's snooze command, usable during an alert.
 constexpr unsigned MenuSnooze = 113;
+// The popup's note of when the alert began (%1, a time of day).
+constexpr unsigned TimeWasUpAt = 114;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

@@ -880,6 +880,91 @@ TEST_F(CountdownEngine, TheStatusSaysWhatTheWindowShows) {
     expect(State::Idle, "00:00:00", std::nullopt, "");
 }
 
+// The popup tells when the time was up: the wall clock's time at the alert's first moment,
+// which neither a pause before it nor a repeated sound after it moves, and which a snooze's
+// alert takes anew.
+TEST_F(CountdownEngine, TheAlertsBeginningIsKeptOnTheWallClock) {
+    const QDateTime start(QDate(2026, 12, 16), QTime(14, 30, 0));
+    const std::int64_t nStartMs = m_clock.NowMs();
+    m_engine.SetWallClock([&] { return start.addMSecs(m_clock.NowMs() - nStartMs); });
+    m_engine.SetSnoozeSeconds(20);
+    EXPECT_FALSE(m_engine.AlertBeganAt().isValid());
+    for (int nAlertType : {int{AlertSound}, int{AlertNotify}}) {
+        SCOPED_TRACE(testing::Message() << "type " << nAlertType);
+        const std::int64_t nRunMs = m_clock.NowMs() - nStartMs;
+        Idle("00:00:10", nAlertType, 1);
+        m_engine.OnStartStop();
+        for (int k = 0; k < 4; ++k) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+        m_engine.Pause();
+        m_clock.Advance(60'000);
+        m_engine.Resume();
+        while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+        // Eleven seconds of ticks and the minute's pause.
+        const QDateTime expected = start.addMSecs(nRunMs + 71'000);
+        EXPECT_EQ(m_engine.AlertBeganAt(), expected);
+        m_clock.Advance(3'000);
+        m_view.m_arrEvents = {EC_COMPLETE};
+        m_engine.OnPlayerEvent();
+        m_view.Tick(TIMER_FLASH);
+        EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
+        EXPECT_EQ(m_engine.AlertBeganAt(), expected) << "the alert goes on";
+
+        m_engine.Snooze();
+        const std::int64_t nSnoozedMs = m_clock.NowMs() - nStartMs;
+        EXPECT_EQ(m_engine.AlertBeganAt(), expected) << "kept until the next alert";
+        while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+            m_view.Tick(TIMER_COUNTDOWN);
+        }
+        EXPECT_EQ(m_engine.AlertBeganAt(), start.addMSecs(nSnoozedMs + 21'000));
+        m_engine.OnStartStop();
+    }
+}
+
+// The popup's snooze link snoozes only the alert the popup is up for, as its other click stops
+// only that one.
+TEST_F(CountdownEngine, ThePopupsSnoozeLinkSnoozesOnlyAnAlertWithThePopup) {
+    m_engine.SetSnoozeSeconds(20);
+    const struct {
+        const char* what;
+        int nAlertType;
+        bool bOpenAccepted;
+        bool bSnoozes;
+    } cases[] = {
+        {"notification", AlertNotify, true, true},
+        {"sound that could not play", AlertSound, false, true},
+        {"sound that plays", AlertSound, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view.m_bOpenAccepted = c.bOpenAccepted;
+        RunToAlert("00:00:03", c.nAlertType);
+        m_engine.OnNotifySnoozeClicked();
+        EXPECT_EQ(m_view.IsTimerOn(TIMER_COUNTDOWN), c.bSnoozes);
+        EXPECT_EQ(m_view.IsTimerOn(TIMER_FLASH), !c.bSnoozes);
+        if (c.bSnoozes) {
+            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:20");
+            EXPECT_EQ(m_engine.Settings().m_strLastTimer, "00:00:03");
+            // A second click, come after its alert ended, leaves the snooze counting as it was.
+            m_view.Tick(TIMER_COUNTDOWN);
+            m_engine.OnNotifySnoozeClicked();
+            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:20");
+            EXPECT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
+            m_view.Tick(TIMER_COUNTDOWN);
+            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:19");
+            m_engine.OnStartStop();
+        } else {
+            m_engine.OnStartStop();
+        }
+        ExpectIdle("00:00:03");
+        m_engine.OnNotifySnoozeClicked();
+        ExpectIdle("00:00:03");
+    }
+}
+
 TEST_F(CountdownEngine, PauseAndResumeDoNothingWhenNothingCounts) {
     Idle("00:00:01");
     m_engine.Resume();

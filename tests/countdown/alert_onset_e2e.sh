@@ -15,23 +15,8 @@ case $server in
     *) fail "no such sound server: $server" ;;
 esac
 
-# The alert sound: loud from its very first sample (a square wave of about 500 Hz, 44.1 kHz
-# mono, 0.4 s), so that where it sets in in the recording is where it began.
 sound="$e2e_work/onset.wav"
-samples=17600
-{
-    printf 'RIFF'
-    printf '%08x' $((36 + samples * 2)) | sed 's/\(..\)\(..\)\(..\)\(..\)/\\x\4\\x\3\\x\2\\x\1/' |
-        xargs -0 printf
-    printf 'WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x44\xac\x00\x00\x88\x58\x01\x00\x02\x00\x10\x00'
-    printf 'data'
-    printf '%08x' $((samples * 2)) | sed 's/\(..\)\(..\)\(..\)\(..\)/\\x\4\\x\3\\x\2\\x\1/' |
-        xargs -0 printf
-    high=$(printf '\\x80\\x3e%.0s' $(seq 44))
-    low=$(printf '\\x80\\xc1%.0s' $(seq 44))
-    for _ in $(seq $((samples / 88))); do printf "$high$low"; done
-} >"$sound"
-[ "$(stat -c %s "$sound")" = $((44 + samples * 2)) ] || fail "the sound file was not made"
+e2e_make_onset_sound "$sound"
 
 store="$e2e_work/registry.reg"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000001\n' >"$store"

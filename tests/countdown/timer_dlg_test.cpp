@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "core/time_text.h"
 #include "countdown/timer_dlg.h"
 #include "display/notify_dlg.h"
 #include "display/notify_slider.h"
@@ -694,6 +695,40 @@ TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut)
     // Stops the alert, which slides the popup out.
     StartButton()->click();
     FinishSlides();
+    EXPECT_FALSE(pPopup->isVisible());
+}
+
+// The popup says when the time was up, on the wall clock, and its snooze link, clicked the way a
+// user clicks it, ends the alert and counts the snooze under the same name; a click that comes
+// once the alert is over starts nothing.
+TEST_F(TimerDlg, ThePopupTellsWhenTheTimeWasUpAndItsLinkSnoozes) {
+    auto* pPopup = m_dlg.findChild<CNotifyDlg*>();
+    ASSERT_NE(pPopup, nullptr);
+    const QDateTime now(QDate(2026, 12, 16), QTime(9, 41, 7));
+    m_dlg.Engine().SetWallClock([&] { return now; });
+    m_dlg.Engine().SetSnoozeSeconds(20);
+    RunToAlert("00:00:01", AlertNotify);
+    FinishSlides();
+    ASSERT_TRUE(pPopup->isVisible());
+    EXPECT_EQ(pPopup->m_strTimeUp, TimeOfDayText(QTime(9, 41, 7)) + " 时间到");
+    EXPECT_EQ(pPopup->m_strName, "秒杀了");
+
+    QTest::mouseClick(pPopup, Qt::LeftButton, {}, pPopup->SnoozeArea().center());
+    ASSERT_TRUE(WaitFor([&] {
+        FinishSlides();
+        return m_dlg.Engine().IsCountdownTimerOn() && !pPopup->isVisible();
+    }));
+    EXPECT_EQ(Label(1020)->text(), "秒杀了");
+    EXPECT_EQ(Label(1006)->text(), "00:00:20");
+    EXPECT_FALSE(m_dlg.Engine().IsFlashTimerOn());
+    EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:01");
+
+    m_services.PassSecond();
+    const QString strShown = Label(1006)->text();
+    QTest::mouseClick(pPopup, Qt::LeftButton, {}, pPopup->SnoozeArea().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Label(1006)->text(), strShown);
+    EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
     EXPECT_FALSE(pPopup->isVisible());
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/notify_dlg.h"
@@ -11,6 +15,9 @@
 #include "display/notify_slider.h"
 #include "fake_boot_clock.h"
 #include "manual_timers.h"
+#include "module_guard.h"
+#include "test_paths.h"
+#include "text/language.h"
 
 namespace {
 
@@ -220,6 +227,144 @@ TEST(NotifyDlg, OnlyItsBottomRightCornerIsClickable) {
         QApplication::sendEvent(&popup, &press);
         QCoreApplication::processEvents();
         EXPECT_EQ(nClicks, c.nClicks);
+    }
+}
+
+// The popup in one language, drawn over its picture from the program's folder.
+class CLanguagePopup {
+  public:
+    explicit CLanguagePopup(int nLanguage)
+        : m_nPreviousLanguage(std::exchange(g_nLanguage, nLanguage)),
+          m_strPreviousDir(QDir::currentPath()) {
+        if (nLanguage == LanguageEnglish) {
+            m_pEnglish = std::make_unique<CEnglishModuleGuard>();
+        }
+        QDir::setCurrent(PathIn(kProgramDir));
+        m_pPopup = std::make_unique<CNotifyDlg>(nullptr);
+        m_pPopup->m_strName = QStringLiteral("Tea");
+    }
+    ~CLanguagePopup() {
+        m_pPopup.reset();
+        QDir::setCurrent(m_strPreviousDir);
+        g_nLanguage = m_nPreviousLanguage;
+    }
+    CLanguagePopup(const CLanguagePopup&) = delete;
+    CLanguagePopup& operator=(const CLanguagePopup&) = delete;
+
+    CNotifyDlg& Popup() { return *m_pPopup; }
+    QImage Picture() { return m_pPopup->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  private:
+    int m_nPreviousLanguage;
+    QString m_strPreviousDir;
+    std::unique_ptr<CEnglishModuleGuard> m_pEnglish;
+    std::unique_ptr<CNotifyDlg> m_pPopup;
+};
+
+void Press(CNotifyDlg& popup, const QPoint& pt) {
+    QMouseEvent move(QEvent::MouseMove, pt, popup.mapToGlobal(pt), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&popup, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, pt, popup.mapToGlobal(pt), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&popup, &press);
+}
+
+// The pixels of rc in which two pictures differ.
+int DifferingPixels(const QImage& first, const QImage& second, const QRect& rc) {
+    int nDiffering = 0;
+    for (int y = rc.top(); y <= rc.bottom(); ++y) {
+        for (int x = rc.left(); x <= rc.right(); ++x) {
+            nDiffering += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return nDiffering;
+}
+
+TEST(NotifyDlg, TheSnoozeLinkBesideTheCornerSnoozesAndIsDrawnWhereItIsClicked) {
+    for (int nLanguage : {int{LanguageChinese}, int{LanguageEnglish}}) {
+        SCOPED_TRACE(testing::Message() << "language " << nLanguage);
+        CLanguagePopup language(nLanguage);
+        CNotifyDlg& popup = language.Popup();
+        int nClicks = 0;
+        int nSnoozes = 0;
+        QObject::connect(&popup, &CNotifyDlg::Clicked, [&] { ++nClicks; });
+        QObject::connect(&popup, &CNotifyDlg::SnoozeClicked, [&] { ++nSnoozes; });
+        popup.show();
+
+        const QRect rcLink = popup.SnoozeArea();
+        // Left of the corner's button, on its row, inside the window, sharing no point with it.
+        ASSERT_TRUE(QRect(0, 0, 240, 120).contains(rcLink)) << rcLink.x() << "," << rcLink.y();
+        EXPECT_GE(rcLink.width(), 30);
+        EXPECT_GE(rcLink.height(), 16);
+        EXPECT_GE(rcLink.right(), 160);
+        EXPECT_GT(rcLink.bottom(), 100);
+        for (int y = rcLink.top(); y <= rcLink.bottom(); ++y) {
+            for (int x = rcLink.left(); x <= rcLink.right(); ++x) {
+                ASSERT_FALSE(CNotifyDlg::IsInClickArea(QPoint(x, y))) << x << "," << y;
+            }
+        }
+
+        struct Case {
+            QPoint pt;
+            int nSnoozes;
+            int nClicks;
+            Qt::CursorShape cursor;
+        };
+        const Case cases[] = {
+            {rcLink.center(), 1, 0, Qt::PointingHandCursor},
+            {rcLink.topLeft(), 1, 0, Qt::PointingHandCursor},
+            {rcLink.bottomRight(), 1, 0, Qt::PointingHandCursor},
+            {rcLink.topLeft() - QPoint(1, 0), 0, 0, Qt::ArrowCursor},
+            {rcLink.topLeft() - QPoint(0, 1), 0, 0, Qt::ArrowCursor},
+            {rcLink.bottomRight() + QPoint(0, 1), 0, 0, Qt::ArrowCursor},
+            {{200, 104}, 0, 1, Qt::PointingHandCursor},
+            {{171, 91}, 0, 1, Qt::PointingHandCursor},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.pt.x() << "," << c.pt.y());
+            nClicks = nSnoozes = 0;
+            Press(popup, c.pt);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(popup.cursor().shape(), c.cursor);
+            EXPECT_EQ(nSnoozes, c.nSnoozes);
+            EXPECT_EQ(nClicks, c.nClicks);
+        }
+
+        // The link's text lies inside what takes its clicks, and the pointer over it lights
+        // it up there alone.
+        Press(popup, QPoint(20, 20));
+        const QImage normal = language.Picture();
+        QMouseEvent over(QEvent::MouseMove, rcLink.center(), popup.mapToGlobal(rcLink.center()),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&popup, &over);
+        const QImage hovered = language.Picture();
+        EXPECT_GT(DifferingPixels(normal, hovered, rcLink), 40);
+        EXPECT_EQ(DifferingPixels(normal, hovered, normal.rect()),
+                  DifferingPixels(normal, hovered, rcLink));
+    }
+}
+
+TEST(NotifyDlg, TellsWhenTheTimeWasUpInItsTopCornerInBothLanguages) {
+    for (int nLanguage : {int{LanguageChinese}, int{LanguageEnglish}}) {
+        SCOPED_TRACE(testing::Message() << "language " << nLanguage);
+        CLanguagePopup language(nLanguage);
+        CNotifyDlg& popup = language.Popup();
+        popup.show();
+        const QImage without = language.Picture();
+        // A short time and a long one, as locales write them; each stays inside the window.
+        for (const QString& strTime :
+             {QStringLiteral("9:41"), QStringLiteral("Time was up at 11:59:59 nachm. und mehr")}) {
+            popup.m_strTimeUp = strTime;
+            const QImage with = language.Picture();
+            // Above the clock and the name, clear of the border.
+            const QRect rcCorner(1, 1, 238, 20);
+            EXPECT_GT(DifferingPixels(without, with, rcCorner), 20);
+            EXPECT_EQ(DifferingPixels(without, with, without.rect()),
+                      DifferingPixels(without, with, rcCorner));
+            EXPECT_EQ(DifferingPixels(without, with, QRect(232, 1, 7, 20)), 0)
+                << "runs into the window's edge";
+        }
     }
 }
 
