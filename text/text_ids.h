@@ -78,6 +78,8 @@ constexpr unsigned MenuResume = 111;
 constexpr unsigned EndsAt = 112;
 // The more menu's snooze command, usable during an alert.
 constexpr unsigned MenuSnooze = 113;
+// The tip of the entry dialog's drop-down arrow that offers the countdowns applied lately.
+constexpr unsigned RecentCountdownsTip = 116;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;
