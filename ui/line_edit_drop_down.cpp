@@ -69,6 +69,8 @@ void CLineEditDropDown::Open() {
         return;
     }
     m_pMenu->clear();
+    // A window of its own, the list takes no font from the box unless told.
+    m_pMenu->setFont(m_pEdit->font());
     // A name far longer than the box would stretch the list across the screen.
     const QFontMetrics metrics(m_pMenu->font());
     const int nMaxTextWidth = 2 * m_pEdit->width();
