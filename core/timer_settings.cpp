@@ -17,8 +17,8 @@ constexpr int kPathSize = 246;
 constexpr int kNameSize = 246;
 constexpr int kDurationSize = 9;
 constexpr int kFlagSize = 2;
-// Room for a name of the entry dialog's longest in escapes; a longer value is cut, loses its
-// closing quote and is passed over.
+// Room for a name far longer than the entry dialog takes, even written in escapes; a longer
+// value is cut, loses its closing quote and is passed over.
 constexpr int kRecentSize = 1024;
 
 // The recent countdowns' section and keys, "Recent1" the most recent: names of the file's
