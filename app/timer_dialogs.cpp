@@ -11,9 +11,10 @@ CTimerDialogs::CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher
     : m_rMessageBox(messageBox), m_rLauncher(launcher), m_pfnMakePlayer(std::move(pfnMakePlayer)) {}
 
 int CTimerDialogs::RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute,
-                               int& nSecond) {
+                               int& nSecond, const QList<RecentCountdown>& arrRecent) {
     CNewTimerDlg dlg(m_rMessageBox, &QDateTime::currentDateTime, pParent);
     dlg.Data() = NewTimerData{nHour, nMinute, nSecond, strName};
+    dlg.SetRecentCountdowns(arrRecent);
     const int nResult = dlg.DoModal();
     if (nResult == QDialog::Accepted) {
         nHour = dlg.Data().nHour;

@@ -14,8 +14,8 @@ class CTimerDialogs final : public ITimerDialogs {
     CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
                   MusicPlayerFactory pfnMakePlayer);
 
-    int RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute,
-                    int& nSecond) override;
+    int RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute, int& nSecond,
+                    const QList<RecentCountdown>& arrRecent) override;
     int RunSetTimer(QWidget* pParent, QString& strSoundPath, QString& strRepAlert,
                     int& nAlertType) override;
     int RunPay(QWidget* pParent) override;

@@ -424,6 +424,8 @@ void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int 
     }
     m_settings.m_strAlertName = strName;
     m_settings.m_strLastTimer = FormatTimeText(nHour, nMinute, nSecond);
+    // Whichever way it came, a countdown applied is one the entry dialog offers again.
+    m_settings.m_recent.Add(strName, m_settings.m_strLastTimer);
     StartCountdown();
 }
 

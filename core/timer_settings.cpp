@@ -17,6 +17,16 @@ constexpr int kPathSize = 246;
 constexpr int kNameSize = 246;
 constexpr int kDurationSize = 9;
 constexpr int kFlagSize = 2;
+// Room for a name far longer than the entry dialog takes, even written in escapes; a longer
+// value is cut, loses its closing quote and is passed over.
+constexpr int kRecentSize = 1024;
+
+// The recent countdowns' section and keys, "Recent1" the most recent: names of the file's
+// own, the same in every language, like the file's name.
+const QString kRecentSection = QStringLiteral("Recent");
+QString RecentKey(int nIndex) {
+    return QStringLiteral("Recent%1").arg(nIndex + 1);
+}
 
 // Shows message 15 or 16, with the file's path, for a file that may not be used; false when
 // there is none to show.
@@ -63,6 +73,7 @@ void CTimerSettings::InitSettings(bool bDefaults) {
         m_strSoundPath = QDir::currentPath() + LoadText(TextId::DefaultSound);
         m_strLastTimer = kDefaultDurationText;
         m_nAlertType = AlertSound;
+        m_recent = {};
     }
     m_strSoundPathKey = LoadText(TextId::SoundPathKey);
     m_strRepAlertKey = LoadText(TextId::RepAlertKey);
@@ -74,30 +85,40 @@ void CTimerSettings::InitSettings(bool bDefaults) {
 void CTimerSettings::ReadSettings() {
     const QString strSection = LoadText(TextId::SettingsSection);
     // All keys from one read of the file: one open at start-up, and one state of the file.
-    const QStringList values =
-        ReadProfileStrings({{strSection, m_strSoundPathKey, {}, kPathSize},
-                            {strSection, m_strAlertNameKey, {}, kNameSize},
-                            {strSection, m_strLastTimerKey, {}, kDurationSize},
-                            {strSection, m_strRepAlertKey, {}, kFlagSize},
-                            {strSection, m_strAlertTypeKey, {}, kFlagSize}},
-                           QString::fromLatin1(kSettingsFile));
+    QList<ProfileQuery> queries = {{strSection, m_strSoundPathKey, {}, kPathSize},
+                                   {strSection, m_strAlertNameKey, {}, kNameSize},
+                                   {strSection, m_strLastTimerKey, {}, kDurationSize},
+                                   {strSection, m_strRepAlertKey, {}, kFlagSize},
+                                   {strSection, m_strAlertTypeKey, {}, kFlagSize}};
+    for (int n = 0; n < CRecentCountdowns::kMaxCount; ++n) {
+        queries.append({kRecentSection, RecentKey(n), {}, kRecentSize});
+    }
+    const QStringList values = ReadProfileStrings(queries, QString::fromLatin1(kSettingsFile));
     m_strSoundPath = values[0];
     m_strAlertName = values[1];
     m_strLastTimer = values[2];
     m_nRepAlert = StringToLong(values[3]);
     m_nAlertType = StringToLong(values[4]);
+    m_recent.SetStoredValues(values.mid(5));
 }
 
 void CTimerSettings::WriteSettings() const {
     // One replacement for all keys: a close cut short leaves the old file or the new one, never
     // a file of both.
     const QString strSection = LoadText(TextId::SettingsSection);
-    WriteProfileStrings({{strSection, m_strSoundPathKey, m_strSoundPath},
-                         {strSection, m_strAlertNameKey, m_strAlertName},
-                         {strSection, m_strLastTimerKey, m_strLastTimer},
-                         {strSection, m_strRepAlertKey, QString::number(m_nRepAlert)},
-                         {strSection, m_strAlertTypeKey, QString::number(m_nAlertType)}},
-                        QString::fromLatin1(kSettingsFile));
+    QList<ProfileEntry> entries = {{strSection, m_strSoundPathKey, m_strSoundPath},
+                                   {strSection, m_strAlertNameKey, m_strAlertName},
+                                   {strSection, m_strLastTimerKey, m_strLastTimer},
+                                   {strSection, m_strRepAlertKey, QString::number(m_nRepAlert)},
+                                   {strSection, m_strAlertTypeKey, QString::number(m_nAlertType)}};
+    // The section is written afresh, so that no entry of an older, longer list or of a hand
+    // edit outlives the list; a file that never had any gets none.
+    entries.append({kRecentSection, {}, {}, true});
+    const QStringList recent = m_recent.StoredValues();
+    for (int n = 0; n < recent.size(); ++n) {
+        entries.append({kRecentSection, RecentKey(n), recent[n]});
+    }
+    WriteProfileStrings(entries, QString::fromLatin1(kSettingsFile));
 }
 
 void CTimerSettings::WriteSoundNameFile() const {

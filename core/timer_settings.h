@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/alert_type.h"
+#include "core/recent_countdowns.h"
 #include "core/time_text.h"
 
 class IMessageBox;
@@ -34,6 +35,9 @@ class CTimerSettings {
     QString m_strSoundPath;
     int m_nRepAlert = 0;
     int m_nAlertType = AlertSound;
+    // In a section of their own, beside the one the keys below name, so that a file without
+    // them reads as before and its other lines stay as they were.
+    CRecentCountdowns m_recent;
 
     QString m_strRepAlertKey;
     QString m_strSoundPathKey;

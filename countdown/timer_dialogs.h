@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include "core/recent_countdowns.h"
 
 class QWidget;
 
@@ -12,9 +15,10 @@ class ITimerDialogs {
   public:
     virtual ~ITimerDialogs();
 
-    // The countdown entry: the values are handed in and, on IDOK, come back changed.
+    // The countdown entry: the values are handed in and, on IDOK, come back changed. It offers
+    // the recent countdowns to fill them with.
     virtual int RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute,
-                            int& nSecond) = 0;
+                            int& nSecond, const QList<RecentCountdown>& arrRecent) = 0;
     // The alert settings: likewise.
     virtual int RunSetTimer(QWidget* pParent, QString& strSoundPath, QString& strRepAlert,
                             int& nAlertType) = 0;

@@ -182,7 +182,8 @@ void CTimerDlg::OnReset() {
     int nHour = 0, nMinute = 0, nSecond = 0;
     ParseTimeText(m_engine.Settings().m_strLastTimer, nHour, nMinute, nSecond);
     QString strName = m_engine.Settings().m_strAlertName;
-    if (Confirmed(m_services.rDialogs.RunNewTimer(this, strName, nHour, nMinute, nSecond))) {
+    if (Confirmed(m_services.rDialogs.RunNewTimer(this, strName, nHour, nMinute, nSecond,
+                                                  m_engine.Settings().m_recent.Entries()))) {
         m_engine.ApplyNewCountdown(strName, nHour, nMinute, nSecond);
     }
 }

@@ -12,11 +12,13 @@
 #include <utility>
 
 #include "core/countdown_name.h"
+#include "core/time_text.h"
 #include "platform/message_box.h"
 #include "text/message.h"
 #include "text/number_text.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/line_edit_drop_down.h"
 #include "ui/picture_button.h"
 #include "ui/resources.h"
 #include "ui/spin_button.h"
@@ -83,6 +85,9 @@ CNewTimerDlg::CNewTimerDlg(IMessageBox& rMessageBox, Clock pfnNow, QWidget* pPar
         pEdit->installEventFilter(this);
     }
 
+    m_pRecentList = new CLineEditDropDown(m_editName);
+    connect(m_pRecentList, &CLineEditDropDown::Chosen, this, &CNewTimerDlg::OnRecentChosen);
+
     connect(m_btnOk, &QPushButton::clicked, this, &CNewTimerDlg::OnOK);
     connect(m_btnCancel, &QPushButton::clicked, this, &CNewTimerDlg::reject);
     connect(m_btnAutoCalc, &QCheckBox::clicked, this, &CNewTimerDlg::OnAutoCalc);
@@ -120,6 +125,12 @@ void CNewTimerDlg::OnShowWindow() {
     }
 
     m_editName->setText(m_pData->strName);
+    QList<CLineEditDropDown::Item> arrItems;
+    for (const RecentCountdown& recent : m_arrRecent) {
+        arrItems.append({recent.strName, recent.strDuration});
+    }
+    m_pRecentList->SetItems(arrItems);
+    m_pRecentList->SetToolTip(LoadText(TextId::RecentCountdownsTip));
     m_spinHour->SetRange(0, kHourUpper);
     m_spinHour->SetPos(m_pData->nHour);
     m_spinMinute->SetRange(0, kMinuteUpper);
@@ -199,6 +210,21 @@ int CNewTimerDlg::ValidateTime(std::uint32_t nHour, std::uint32_t nMinute, std::
         return TimeAllZero;
     }
     return TimeValid;
+}
+
+void CNewTimerDlg::OnRecentChosen(int nIndex) {
+    if (nIndex < 0 || nIndex >= m_arrRecent.size()) {
+        return;
+    }
+    const RecentCountdown& recent = m_arrRecent[nIndex];
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    ParseTimeText(recent.strDuration, nHour, nMinute, nSecond);
+    // Only filled in: OK checks it as it checks what is typed.
+    m_editName->setText(recent.strName);
+    m_spinHour->SetPos(nHour);
+    m_spinMinute->SetPos(nMinute);
+    m_spinSecond->SetPos(nSecond);
+    m_editName->setFocus();
 }
 
 void CNewTimerDlg::OnAutoCalc() {

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/recent_countdowns.h"
 #include "dialogs/new_timer_data.h"
 
+class CLineEditDropDown;
 class CPictureButton;
 class CSpinButton;
 class IMessageBox;
@@ -56,6 +58,8 @@ class CNewTimerDlg : public QDialog {
     // Filled by the caller before DoModal and read back after Accepted.
     NewTimerData& Data() { return *m_pData; }
     const NewTimerData& Data() const { return *m_pData; }
+    // The countdowns the name box offers, most recent first; set before DoModal.
+    void SetRecentCountdowns(const QList<RecentCountdown>& arrRecent) { m_arrRecent = arrRecent; }
 
     // Accepted once every check has passed, Rejected when the user cancels, -1 when the layout
     // could not be built.
@@ -74,13 +78,16 @@ class CNewTimerDlg : public QDialog {
     void OnOK();
     void OnAutoCalc();
     void OnCalculate();
+    void OnRecentChosen(int nIndex);
     void ShowError(unsigned nTextId);
 
     IMessageBox& m_rMessageBox;
     Clock m_pfnNow;
     std::unique_ptr<NewTimerData> m_pData;
+    QList<RecentCountdown> m_arrRecent;
 
     QLineEdit* m_editName = nullptr;
+    CLineEditDropDown* m_pRecentList = nullptr;
     QLineEdit* m_editHour = nullptr;
     QLineEdit* m_editMinute = nullptr;
     QLineEdit* m_editSecond = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <tuple>
 
 #include "platform/text_file.h"
 
@@ -51,9 +52,21 @@ QString OneLine(QString strText) {
     return strText;
 }
 
+// Every copy of it: the reader would find a second one once the first is gone.
+void DropSection(QStringList& lines, const QString& strSection) {
+    for (auto [nFirst, nLast] = FindSection(lines, strSection); nFirst >= 0;
+         std::tie(nFirst, nLast) = FindSection(lines, strSection)) {
+        lines.remove(nFirst - 1, nLast - nFirst + 1);
+    }
+}
+
 // What writing the one value does to the lines of the file.
 void SetKeyLine(QStringList& lines, const ProfileEntry& entry) {
     const QString strSectionName = OneLine(entry.strSection);
+    if (entry.bDropSection) {
+        DropSection(lines, strSectionName);
+        return;
+    }
     const QString strKeyName = OneLine(entry.strKey).replace('=', ' ');
     const QString strLine = strKeyName + '=' + OneLine(entry.strValue);
 

@@ -30,11 +30,14 @@ QStringList ReadProfileStrings(const QList<ProfileQuery>& queries, const QString
 bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
                         const QString& strFile);
 
-// One key of a section and the value it is given.
+// One key of a section and the value it is given; or, with bDropSection, the removal of the
+// whole section, every line from its header to the next one, as when a section is written
+// afresh with only the keys that follow.
 struct ProfileEntry {
     QString strSection;
     QString strKey;
     QString strValue;
+    bool bDropSection = false;
 };
 
 // The same as a WriteProfileString for each entry in turn, but as one replacement of the file:

@@ -80,6 +80,8 @@ constexpr unsigned EndsAt = 112;
 constexpr unsigned MenuSnooze = 113;
 // The popup's note of when the alert began (%1, a time of day).
 constexpr unsigned TimeWasUpAt = 114;
+// The tip of the entry dialog's drop-down arrow that offers the countdowns applied lately.
+constexpr unsigned RecentCountdownsTip = 115;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

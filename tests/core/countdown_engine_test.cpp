@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_probe.h"
+#include "recent_countdown_print.h"
 #include "text/texts.h"
 
 namespace {
@@ -544,6 +545,25 @@ TEST_F(CountdownEngine, NewCountdownStartsOnlyWhenIdle) {
     m_engine.ApplyNewCountdown(QStringLiteral("另一个"), 0, 0, 5);
     EXPECT_EQ(m_engine.Settings().m_strAlertName, "午休");
     EXPECT_EQ(m_engine.RemainMs(), 3722000u);
+}
+
+TEST_F(CountdownEngine, AnAppliedCountdownBecomesTheMostRecentOne) {
+    Idle("00:01:00");
+    m_engine.ApplyNewCountdown(QStringLiteral("Tea"), 0, 3, 0);
+    m_engine.OnStartStop();
+    m_engine.ApplyNewCountdown(QStringLiteral("午休"), 0, 20, 0);
+    m_engine.OnStartStop();
+    m_engine.ApplyNewCountdown(QStringLiteral("Tea"), 0, 3, 0);
+    EXPECT_EQ(m_engine.Settings().m_recent.Entries(),
+              (QList<RecentCountdown>{{QStringLiteral("Tea"), QStringLiteral("00:03:00")},
+                                      {QStringLiteral("午休"), QStringLiteral("00:20:00")}}));
+    // One that is not applied, while a countdown runs, is not recorded.
+    m_engine.ApplyNewCountdown(QStringLiteral("另一个"), 0, 0, 5);
+    EXPECT_EQ(m_engine.Settings().m_recent.Entries().size(), 2);
+    // Starting the stored countdown again applies nothing new.
+    m_engine.OnStartStop();
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_engine.Settings().m_recent.Entries().size(), 2);
 }
 
 TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {

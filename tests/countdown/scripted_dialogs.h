@@ -17,9 +17,11 @@
 // m_fnWhileOpen then acts in them once they are up.
 class CScriptedDialogs final : public ITimerDialogs {
   public:
-    int RunNewTimer(QWidget*, QString& strName, int& nHour, int& nMinute, int& nSecond) override {
+    int RunNewTimer(QWidget*, QString& strName, int& nHour, int& nMinute, int& nSecond,
+                    const QList<RecentCountdown>& arrRecent) override {
         m_arrRuns.push_back(
             QStringLiteral("new %1 %2:%3:%4").arg(strName).arg(nHour).arg(nMinute).arg(nSecond));
+        m_arrRecentOffered = arrRecent;
         const int nResult = NextResult();
         if (nResult == 1) {
             strName = m_strName;
@@ -50,6 +52,7 @@ class CScriptedDialogs final : public ITimerDialogs {
     std::function<void(QDialog&)> m_fnWhileOpen;
     QString m_strName;
     int m_nHour = 0, m_nMinute = 0, m_nSecond = 0;
+    QList<RecentCountdown> m_arrRecentOffered;  // by the last countdown entry
     QString m_strSoundPath;
     QString m_strRepAlert;
     int m_nAlertType = 0;

@@ -6,9 +6,10 @@
 #include <QFileInfo>
 #include <functional>
 
-#include "countdown/timer_dlg.h"
 #include "core/timer_settings.h"
+#include "countdown/timer_dlg.h"
 #include "program_folder.h"
+#include "recent_countdown_print.h"
 #include "recording_message_box.h"
 #include "window_services.h"
 
@@ -116,6 +117,87 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackExactly) {
     EXPECT_EQ(reader.m_strSoundPath, "/opt/声音/Ring_02.mp3");
     EXPECT_EQ(reader.m_nRepAlert, 1);
     EXPECT_EQ(reader.m_nAlertType, 1);
+}
+
+TEST_F(SettingsFiles, RecentCountdownsReadBackExactlyFromASectionOfTheirOwn) {
+    ASSERT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    const QByteArray setup = m_folder.Read(QStringLiteral("timer.ini"));
+    const QString names[] = {
+        QStringLiteral("a=b"),         QStringLiteral(";x#y"),       QStringLiteral("[Setup]"),
+        QStringLiteral("\"Tea\" 'x'"), QStringLiteral(" spaced  "),  QStringLiteral("喝水"),
+        QStringLiteral("back\\slash"), QStringLiteral("two\nlines"), QStringLiteral("]"),
+    };
+    for (const QString& strName : names) {
+        m_settings.m_recent.Add(strName, QStringLiteral("00:03:00"));
+    }
+    m_settings.WriteSettings();
+
+    // The settings' own lines stay as they were; the list follows in its section, newest first.
+    const QByteArray written = m_folder.Read(QStringLiteral("timer.ini"));
+    EXPECT_TRUE(written.startsWith(setup + "[Recent]\nRecent1=00:03:00 \"]\"\n"))
+        << written.toStdString();
+    EXPECT_TRUE(written.endsWith("Recent8=00:03:00 \";x#y\"\n")) << written.toStdString();
+
+    CTimerSettings reader;
+    ASSERT_EQ(reader.LoadSettingsFiles(m_messages), 1);
+    EXPECT_EQ(reader.m_recent.Entries(), m_settings.m_recent.Entries());
+    EXPECT_EQ(reader.m_recent.Entries().size(), 8);
+    EXPECT_EQ(reader.m_strAlertName, m_settings.m_strAlertName);
+    EXPECT_EQ(reader.m_strLastTimer, m_settings.m_strLastTimer);
+    EXPECT_TRUE(m_messages.m_arrShown.empty());
+}
+
+TEST_F(SettingsFiles, AnOlderFileReadsAsBeforeAndKeepsEveryLineWhenTheListIsAdded) {
+    const QByteArray older =
+        "; kept by hand\r\n[Setup]\r\nSoundPath=/s/Ding.mp3\r\nAlertName=Tea\r\n"
+        "LastTimer=00:03:00\r\nRepAlert=1\r\nAlertType=2\r\nExtra= 1 \r\n\r\n[Other]\r\nk=v\r\n";
+    // As the program writes it back: the same lines, without the CRs.
+    QByteArray rewritten = older;
+    rewritten.replace("\r", "");
+    m_folder.Write(QStringLiteral("timer.ini"), older);
+    ASSERT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    EXPECT_TRUE(m_settings.m_recent.IsEmpty());
+    EXPECT_EQ(m_settings.m_strAlertName, "Tea");
+    EXPECT_EQ(m_settings.m_nAlertType, 2);
+
+    // Written with no list: no section is made up.
+    m_settings.WriteSettings();
+    EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), rewritten);
+
+    m_settings.m_recent.Add(QStringLiteral("Tea"), QStringLiteral("00:03:00"));
+    m_settings.WriteSettings();
+    EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")),
+              rewritten + "[Recent]\nRecent1=00:03:00 \"Tea\"\n");
+}
+
+TEST_F(SettingsFiles, AHandEditedListReadsWhatItCanAndIsWrittenAfresh) {
+    QByteArray content =
+        "[Setup]\nAlertName=Tea\nLastTimer=00:03:00\n[recent]\n"
+        "Recent1=not an entry\nRecent2=0:5:0 \"Egg\"\nRecent3=00:05:00 \"Egg\"\n"
+        "Note=mine\nRecent4=00:00:00 \"Zero\"\nRecent5=01:00:00 \"Open\n";
+    for (int n = 6; n <= 12; ++n) {
+        content += QStringLiteral("Recent%1=00:00:%2 \"N%2\"\n")
+                       .arg(n)
+                       .arg(n, 2, 10, QLatin1Char('0'))
+                       .toUtf8();
+    }
+    content += "[Recent]\nRecent1=00:09:00 \"Second copy\"\n";
+    m_folder.Write(QStringLiteral("timer.ini"), content);
+    EXPECT_EQ(OpensDuring(m_folder.Path(QStringLiteral("timer.ini")),
+                          [&] { EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1); }),
+              1);
+    // Keys 1 to 8 only; what is no entry, or a repeat, is passed over.
+    EXPECT_EQ(m_settings.m_recent.Entries(),
+              (QList<RecentCountdown>{{QStringLiteral("Egg"), QStringLiteral("00:05:00")},
+                                      {QStringLiteral("N06"), QStringLiteral("00:00:06")},
+                                      {QStringLiteral("N07"), QStringLiteral("00:00:07")},
+                                      {QStringLiteral("N08"), QStringLiteral("00:00:08")}}));
+
+    m_settings.WriteSettings();
+    EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")),
+              "[Setup]\nAlertName=Tea\nLastTimer=00:03:00\nSoundPath=\nRepAlert=0\nAlertType=0\n"
+              "[Recent]\nRecent1=00:05:00 \"Egg\"\nRecent2=00:00:06 \"N06\"\n"
+              "Recent3=00:00:07 \"N07\"\nRecent4=00:00:08 \"N08\"\n");
 }
 
 TEST_F(SettingsFiles, AsUserUnreadableFilesStopTheSetUpWithMessage15) {

@@ -24,6 +24,7 @@
 #include "icon_probe.h"
 #include "platform/window_system.h"
 #include "program_folder.h"
+#include "recent_countdown_print.h"
 #include "recording_message_box.h"
 #include "store_countdown.h"
 #include "text/language.h"
@@ -561,6 +562,40 @@ TEST_F(TimerDlg, ResetHandsTheCountdownInAndStartsWhatComesBack) {
     EXPECT_EQ(Label(1006)->text(), "00:00:05");
     EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:05");
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
+}
+
+TEST_F(TimerDlg, ResetOffersTheRecentCountdownsWhichReachTheFileOnClose) {
+    QPushButton* pReset = m_dlg.findChild<QPushButton*>(QStringLiteral("1013"));
+    m_services.m_dialogs.m_arrResults = {IDOK, IDOK, 0};
+    m_services.m_dialogs.m_strName = QStringLiteral("Tea");
+    m_services.m_dialogs.m_nMinute = 3;
+    pReset->click();
+    EXPECT_TRUE(m_services.m_dialogs.m_arrRecentOffered.isEmpty());
+    StartButton()->click();
+    m_services.m_dialogs.m_strName = QStringLiteral("午休 = [x]");
+    m_services.m_dialogs.m_nMinute = 20;
+    pReset->click();
+    const QList<RecentCountdown> tea = {{QStringLiteral("Tea"), QStringLiteral("00:03:00")}};
+    EXPECT_EQ(m_services.m_dialogs.m_arrRecentOffered, tea);
+    StartButton()->click();
+    pReset->click();
+    const QList<RecentCountdown> both = {{QStringLiteral("午休 = [x]"), QStringLiteral("00:20:00")},
+                                         tea.first()};
+    EXPECT_EQ(m_services.m_dialogs.m_arrRecentOffered, both);
+
+    EXPECT_TRUE(m_dlg.close());
+    const QString strWritten = QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini")));
+    EXPECT_TRUE(
+        strWritten.endsWith("\n[Recent]\nRecent1=00:20:00 \"午休 = [x]\"\n"
+                            "Recent2=00:03:00 \"Tea\"\n"))
+        << strWritten.toStdString();
+
+    // The next start offers them again.
+    CTestTimerDlg next(m_services.Services());
+    ASSERT_TRUE(next.OnInitDialog());
+    next.show();
+    next.findChild<QPushButton*>(QStringLiteral("1013"))->click();
+    EXPECT_EQ(m_services.m_dialogs.m_arrRecentOffered, both);
 }
 
 TEST_F(TimerDlg, SettingsComeBackIntoMemoryAndReachTheFileOnlyOnClose) {

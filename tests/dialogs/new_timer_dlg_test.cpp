@@ -6,7 +6,9 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "recording_message_box.h"
 #include "text/language.h"
 #include "text/texts.h"
+#include "ui/line_edit_drop_down.h"
 #include "ui/resources.h"
 #include "ui/spin_button.h"
 #include "wait_for.h"
@@ -534,6 +537,142 @@ TEST(NewTimerDlg, OnlyAPassedCheckEndsDoModalWithAccepted) {
         EXPECT_TRUE(SameRecord(shown.m_dlg.Data(), c.after)) << Describe(shown.m_dlg.Data());
         EXPECT_TRUE(messages.m_arrShown.empty());
     }
+}
+
+const QList<RecentCountdown> kRecent = {
+    {QStringLiteral("Tea"), QStringLiteral("00:03:00")},
+    {QStringLiteral("午休"), QStringLiteral("01:20:05")},
+    {QStringLiteral("A&B = [x]"), QStringLiteral("23:59:59")},
+    {QStringLiteral("Much too long a name"), QStringLiteral("00:00:30")},
+};
+
+QMenu* OpenList() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The side button a line edit makes for an action at its end, when it shows.
+QToolButton* ArrowButton(QLineEdit* pEdit) {
+    for (QToolButton* pButton : pEdit->findChildren<QToolButton*>()) {
+        if (pButton->isVisible()) {
+            return pButton;
+        }
+    }
+    return nullptr;
+}
+
+TEST(NewTimerDlg, TheNameBoxOffersTheRecentCountdownsAndAChoiceFillsAllFourBoxes) {
+    CLanguageGuard language(LanguageEnglish);
+    CEnglishModuleGuard english;
+    ASSERT_TRUE(english.IsLoaded());
+    struct Case {
+        const char* way;  // of opening the list
+        int nPick;        // entry chosen
+        NewTimerData after;
+    };
+    const Case kCases[] = {
+        {"Down", 0, {0, 3, 0, "Tea"}},
+        {"Alt+Down", 1, {1, 20, 5, "午休"}},
+        {"F4", 2, {23, 59, 59, "A&B = [x]"}},
+        {"arrow", 1, {1, 20, 5, "午休"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.way);
+        const std::string strWay = c.way;
+        CRecordingMessageBox messages;
+        CShownDialog shown(messages);
+        shown.m_dlg.SetRecentCountdowns(kRecent);
+        shown.Show();
+        ASSERT_TRUE(shown.WaitActive());
+        QLineEdit* pName = shown.Edit(Dlg::IDC_NAME);
+        EXPECT_EQ(pName->text(), "旧的");
+        pName->setFocus();
+        QToolButton* pArrow = ArrowButton(pName);
+        ASSERT_NE(pArrow, nullptr);
+        EXPECT_EQ(pArrow->toolTip(), "Recent countdowns (Down key)");
+        if (strWay == "arrow") {
+            QTest::mouseClick(pArrow, Qt::LeftButton);
+        } else if (strWay == "Alt+Down") {
+            QTest::keyClick(pName, Qt::Key_Down, Qt::AltModifier);
+        } else {
+            QTest::keyClick(pName, strWay == "F4" ? Qt::Key_F4 : Qt::Key_Down);
+        }
+        QMenu* pList = OpenList();
+        ASSERT_NE(pList, nullptr);
+        // Newest first, each with its length at the right; a name is shown as it is.
+        QStringList texts;
+        for (const QAction* pAction : pList->actions()) {
+            texts << pAction->text();
+        }
+        EXPECT_EQ(texts, (QStringList{"Tea\t00:03:00", "午休\t01:20:05", "A&&B = [x]\t23:59:59",
+                                      "Much too long a name\t00:00:30"}));
+        EXPECT_GE(pList->width(), pName->width());
+        EXPECT_GE(pList->pos().y(), pName->mapToGlobal(QPoint(0, pName->height())).y());
+        // The first entry is marked, so that Enter takes it.
+        EXPECT_EQ(pList->activeAction(), pList->actions().value(0));
+        for (int n = 0; n < c.nPick; ++n) {
+            QTest::keyClick(pList, Qt::Key_Down);
+        }
+        QTest::keyClick(pList, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([] { return OpenList() == nullptr; }));
+
+        EXPECT_EQ(pName->text(), c.after.strName);
+        EXPECT_EQ(shown.Edit(Dlg::IDC_HOURS)->text(), QString::number(c.after.nHour));
+        EXPECT_EQ(shown.Edit(Dlg::IDC_MINUTES)->text(), QString::number(c.after.nMinute));
+        EXPECT_EQ(shown.Edit(Dlg::IDC_SECONDS)->text(), QString::number(c.after.nSecond));
+        EXPECT_TRUE(shown.m_dlg.isVisible()) << "a choice is no confirmation";
+        EXPECT_TRUE(SameRecord(shown.m_dlg.Data(), kHandedIn));
+
+        // Enter, from the name box, confirms as OK does.
+        EXPECT_EQ(shown.FocusedId(), Dlg::IDC_NAME);
+        QTest::keyClick(pName, Qt::Key_Return);
+        EXPECT_FALSE(shown.m_dlg.isVisible());
+        EXPECT_EQ(shown.m_dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(SameRecord(shown.m_dlg.Data(), c.after)) << Describe(shown.m_dlg.Data());
+        EXPECT_TRUE(messages.m_arrShown.empty());
+    }
+}
+
+TEST(NewTimerDlg, AChosenCountdownPassesTheSameChecksAsATypedOne) {
+    CLanguageGuard language(LanguageEnglish);
+    CEnglishModuleGuard english;
+    CRecordingMessageBox messages;
+    CShownDialog shown(messages);
+    shown.m_dlg.SetRecentCountdowns(kRecent);
+    shown.Show();
+    QLineEdit* pName = shown.Edit(Dlg::IDC_NAME);
+    pName->findChild<CLineEditDropDown*>()->Open();
+    QMenu* pList = OpenList();
+    ASSERT_NE(pList, nullptr);
+    pList->actions().value(3)->trigger();
+    EXPECT_EQ(pName->text(), "Much too long a name");
+    shown.Button(Dlg::IDC_OK)->click();
+    EXPECT_EQ(ShownErrorIds(messages, 38, 50), std::vector<unsigned>{39});
+    EXPECT_TRUE(shown.m_dlg.isVisible());
+    EXPECT_TRUE(SameRecord(shown.m_dlg.Data(), kHandedIn));
+}
+
+TEST(NewTimerDlg, WithNoRecentCountdownTheNameBoxIsAsItWas) {
+    CLanguageGuard language(LanguageChinese);
+    CRecordingMessageBox messages;
+    CShownDialog shown(messages);
+    shown.Show();
+    ASSERT_TRUE(shown.WaitActive());
+    QLineEdit* pName = shown.Edit(Dlg::IDC_NAME);
+    pName->setFocus();
+    EXPECT_EQ(ArrowButton(pName), nullptr);
+    for (const int nKey : {int(Qt::Key_Down), int(Qt::Key_F4)}) {
+        QTest::keyClick(pName, static_cast<Qt::Key>(nKey));
+        EXPECT_EQ(OpenList(), nullptr) << nKey;
+    }
+    EXPECT_EQ(pName->text(), "旧的");
+
+    // Shown again with a list, it gets its arrow, in the dialog's language.
+    shown.m_dlg.hide();
+    shown.m_dlg.SetRecentCountdowns(kRecent);
+    shown.Show();
+    QToolButton* pArrow = ArrowButton(pName);
+    ASSERT_NE(pArrow, nullptr);
+    EXPECT_EQ(pArrow->toolTip(), "最近的倒计时（向下键）");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 FUZZ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 FUZZ_BUILD="${FUZZ_BUILD:-$FUZZ_ROOT/build-fuzz}"
-FUZZ_TARGETS=(profile store time_text module_texts module_layouts)
+FUZZ_TARGETS=(profile store time_text recent_countdowns module_texts module_layouts)
 
 # Real files for each target beyond its own folder under tests/fuzz/corpus: the modules' texts
 # and layouts as they ship.

@@ -121,6 +121,34 @@ TEST_F(PrivateProfile, SeveralKeysAtOnceGiveWhatTheWritesOneByOneGive) {
     EXPECT_FALSE(QFile::exists(strAtOnce));
 }
 
+TEST_F(PrivateProfile, ADroppedSectionGoesWholeAndTheKeysAfterItWriteItAfresh) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no such section", "[Setup]\nA=1\n", "[Setup]\nA=1\n[List]\nK1=x\n"},
+        {"every copy, in any case, and nothing else",
+         "; top\n[List]\nK1=old\nK9=old\n[Setup]\nA=1\n\n[list]\nK2=old\n[Other]\nB=2\n",
+         "; top\n[Setup]\nA=1\n\n[Other]\nB=2\n[List]\nK1=x\n"},
+        {"no file", nullptr, "[List]\nK1=x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(File());
+        if (c.before != nullptr) {
+            Write(c.before);
+        }
+        EXPECT_TRUE(WriteProfileStrings({{"List", {}, {}, true}, {"List", "K1", "x"}}, File()));
+        EXPECT_EQ(Read(), c.after);
+    }
+    // Dropped and nothing written after it: the section is gone.
+    Write("[Setup]\nA=1\n[List]\nK1=x\n");
+    EXPECT_TRUE(WriteProfileStrings({{"List", {}, {}, true}}, File()));
+    EXPECT_EQ(Read(), "[Setup]\nA=1\n");
+}
+
 TEST_F(PrivateProfile, AValueCannotInjectALineOrAKey) {
     ASSERT_TRUE(WriteProfileString("Setup", "AlertType", "1", File()));
     ASSERT_TRUE(WriteProfileString("Setup", "AlertName", "a\r\nAlertType=2\n[Evil]\rX=1", File()));

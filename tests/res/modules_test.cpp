@@ -24,7 +24,7 @@
 namespace {
 
 // The program loads texts 1 to 109, all but a few that no operation asks for.
-constexpr unsigned kLastTextId = 114;
+constexpr unsigned kLastTextId = 115;
 
 std::set<unsigned> IdsLoadedByTheProgram() {
     std::set<unsigned> setIds;
