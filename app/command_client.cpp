@@ -1,5 +1,7 @@
 #include "app/command_client.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <cstdio>
 
 #include "core/countdown_status.h"
@@ -16,8 +18,17 @@ int PrintReply(const CommandReply& reply) {
 
 std::optional<int> RunCommandElsewhere(const CommandLine& command, const QString& strSocketPath) {
     if (!strSocketPath.isEmpty()) {
-        const InstanceAnswer answer =
+        InstanceAnswer answer =
             AskInstance(strSocketPath, EncodeCommand(command), kInstanceAnswerTimeoutMs);
+        // A window that is ending may take the connection and close it unanswered; once it
+        // has gone, this start is the one to open the window.
+        QElapsedTimer ending;
+        ending.start();
+        while (answer.outcome == InstanceAnswer::Outcome::Gone &&
+               ending.elapsed() < kWindowEndingTimeoutMs) {
+            QThread::msleep(20);
+            answer = AskInstance(strSocketPath, EncodeCommand(command), kInstanceAnswerTimeoutMs);
+        }
         switch (answer.outcome) {
             case InstanceAnswer::Outcome::Answered:
                 if (const std::optional<CommandReply> reply = DecodeReply(answer.reply)) {
@@ -25,6 +36,7 @@ std::optional<int> RunCommandElsewhere(const CommandLine& command, const QString
                 }
                 [[fallthrough]];
             case InstanceAnswer::Outcome::Failed:
+            case InstanceAnswer::Outcome::Gone:
                 // A second window would write the same settings file as the one that is there.
                 return PrintReply({kExitCommandRefused,
                                    {},

@@ -7,6 +7,8 @@
 
 // How long a later start waits for the running window to act and answer.
 constexpr int kInstanceAnswerTimeoutMs = 10000;
+// How long a later start waits for a window that is ending to be gone.
+constexpr int kWindowEndingTimeoutMs = 5000;
 
 // Prints a reply to standard output and error and gives its exit status.
 int PrintReply(const CommandReply& reply);

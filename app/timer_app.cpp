@@ -1,6 +1,7 @@
 #include "app/timer_app.h"
 
 #include <QTimer>
+#include <memory>
 
 #include "app/command_client.h"
 #include "app/timer_dialogs.h"
@@ -54,16 +55,13 @@ void CTimerApp::SetCommand(const CommandLine& command, const QString& strSocketP
 
 bool CTimerApp::InitInstance() {
     // Taken first, so that of two starts at once one window opens and the other hands its
-    // command over. Requests wait for the window's event loop.
+    // command over. Requests are first read in the window's event loop, when its handler is
+    // there to answer.
     CCommandHandler* pHandler = nullptr;
-    CInstanceServer server([&pHandler](const QByteArray& request) {
-        return pHandler ? pHandler->Serve(request)
-                        : EncodeReply({kExitCommandRefused,
-                                       {},
-                                       QStringLiteral("vorlane: the window is closing\n")});
-    });
+    auto pServer = std::make_unique<CInstanceServer>(
+        [&pHandler](const QByteArray& request) { return pHandler->Serve(request); });
     if (!m_strSocketPath.isEmpty() &&
-        server.Listen(m_strSocketPath) == CInstanceServer::ListenResult::Taken) {
+        pServer->Listen(m_strSocketPath) == CInstanceServer::ListenResult::Taken) {
         if (const std::optional<int> nExitCode = RunCommandElsewhere(m_command, m_strSocketPath)) {
             m_nExitCode = *nExitCode;
             return false;
@@ -92,7 +90,9 @@ bool CTimerApp::InitInstance() {
         QTimer::singleShot(0, &dlg, [&handler, this] { PrintReply(handler.Run(m_command)); });
     }
     dlg.DoModal();
-    pHandler = nullptr;
+    // Gone before the window's teardown, so that a start meanwhile opens a window of its own
+    // rather than asking this one, which can no longer show anything.
+    pServer.reset();
     m_nExitCode = dlg.QuitCode();
     return false;
 }

@@ -24,11 +24,16 @@ extern char** environ;
 
 namespace {
 
-Window FindTitled(Display* pDisplay, Window window, const char* pszTitle) {
+// The window titled pszTitle that holds the point nX,nY: Qt gives its 1x1 leader window the
+// same title, and a picture of that one would never show the colour.
+Window FindTitled(Display* pDisplay, Window window, const char* pszTitle, int nX, int nY) {
     char* pszName = nullptr;
     if (XFetchName(pDisplay, window, &pszName) && pszName != nullptr) {
-        const bool bMatch = std::strcmp(pszName, pszTitle) == 0;
+        bool bMatch = std::strcmp(pszName, pszTitle) == 0;
         XFree(pszName);
+        XWindowAttributes attributes{};
+        bMatch = bMatch && XGetWindowAttributes(pDisplay, window, &attributes) &&
+                 attributes.width > nX && attributes.height > nY;
         if (bMatch) {
             return window;
         }
@@ -39,7 +44,7 @@ Window FindTitled(Display* pDisplay, Window window, const char* pszTitle) {
     Window found = 0;
     if (XQueryTree(pDisplay, window, &root, &parent, &pChildren, &nChildren)) {
         for (unsigned i = 0; i < nChildren && found == 0; ++i) {
-            found = FindTitled(pDisplay, pChildren[i], pszTitle);
+            found = FindTitled(pDisplay, pChildren[i], pszTitle, nX, nY);
         }
         if (pChildren != nullptr) {
             XFree(pChildren);
@@ -80,7 +85,7 @@ int main(int argc, char* argv[]) {
     Window window = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
         if (window == 0) {
-            window = FindTitled(pDisplay, DefaultRootWindow(pDisplay), pszTitle);
+            window = FindTitled(pDisplay, DefaultRootWindow(pDisplay), pszTitle, nX, nY);
         }
         if (window != 0) {
             XImage* pImage = XGetImage(pDisplay, window, nX, nY, 1, 1, AllPlanes, ZPixmap);

@@ -112,6 +112,9 @@ InstanceAnswer AskInstance(const QString& strPath, const QByteArray& request, in
         if (nWritten > 0) {
             nSent += nWritten;
         } else if (nWritten < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EPIPE || errno == ECONNRESET) {
+                answer.outcome = InstanceAnswer::Outcome::Gone;
+            }
             return answer;
         } else if (!WaitFor(socket.Get(), POLLOUT, timer, nTimeoutMs)) {
             return answer;
@@ -132,6 +135,9 @@ InstanceAnswer AskInstance(const QString& strPath, const QByteArray& request, in
                 return answer;
             }
         } else if (nRead == 0 || (errno != EAGAIN && errno != EINTR)) {
+            if (nRead == 0 || errno == ECONNRESET) {
+                answer.outcome = InstanceAnswer::Outcome::Gone;
+            }
             return answer;
         } else if (!WaitFor(socket.Get(), POLLIN, timer, nTimeoutMs)) {
             return answer;

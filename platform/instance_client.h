@@ -17,6 +17,7 @@ struct InstanceAnswer {
         NoInstance,  // nobody listens there
         Answered,
         Failed,  // someone listens but gave no answer in time, or is another user
+        Gone,    // the listener went away before it answered: a window that is ending
     };
     Outcome outcome = Outcome::NoInstance;
     QByteArray reply;  // one line, without its newline

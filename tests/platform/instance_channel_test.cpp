@@ -122,6 +122,21 @@ TEST_F(InstanceChannel, PeersThatSendTooMuchOrNothingAreLetGoUnheard) {
     EXPECT_EQ(Ask("after").reply, "re: after");
 }
 
+// A window that is ending may still take a connection and then close it: the later start
+// hears that it went, rather than a failure, and tries again.
+TEST_F(InstanceChannel, AListenerThatEndsWithoutAnAnswerIsGone) {
+    const CSocketFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const std::optional<sockaddr_un> address = SocketAddress(m_strPath);
+    ASSERT_EQ(
+        ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)), 0);
+    ASSERT_EQ(::listen(listener.Get(), 4), 0);
+    std::thread ending(
+        [&] { const CSocketFd peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC)); });
+    const InstanceAnswer answer = AskInstance(m_strPath, "status", 5000);
+    ending.join();
+    EXPECT_EQ(answer.outcome, InstanceAnswer::Outcome::Gone);
+}
+
 TEST_F(InstanceChannel, NothingFromAnotherUserIsHeard) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to connect as another user";
