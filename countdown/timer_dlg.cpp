@@ -16,6 +16,7 @@
 #include "countdown/timer_dialogs.h"
 #include "display/notify_slider.h"
 #include "display/progress_ring.h"
+#include "display/time_digits.h"
 #include "platform/message_box.h"
 #include "platform/window_system.h"
 #include "text/language.h"
@@ -57,6 +58,9 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     // start, stop or leave; the window is refused then, and says why as it opens.
     m_stcName = m_controls.Require<QLabel>(IDC_NAME_LABEL);
     m_stcTime = m_controls.Require<QLabel>(IDC_TIME_LABEL);
+    if (m_stcTime != nullptr) {
+        m_pTimeDigits = new CTimeDigits(m_stcTime);
+    }
     m_pMenuMore =
         new CMoreMenu(this, m_services.rRegistry, m_services.rMessageBox, m_services.rLauncher);
     m_strLayoutFault = (m_controls.MissingText() + ' ' + m_pMenuMore->MissingText()).trimmed();
@@ -300,7 +304,11 @@ QLabel* CTimerDlg::LabelControl(Label label) const {
 
 void CTimerDlg::SetLabelText(Label label, const QString& strText) {
     // The label only marks itself for repainting, which the ring's repaint then takes along.
-    LabelControl(label)->setText(strText);
+    if (label == Label::Time) {
+        m_pTimeDigits->SetText(strText);
+    } else {
+        LabelControl(label)->setText(strText);
+    }
     m_pRing->DrawHeld();
 }
 

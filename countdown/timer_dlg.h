@@ -17,6 +17,7 @@ class CPictureButton;
 class CMessageQueue;
 class CPopupSlides;
 class CProgressRing;
+class CTimeDigits;
 class QAction;
 class QLabel;
 class QMenu;
@@ -142,6 +143,8 @@ class CTimerDlg : public QDialog, public ICountdownView {
 
     QLabel* m_stcName = nullptr;
     QLabel* m_stcTime = nullptr;
+    // Paints the time label, and repaints of each new time only what changed.
+    CTimeDigits* m_pTimeDigits = nullptr;
 
     int m_nQuitCode = 0;
 };
