@@ -26,6 +26,8 @@ packages=(
   # the alert's timing is also checked on PipeWire, Debian's default sound server, which runs
   # here on a session bus of its own
   pipewire pipewire-pulse wireplumber dbus-daemon
+  # a screen reader's view of the window: the accessibility bus and its Python bindings
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   # validators of the desktop entry and of the software centre's description
   desktop-file-utils appstream
   # the Debian package: dpkg-shlibdeps finds its library dependencies, lintian checks it
