@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures Vorlane beside the leanest countdown timer Debian users pick instead, KDE's tea timer
-# (kteatime), in one run, and prints a table of medians with the ratio Vorlane / kteatime. KDE's
-# ktimer is measured too where that needs no clicking: start-up, memory and idle CPU.
+# (kteatime), and beside the toolkit floor (bench/floor.cpp: the cheapest Qt Widgets program
+# that shows a countdown, one QLabel set each second), in one run, and prints a table of medians
+# with the ratios Vorlane / floor and Vorlane / kteatime. KDE's ktimer is measured too where that
+# needs no clicking: start-up, memory and idle CPU. The floor has no alert.
 #
 #   RUNS=8 MINUTES=6 bash bench/side_by_side.sh
 #
@@ -12,8 +14,8 @@
 #   ALERTS        alerts of each program for the alert figures (default 3)
 #   LOGS          a folder to keep what the programs and probes wrote
 #   KTIMER=0      leaves ktimer out
-#   BUILD_DIR     an existing build to use (only its program is brought up to date); without
-#                 it the program is built with scripts/build.sh
+#   BUILD_DIR     an existing build to use (only its program and the floor are brought up to
+#                 date); without it the program is built with scripts/build.sh
 # RUNS=3 MINUTES=1 ALERTS=1 gives a rough table in about four minutes; RUNS=0 MINUTES=0 leaves
 # little but the alerts.
 #
@@ -55,7 +57,7 @@ fi
 
 if [ -n "${BUILD_DIR:-}" ]; then
     build=$BUILD_DIR
-    cmake --build "$build" --target timer >/dev/null || exit 1
+    cmake --build "$build" --target timer floor >/dev/null || exit 1
 else
     build=$root/build
     bash scripts/build.sh --all >/dev/null || exit 1
@@ -79,9 +81,9 @@ probe=$base/side_by_side_probe
 g++ -std=c++20 -O2 bench/side_by_side_probe.cpp -lXdamage -lX11 -o "$probe" ||
     fail "the probe did not build"
 
-apps=(vorlane kteatime)
+apps=(vorlane floor kteatime)
 [ "$KTIMER" = 1 ] && apps+=(ktimer)
-declare -A title=([vorlane]=Vorlane [kteatime]=kteatime [ktimer]=ktimer)
+declare -A title=([vorlane]=Vorlane [floor]=floor [kteatime]=kteatime [ktimer]=ktimer)
 declare -A xserver=() pid=() samples=() viewable_as=()
 
 # Sleeps in the background, so that a signal ends the script at once.
@@ -142,10 +144,13 @@ in_session() {
     exec "$@"
 }
 
-start_command() {
+# The command that starts program $1 as the start-ups and the idle minutes do, into command.
+# The floor shows the countdown Vorlane's settings hold, ready to count as Vorlane's is.
+set_command() {
     case $1 in
-        vorlane) echo ./timer ;;
-        *) echo "$1" ;;
+        vorlane) command=(./timer) ;;
+        floor) command=(./floor "$(hms "$counting_seconds")") ;;
+        *) command=("$1") ;;
     esac
 }
 
@@ -267,6 +272,7 @@ for app in "${apps[@]}"; do
     mkdir -p "$base/$app/cwd"
 done
 cp -r "$build/vorlane/." "$base/vorlane/cwd/"
+cp "$build/bench/floor" "$base/floor/cwd/" || fail "the floor was not built: $build/bench/floor"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000002\n' \
     >"$base/vorlane/registry.reg"
 counting_seconds=$((MINUTES * 60 + 90))
@@ -283,7 +289,8 @@ for run in $(seq 0 "$RUNS"); do
     fi
     for app in "${order[@]}"; do
         out=$base/$app/start.out
-        in_session "$app" "$probe" start 3000 -- "$(start_command "$app")" >"$out" \
+        set_command "$app"
+        in_session "$app" "$probe" start 3000 -- "${command[@]}" >"$out" \
             2>>"$base/$app/probe.log" &
         wait $! || fail "$app: $(tail -n1 "$base/$app/probe.log")"
         read -r _ ms _ size what <<<"$(grep '^viewable' "$out")"
@@ -303,24 +310,30 @@ qt6_users=$(grep -l 'libQt6Core' /proc/[0-9]*/maps 2>/dev/null | wc -l)
 qt5_users=$(grep -l 'libQt5Core' /proc/[0-9]*/maps 2>/dev/null | wc -l)
 
 # 2. Idle, then counting, all programs at the same time.
-for app in "${apps[@]}"; do launch "$app" "$(start_command "$app")"; done
+for app in "${apps[@]}"; do
+    set_command "$app"
+    launch "$app" "${command[@]}"
+done
 main=$(use_session vorlane && e2e_wait_window Vorlane 10) || fail "no Vorlane window"
+floor_window=$(use_session floor && e2e_wait_window floor 10) || fail "no floor window"
 pause_for 5
 echo "idle: $IDLE_MINUTES minutes" >&2
 sample_minutes idle "$IDLE_MINUTES" "${apps[@]}"
 
-# Vorlane counts the countdown in its settings; kteatime starts a tea of a little longer than
-# the minutes measured, so that they lie inside it and no alert falls in them.
+# Vorlane counts the countdown in its settings, and the floor the same countdown, both started
+# with Return; kteatime starts a tea of a little longer than the minutes measured, so that they
+# lie inside it and no alert falls in them.
 ( use_session vorlane && e2e_key "$main" Return )
+( use_session floor && e2e_key "$floor_window" Return )
 end_program kteatime
 launch kteatime kteatime --time $((MINUTES * 60 + 30)) --name Bench
-for app in vorlane kteatime; do
+for app in vorlane floor kteatime; do
     n=$(repaints_in_3s "$app")
     ((n >= 2)) || fail "$app does not count: $n repaints in 3 s"
 done
 echo "counting: $MINUTES minutes" >&2
-sample_minutes count "$MINUTES" vorlane kteatime
-for app in vorlane kteatime; do
+sample_minutes count "$MINUTES" vorlane floor kteatime
+for app in vorlane floor kteatime; do
     n=$(repaints_in_3s "$app")
     ((n >= 2)) || fail "$app was no longer counting at the end of the minutes: $n repaints in 3 s"
 done
@@ -491,53 +504,82 @@ tally() {
         echo "yes $yes/${#answers[@]}"
     fi
 }
-# A line of the table: label, figure, printf format, goal; the ratio is shown for a goal given
-# as one.
+# A line of the table: label, figure, printf format, then either "-" (no ratios: the alert's
+# parts, which the floor has none of) or the goals, each met when Vorlane's figure is at most
+# LIMIT: "floor:LIMIT" and "kteatime:LIMIT" as a ratio to that program's figure, "value:LIMIT"
+# as the figure itself. The goal column says whether all of them were met.
 row() {
-    local label=$1 figure=$2 format=$3 goal=$4 values=() app v
+    local label=$1 figure=$2 format=$3 app v goal against limit r text="" verdict=""
+    local -A value=()
+    shift 3
     for app in "${apps[@]}"; do
         v=$(median "${samples[$app,$figure]:-}")
         # shellcheck disable=SC2059
         [ "$v" = - ] || v=$(printf "$format" "$v")
-        values+=("$v")
+        value[$app]=$v
     done
     printf '%-42s' "$label"
-    printf ' %10s' "${values[@]}"
-    if [[ $goal == "<="* || $goal == ratio ]]; then
-        printf ' %7s' "$(ratio "${values[0]}" "${values[1]}")"
+    for app in "${apps[@]}"; do printf ' %10s' "${value[$app]}"; done
+    if [ "${1:-}" = - ]; then
+        printf ' %8s %11s' "" ""
+        shift
     else
-        printf ' %7s' ""
+        printf ' %8s %11s' "$(ratio "${value[vorlane]}" "${value[floor]}")" \
+            "$(ratio "${value[vorlane]}" "${value[kteatime]}")"
     fi
-    printf '  %s\n' "${goal#ratio}"
+    for goal in "$@"; do
+        against=${goal%%:*} limit=${goal#*:}
+        if [ "$against" = value ]; then
+            text+="${text:+, }Vorlane <= $limit"
+            r=${value[vorlane]}
+        else
+            text+="${text:+, }<= $limit x $against"
+            r=$(ratio "${value[vorlane]}" "${value[$against]}")
+        fi
+        if [ "$r" = - ]; then
+            [ "$verdict" = missed ] || verdict="not measured"
+        elif awk -v r="$r" -v l="$limit" 'BEGIN { exit !(r + 0 <= l + 0) }'; then
+            [ -n "$verdict" ] || verdict=met
+        else
+            verdict=missed
+        fi
+    done
+    printf '  %s\n' "$text${verdict:+: $verdict}"
 }
 echo
-echo "Vorlane beside kteatime $(dpkg-query -W -f='${Version}' kteatime), each on its own Xvfb +" \
-    "openbox, D-Bus session, PulseAudio null sink and system tray; $(nproc) cores, load" \
-    "$(cut -d' ' -f1-3 /proc/loadavg)."
+echo "Vorlane beside the toolkit floor (bench/floor.cpp, Qt" \
+    "$(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null)) and kteatime" \
+    "$(dpkg-query -W -f='${Version}' kteatime), each on its own Xvfb + openbox, D-Bus session," \
+    "PulseAudio null sink and system tray; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "Medians of $RUNS start-ups, $IDLE_MINUTES idle and $MINUTES counting minutes, $ALERTS" \
-    "alerts per program; start-ups and alerts taken in turns, the minutes side by side."
+    "alerts per program (the floor has none); start-ups and alerts taken in turns, the minutes" \
+    "side by side."
 echo
 printf '%-42s' figure
 for app in "${apps[@]}"; do printf ' %10s' "${title[$app]}"; done
-printf ' %7s  %s\n' ratio "goal (a ratio: Vorlane / kteatime)"
-row "start -> window viewable (ms)" start "%.1f" "<= 0.5"
+printf ' %8s %11s  %s\n' V/floor V/kteatime "goal (Vorlane's figure, or its ratio)"
+row "start -> window viewable (ms)" start "%.1f" kteatime:0.5 floor:0.7
 pss_label="PSS 3 s after start, alone (MiB)"
 ((qt6_users + qt5_users > 0)) && pss_label="PSS 3 s after start (MiB) (*)"
-row "$pss_label" pss "%.2f" "<= 0.75"
-row "private anonymous 3 s after start (MiB)" anon "%.2f" "<= 0.9"
-row "RSS 3 s after start (MiB, for reference)" rss "%.2f" ratio
-row "CPU per minute of counting (ms)" count "%.0f" "<= 0.5"
-row "X server CPU per minute of counting (ms)" count_x "%.0f" "<= 0.5"
-row "idle CPU per minute (ms)" idle "%.0f" "Vorlane 0"
-row "X server idle CPU per minute (ms)" idle_x "%.0f" ""
-row "alert heard after its tick (ms)" heard "%+.1f" "Vorlane <= +50"
-row "  of it, the sound file's own lead-in (ms)" lead "%.1f" ""
-row "  error of the tick: beat jitter (ms)" jitter "%.1f" ""
-row "  error of the onset: look gap (ms)" gap "%.1f" ""
-row "  stream event: sink-input new (ms)" stream "%+.1f" ""
+row "$pss_label" pss "%.2f" kteatime:0.75
+row "private anonymous 3 s after start (MiB)" anon "%.2f" kteatime:0.9
+row "RSS 3 s after start (MiB, for reference)" rss "%.2f"
+row "CPU per minute of counting (ms)" count "%.0f" floor:0.75
+row "X server CPU per minute of counting (ms)" count_x "%.0f" floor:0.75
+row "idle CPU per minute (ms)" idle "%.0f" value:0
+row "X server idle CPU per minute (ms)" idle_x "%.0f"
+row "alert heard after its tick (ms)" heard "%+.1f" - value:+50
+row "  of it, the sound file's own lead-in (ms)" lead "%.1f" -
+row "  error of the tick: beat jitter (ms)" jitter "%.1f" -
+row "  error of the onset: look gap (ms)" gap "%.1f" -
+row "  stream event: sink-input new (ms)" stream "%+.1f" -
 printf '%-42s' "stream left open 5 s after the alert"
-for app in "${apps[@]}"; do printf ' %10s' "$(tally "${samples[$app,left]:-}")"; done
-printf ' %7s  %s\n' "" "Vorlane no"
+for app in "${apps[@]}"; do
+    left=$(tally "${samples[$app,left]:-}")
+    [ "$app" = floor ] && left=-
+    printf ' %10s' "$left"
+done
+printf ' %8s %11s  %s\n' "" "" "Vorlane no"
 ((qt6_users + qt5_users > 0)) &&
     echo "(*) not alone: $qt6_users other processes on the machine mapped Qt 6 and $qt5_users Qt 5," \
         "which lowers the PSS of the program sharing with them (RSS does not change)."
@@ -556,17 +598,20 @@ for app in "${apps[@]}"; do
         "Viewable, from just before the exec: ${viewable_as[$app]}"
 done
 echo "  kteatime and ktimer show a tray icon, embedded by the session's tray; Vorlane its main" \
-    "window, framed by openbox."
+    "window, framed by openbox; the floor one window of the same outer size (390x410), a QWidget" \
+    "with one QLabel in a layout whose text a precise 1-s QTimer sets, on Qt's own choice of" \
+    "platform (xcb) and style."
 echo "  PSS: Pss of /proc/PID/smaps_rollup; private anonymous: its Anonymous (resident anonymous" \
-    "pages: heap, stacks, private copies of file pages; none shared, as neither program forks);" \
+    "pages: heap, stacks, private copies of file pages; none shared, as no program forks);" \
     "RSS: its Rss. 3 s after the exec, no other measured program running. PSS shares libraries" \
     "with every process on the machine that maps them, other programs' too: after the" \
     "start-ups, $qt6_users other processes mapped Qt 6's core library (Vorlane's) and" \
-    "$qt5_users Qt 5's (kteatime's and ktimer's)."
+    "$qt5_users Qt 5's (kteatime's and ktimer's); the floor shares Vorlane's Qt 6."
 echo "  CPU: CLOCK_PROCESS_CPUTIME of the program (all its threads, exited ones too) and of its" \
     "Xvfb, over each whole minute. Counting: Vorlane's countdown of $(hms "$counting_seconds")" \
-    "started with Return, kteatime --time $((MINUTES * 60 + 30)); both checked to repaint" \
-    "before and after. Idle: started, nothing counting."
+    "started with Return, the floor's alike (./floor $(hms "$counting_seconds"), then Return)," \
+    "kteatime --time $((MINUTES * 60 + 30)); all three checked to repaint before and after." \
+    "Idle: started, nothing counting."
 echo "  Alert heard: when the program's null sink played the first sample louder than 2000 of" \
     "32767, after the alert tick of an ${alert_seconds}-s countdown (Vorlane: Ding, played" \
     "once; kteatime: its notification sound, $(basename "$(alert_sound kteatime)" 2>/dev/null))." \
