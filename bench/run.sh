@@ -58,6 +58,8 @@ rm -f timer.ini en2cn.ini
 
 # 4. The per-second work.
 "$build/bench/paint_bench" 2>/dev/null | grep '^BM_'
+# What the command line adds to a start: the socket's path, the ask and the listen.
+"$build/bench/instance_bench" 2>/dev/null | grep '^BM_'
 
 # 5. Tick accuracy.
 echo "tick accuracy: $("$build/bench/tick_accuracy" "${TICK_SECONDS:-600}" 2>/dev/null)"
