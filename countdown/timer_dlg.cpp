@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
+#include <utility>
 
 #include "core/sound_library.h"
 #include "core/time_text.h"
@@ -285,6 +287,13 @@ void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
 }
 
 void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
+    if (!std::exchange(m_bPaintedOnce, true)) {
+        // Qt's pixmap cache ages what it holds on a 30-second timer, started by the pictures
+        // of the window's first showing (its icon among them); emptied once that is on
+        // screen, the cache stops its timer, and an idle window is woken by nothing.
+        QMetaObject::invokeMethod(
+            this, [] { QPixmapCache::clear(); }, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     if (isMinimized()) {
         const int nSize = style()->pixelMetric(QStyle::PM_LargeIconSize);

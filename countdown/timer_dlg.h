@@ -134,6 +134,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
 
     QIcon m_hIconApp;
     bool m_bRunningLook = false;
+    bool m_bPaintedOnce = false;
     // What the language module's layout of the window lacks; empty when it is whole.
     QString m_strLayoutFault;
 
