@@ -46,14 +46,9 @@ void CCountdownEngine::StartCountdownOf(const QString& strDuration) {
 
     // Read before the timer starts, so that no tick can come before its second on this clock.
     m_nStartMs = m_rClock.NowMs();
-    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, kCountdownIntervalMs);
-    if (!m_bCountdownTimerOn) {
-        m_rView.ShowError(TextId::MsgStartCountdownFailed);
-        // Nothing counts, so the window must not keep looking as if something did.
-        EnterIdle();
+    if (!SetCountdownTimer(kCountdownIntervalMs)) {
         return;
     }
-    m_nCountdownIntervalMs = kCountdownIntervalMs;
     m_bRunning = true;
     ShowEndTime();
     m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
@@ -154,8 +149,7 @@ void CCountdownEngine::CountdownTick() {
     const std::int64_t nElapsedMs = m_rClock.NowMs() - m_nStartMs;
     m_nTickShown = std::max({m_nTickShown, std::int64_t{1}, nElapsedMs / kCountdownIntervalMs});
     const std::int64_t nLateMs = nElapsedMs - m_nTickShown * kCountdownIntervalMs;
-    m_nRemainMs = static_cast<std::uint32_t>(
-        std::max(std::int64_t{0}, m_nTotalMs - (m_nTickShown - 1) * kCountdownIntervalMs));
+    m_nRemainMs = static_cast<std::uint32_t>(ShownRemainMs());
     if (m_nRemainMs == 0) {
         m_rView.DrawRing(0.0f);
         KillCountdownTimer();
@@ -304,6 +298,11 @@ void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned 
     }
 }
 
+std::int64_t CCountdownEngine::ShownRemainMs() const {
+    return std::max<std::int64_t>(
+        0, m_nTotalMs - std::max<std::int64_t>(0, m_nTickShown - 1) * kCountdownIntervalMs);
+}
+
 std::int64_t CCountdownEngine::AlertInMs() const {
     return m_nStartMs + m_nTotalMs + kCountdownIntervalMs - m_rClock.NowMs();
 }
@@ -330,10 +329,7 @@ CountdownStatus CCountdownEngine::Status() const {
         return status;
     }
     status.state = m_bPaused ? CountdownStatus::State::Paused : CountdownStatus::State::Running;
-    // The time label's second: the whole length until the first tick, then one less a tick.
-    const std::int64_t nShownMs =
-        m_nTotalMs - std::max<std::int64_t>(0, m_nTickShown - 1) * kCountdownIntervalMs;
-    status.nRemainSeconds = static_cast<int>(std::max<std::int64_t>(0, nShownMs) / 1000);
+    status.nRemainSeconds = static_cast<int>(ShownRemainMs() / 1000);
     if (!m_bPaused) {
         status.endTime = m_fnWallClock().addMSecs(AlertInMs());
     }
@@ -345,6 +341,18 @@ void CCountdownEngine::BeginSlideIn() {
     if (!std::exchange(m_bSlidingIn, true)) {
         m_rView.BeginSlideIn();
     }
+}
+
+bool CCountdownEngine::SetCountdownTimer(int nIntervalMs) {
+    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
+    if (!m_bCountdownTimerOn) {
+        m_rView.ShowError(TextId::MsgStartCountdownFailed);
+        // Nothing counts, so the window must not keep looking as if something did.
+        EnterIdle();
+        return false;
+    }
+    m_nCountdownIntervalMs = nIntervalMs;
+    return true;
 }
 
 void CCountdownEngine::OnStartStop() {
@@ -384,7 +392,7 @@ void CCountdownEngine::Snooze() {
     m_bRunning = false;
     // The same countdown again, for a while: the duration the user set stays the stored one.
     const int nSeconds = std::clamp(m_nSnoozeSeconds, 1, 24 * 3600 - 1);
-    StartCountdownOf(FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60));
+    StartCountdownOf(SecondsText(nSeconds));
 }
 
 void CCountdownEngine::OnPauseResume() {
@@ -404,13 +412,9 @@ void CCountdownEngine::Resume() {
     const std::int64_t nNextMs = m_nStartMs + (m_nTickShown + 1) * kCountdownIntervalMs;
     const int nIntervalMs =
         static_cast<int>(std::clamp<std::int64_t>(nNextMs - nNowMs, 1, kCountdownIntervalMs));
-    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
-    if (!m_bCountdownTimerOn) {
-        m_rView.ShowError(TextId::MsgStartCountdownFailed);
-        EnterIdle();
+    if (!SetCountdownTimer(nIntervalMs)) {
         return;
     }
-    m_nCountdownIntervalMs = nIntervalMs;
     ShowEndTime();
     if (m_nRemainMs == 0) {
         PrepareAlertSound();

@@ -118,6 +118,11 @@ class CCountdownEngine {
     void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
     // The time label's tip: when the countdown ends while it counts, else nothing.
     void ShowEndTime();
+    // Sets the countdown's timer; false, after the message and back to idle, when it cannot.
+    bool SetCountdownTimer(int nIntervalMs);
+    // The time the label shows at the tick last shown: the whole length until the first tick,
+    // then a tick less for each.
+    std::int64_t ShownRemainMs() const;
     // How long until the alert of a countdown that counts, on the boot clock.
     std::int64_t AlertInMs() const;
 

@@ -21,16 +21,12 @@ QString StateName(CountdownStatus::State state) {
     return QStringLiteral("idle");
 }
 
-QString RemainText(int nSeconds) {
-    return FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
-}
-
 }  // namespace
 
 QString CountdownStatus::Line() const {
     // Scripts split on spaces, so the end time is one field in every locale.
     QString strLine =
-        StateName(state) + ' ' + RemainText(nRemainSeconds) + ' ' +
+        StateName(state) + ' ' + SecondsText(nRemainSeconds) + ' ' +
         (endTime ? endTime->toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("-"));
     if (!strName.isEmpty()) {
         strLine += ' ' + strName;
@@ -41,7 +37,7 @@ QString CountdownStatus::Line() const {
 QByteArray CountdownStatus::Json() const {
     QJsonObject object{
         {QStringLiteral("state"), StateName(state)},
-        {QStringLiteral("remaining"), RemainText(nRemainSeconds)},
+        {QStringLiteral("remaining"), SecondsText(nRemainSeconds)},
         {QStringLiteral("remaining_seconds"), nRemainSeconds},
         {QStringLiteral("ends_at"),
          endTime

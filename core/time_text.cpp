@@ -16,6 +16,10 @@ QString FormatTimeText(int nHour, int nMinute, int nSecond) {
     return QString::asprintf("%02d:%02d:%02d", nHour, nMinute, nSecond);
 }
 
+QString SecondsText(int nSeconds) {
+    return FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
+}
+
 void SplitMilliseconds(std::uint32_t nMs, int& nHour, int& nMinute, int& nSecond) {
     nHour = static_cast<int>(nMs / 3600000u);
     nMinute = static_cast<int>((nMs - nHour * 3600000u) / 60000u);

@@ -15,6 +15,8 @@ void ParseTimeText(const QString& strText, int& nHour, int& nMinute, int& nSecon
 
 // "hh:mm:ss" with leading zeros.
 QString FormatTimeText(int nHour, int nMinute, int nSecond);
+// The same for a number of seconds below a day.
+QString SecondsText(int nSeconds);
 
 void SplitMilliseconds(std::uint32_t nMs, int& nHour, int& nMinute, int& nSecond);
 
