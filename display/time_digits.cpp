@@ -123,6 +123,11 @@ const CTimeDigits::Pictures* CTimeDigits::Prepared() {
     return pictures.bCut ? &pictures : nullptr;
 }
 
+bool CTimeDigits::IsPrepared() const {
+    const Look look = m_pLabel->isEnabled() ? Normal : Greyed;
+    return m_arrLooks[look].bMade && CurrentPlacement() == m_placement;
+}
+
 void CTimeDigits::Make(Pictures& pictures, Look look) const {
     pictures.bCut = false;
     // What the label is painted over: its parent's plain background.
@@ -280,7 +285,9 @@ bool CTimeDigits::eventFilter(QObject* pWatched, QEvent* pEvent) {
     }
     switch (pEvent->type()) {
         case QEvent::Paint:
-            if (IsTimeShape(m_pLabel->text())) {
+            // The pictures are made at the first change of the time, not for the window's
+            // first showing: until a countdown runs, the label's own painting is as cheap.
+            if (IsTimeShape(m_pLabel->text()) && IsPrepared()) {
                 if (const Pictures* pPictures = Prepared()) {
                     Paint(*pPictures, static_cast<QPaintEvent*>(pEvent)->region());
                     return true;

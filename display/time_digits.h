@@ -72,6 +72,8 @@ class CTimeDigits final : public QObject {
     // The pictures of the label's current look and placement, made if need be; none when
     // the label's painting cannot be cut into characters.
     const Pictures* Prepared();
+    // The pictures of the current look are made and fit where the label stands now.
+    bool IsPrepared() const;
     void Make(Pictures& pictures, Look look) const;
     // Whether the text is a time the pictures can show.
     static bool IsTimeShape(const QString& strText);
