@@ -20,6 +20,7 @@
 #include "display/progress_ring.h"
 #include "display/time_digits.h"
 #include "platform/message_box.h"
+#include "platform/spare_memory.h"
 #include "platform/window_system.h"
 #include "text/language.h"
 #include "text/message.h"
@@ -290,9 +291,15 @@ void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
     if (!std::exchange(m_bPaintedOnce, true)) {
         // Qt's pixmap cache ages what it holds on a 30-second timer, started by the pictures
         // of the window's first showing (its icon among them); emptied once that is on
-        // screen, the cache stops its timer, and an idle window is woken by nothing.
+        // screen, the cache stops its timer, and an idle window is woken by nothing. What the
+        // start-up used and freed goes back to the system then too.
         QMetaObject::invokeMethod(
-            this, [] { QPixmapCache::clear(); }, Qt::QueuedConnection);
+            this,
+            [] {
+                QPixmapCache::clear();
+                ReturnSpareMemory();
+            },
+            Qt::QueuedConnection);
     }
     QPainter painter(this);
     if (isMinimized()) {
