@@ -1,6 +1,7 @@
 #include "core/countdown_engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "core/player_events.h"
@@ -11,6 +12,9 @@
 
 namespace {
 const QString kZeroTime = QStringLiteral("00:00:00");
+// How far the end may move before its shown time is made again: less than the second it is
+// shown to, more than a late tick.
+constexpr qint64 kEndSlackMs = 500;
 }  // namespace
 
 CCountdownEngine::CCountdownEngine(ICountdownView& view, IAlertSoundView& sound,
@@ -307,15 +311,27 @@ std::int64_t CCountdownEngine::AlertInMs() const {
     return m_nStartMs + m_nTotalMs + kCountdownIntervalMs - m_rClock.NowMs();
 }
 
+void CCountdownEngine::SetWallClock(std::function<QDateTime()> fnNow) {
+    m_fnWallMs = [fnNow] { return fnNow().toMSecsSinceEpoch(); };
+    m_fnWallClock = std::move(fnNow);
+}
+
 void CCountdownEngine::ShowEndTime() {
-    QString strTip;
-    if (IsCounting()) {
-        // The alert comes a second after the countdown's length, on the boot clock; the wall
-        // clock tells the user when that is.
-        strTip = LoadText(TextId::EndsAt)
-                     .arg(TimeOfDayText(m_fnWallClock().addMSecs(AlertInMs()).time()));
+    if (!IsCounting()) {
+        m_nEndShownMs = kNoEndShown;
+        m_rView.SetLabelTip(Label::Time, QString());
+        return;
     }
-    m_rView.SetLabelTip(Label::Time, strTip);
+    // The alert comes a second after the countdown's length, on the boot clock; the wall clock
+    // tells the user when that is. That moves only when the wall clock is set or jumps, not by
+    // a tick's few milliseconds of lateness, which would only make the shown second flicker.
+    const qint64 nEndMs = m_fnWallMs() + AlertInMs();
+    if (m_nEndShownMs != kNoEndShown && std::abs(nEndMs - m_nEndShownMs) < kEndSlackMs) {
+        return;
+    }
+    m_nEndShownMs = nEndMs;
+    const QDateTime dtEnd = m_fnWallClock().addMSecs(AlertInMs());
+    m_rView.SetLabelTip(Label::Time, LoadText(TextId::EndsAt).arg(TimeOfDayText(dtEnd.time())));
 }
 
 CountdownStatus CCountdownEngine::Status() const {

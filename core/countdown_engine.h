@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "core/alert_sound_view.h"
 #include "core/countdown_status.h"
@@ -63,7 +64,7 @@ class CCountdownEngine {
     // Shows the settings' countdown, not running, as the window opens with it.
     void EnterIdle();
     // The wall clock the end of a countdown is told by; the system's unless a test says.
-    void SetWallClock(std::function<QDateTime()> fnNow) { m_fnWallClock = std::move(fnNow); }
+    void SetWallClock(std::function<QDateTime()> fnNow);
     // Kept by the window's activation handler; an inactive window is brought forward for a
     // sound alert and minimized for a notification.
     void SetInactive(bool bInactive) { m_bInactive = bInactive; }
@@ -130,6 +131,12 @@ class CCountdownEngine {
     IAlertSoundView& m_rSound;
     const IBootClock& m_rClock;
     std::function<QDateTime()> m_fnWallClock = &QDateTime::currentDateTime;
+    // The same clock as a count of milliseconds, which needs no time zone: a local time reads
+    // the zone's rules again each time it is made.
+    std::function<qint64()> m_fnWallMs = &QDateTime::currentMSecsSinceEpoch;
+    // Where on the wall clock the end shown in the time's tip lies; none while nothing counts.
+    static constexpr qint64 kNoEndShown = std::numeric_limits<qint64>::min();
+    qint64 m_nEndShownMs = kNoEndShown;
     CTimerSettings m_settings;
 
     std::uint32_t m_nRemainMs = 0;

@@ -815,6 +815,16 @@ TEST_F(CountdownEngine, WhileCountingTheTimesTipSaysWhenItEnds) {
     nSetMs = 3'600'000;  // the clock is set an hour on
     m_view.Tick(TIMER_COUNTDOWN);
     EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 11));
+    // A step of less than half a second, as a time service makes, or a late tick leaves the
+    // shown second as it was; a greater one moves it.
+    nSetMs -= 300;
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 11));
+    nSetMs -= 1000;
+    m_view.Tick(TIMER_COUNTDOWN);
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 9));
+    nSetMs += 1300;
+    m_view.Tick(TIMER_COUNTDOWN);
     m_engine.Pause();
     EXPECT_TRUE(m_view.m_strTimeTip.isEmpty());
     m_clock.Advance(60'000);
