@@ -3,22 +3,22 @@
 #include <QEvent>
 #include <utility>
 
-#include "ui/resources.h"
-
 namespace {
 
-QIcon IconOrNone(unsigned nIconId) {
-    return nIconId != 0 ? LoadIcon(nIconId) : QIcon();
+bool HasAny(const PictureFaces& faces) {
+    return !faces.hIcon.IsLeftOut() || !faces.hIconHover.IsLeftOut() || !faces.hIconOff.IsLeftOut();
 }
 
-bool HasAny(const PictureFaces& faces) {
-    return !faces.hIcon.isNull() || !faces.hIconHover.isNull() || !faces.hIconOff.isNull();
+// The face, or the normal one where the face has no picture.
+const QIcon& OrNormal(const CFacePicture& face, const PictureFaces& faces) {
+    return face.Icon().isNull() ? faces.hIcon.Icon() : face.Icon();
 }
 
 }  // namespace
 
 PictureFaces LoadFaces(unsigned nIconId, unsigned nHoverId, unsigned nOffId) {
-    return PictureFaces{IconOrNone(nIconId), IconOrNone(nHoverId), IconOrNone(nOffId)};
+    return PictureFaces{CFacePicture::FromModule(nIconId), CFacePicture::FromModule(nHoverId),
+                        CFacePicture::FromModule(nOffId)};
 }
 
 CPictureButton::CPictureButton(QWidget* pParent) : QPushButton(pParent) {
@@ -79,10 +79,10 @@ void CPictureButton::ShowFace() {
         return;
     }
     if (!isEnabled()) {
-        setIcon(faces.hIconOff.isNull() ? faces.hIcon : faces.hIconOff);
-    } else if (m_bPointerOver && !faces.hIconHover.isNull()) {
-        setIcon(faces.hIconHover);
+        setIcon(OrNormal(faces.hIconOff, faces));
+    } else if (m_bPointerOver) {
+        setIcon(OrNormal(faces.hIconHover, faces));
     } else {
-        setIcon(faces.hIcon);
+        setIcon(faces.hIcon.Icon());
     }
 }

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QIcon>
 #include <QPushButton>
 
-// The pictures of a button in one of its looks. A face left null is not shown: the normal
-// face stands in for it.
+#include "ui/face_picture.h"
+
+// The pictures of a button in one of its looks. A face left out, or one whose picture the
+// module lacks, is not shown: the normal face stands in for it.
 struct PictureFaces {
-    QIcon hIcon;       // normal
-    QIcon hIconHover;  // under the pointer, while enabled
-    QIcon hIconOff;    // disabled
+    CFacePicture hIcon;       // normal
+    CFacePicture hIconHover;  // under the pointer, while enabled
+    CFacePicture hIconOff;    // disabled
 };
 
-// The faces of the module's icons with these ids; 0 leaves a face out.
+// The faces of the module's icons with these ids, each read when first shown; 0 leaves a face
+// out.
 PictureFaces LoadFaces(unsigned nIconId, unsigned nHoverId = 0, unsigned nOffId = 0);
 
 // A push button drawn as a picture, which shows the face for its state by itself: under the

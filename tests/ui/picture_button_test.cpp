@@ -154,6 +154,26 @@ TEST_F(PictureButton, FacesLeftOutFallBackToTheNormalOne) {
              });
 }
 
+// Faces named by the module's icon ids are read as they are first shown; one the module lacks
+// is left out then, and the normal face stands in for it.
+TEST_F(PictureButton, ModuleFacesShowTheModulesPicturesAndOneItLacksIsLeftOut) {
+    auto image = [](const QIcon& icon) { return icon.pixmap(QSize(38, 38)).toImage(); };
+    const QImage normal = image(LoadIcon(146));
+    const QImage hover = image(LoadIcon(162));
+    ASSERT_FALSE(normal.isNull());
+    ASSERT_TRUE(LoadIcon(4242).isNull());
+    m_button.SetFaces(LoadFaces(146, 162, 4242));
+    m_button.SetAlternateFaces(LoadFaces(146, 4242));
+    EXPECT_EQ(image(m_button.icon()), normal);
+    Enter(&m_button);
+    EXPECT_EQ(image(m_button.icon()), hover);
+    m_button.setEnabled(false);
+    EXPECT_EQ(image(m_button.icon()), normal) << "no greyed face in the module";
+    m_button.setEnabled(true);
+    m_button.SetAlternate(true);
+    EXPECT_EQ(image(m_button.icon()), normal) << "no hover face in the module";
+}
+
 TEST_F(PictureButton, AButtonWithoutFacesKeepsThePictureItsOwnerSets) {
     m_button.setIcon(m_faces.stop);
     RunSteps(m_button, m_faces,
