@@ -74,3 +74,4 @@ echo "on a silent sound server, $("$build/bench/gui_stall" "$program" 1 silent 2
 # 7. Growth over many countdown -> sound alert -> stop cycles (GROWTH_CYCLES, 1000 by default).
 "$build/bench/growth" "$program" "${GROWTH_CYCLES:-1000}" 2>/dev/null
 echo "Vorlane beside kteatime and ktimer: RUNS=8 MINUTES=6 bash bench/side_by_side.sh"
+echo "What the start-up and the counting second are made of, beside the floor: bash bench/beside_floor.sh"
