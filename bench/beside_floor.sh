@@ -10,7 +10,7 @@
 #   bash bench/beside_floor.sh [STARTS]   (default 8 start-ups of each)
 #
 # Uses the build in build/ (scripts/build.sh --all). Needs strace, xdotool and xdpyinfo; runs on
-# its own Xvfb with openbox and a session bus, one program at a time.
+# its own Xvfb with openbox, a session bus and a PulseAudio null sink, one program at a time.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
@@ -26,6 +26,8 @@ dbus-daemon --session --fork --print-address=3 --print-pid=4 \
 e2e_pids+=("$(cat "$e2e_work/bus.pid")")
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$e2e_work/bus")
 export DBUS_SESSION_BUS_ADDRESS
+# A sound server, as a desktop has: without one the start of a countdown warns in a message box.
+e2e_start_sound
 # As a desktop starts them: no platform named.
 unset QT_QPA_PLATFORM
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000002\n' \
@@ -84,15 +86,15 @@ for column in "${columns[@]}"; do
     value[$column,anon]=$(printf '%s\n' "${anons[@]}" | median | awk '{ printf "%.2f", $1 / 1024 }')
 done
 
-# One counting second: 20 s of counting, after 3 s to settle; system calls of all threads
-# counted by strace over 10 s of it, context switches from /proc over the other 10.
+# One counting second: 20 s of counting, after 5 s to settle; system calls of all threads
+# counted by strace over 10 s of it, wake-ups (voluntary context switches, /proc) over the other 10.
 for column in "${columns[@]}"; do
     $(command_of "$column" count) >/dev/null 2>&1 &
     pid=$!
     window=$(e2e_wait_window "${title[$column]}" 20) || fail "no $column window"
     [ "$column" = floor ] && { sleep 0.5; e2e_key "$window" Return; }
-    sleep 3
-    switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ { s += $2 } END { print s }'; }
+    sleep 5
+    switches() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
     before=$(switches)
     sleep 10
     after=$(switches)
@@ -106,13 +108,13 @@ done
 
 printf '\n%-52s %10s %10s %12s\n' "figure (medians)" Vorlane floor "V, no shm"
 row() {
-    printf '%-52s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[nomitshm,$2]}"
+    printf '%-60s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[nomitshm,$2]}"
 }
 row "exec -> first connection to the X server (ms)" connect
 row "private anonymous memory 3 s after start (MiB)" anon
 row "system calls per counting second" calls
 row "  of them, writes to the X server (writev)" writes
-row "context switches per counting second" switches
+row "wake-ups (voluntary context switches) per counting second" switches
 echo
 echo "$starts start-ups each, after one that writes the settings; strace's own cost is in the start-up" \
     "figure, alike for both. 'V, no shm': Vorlane with QT_XCB_NO_MITSHM=1."
