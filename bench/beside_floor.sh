@@ -106,7 +106,7 @@ for column in "${columns[@]}"; do
     wait "$pid" 2>/dev/null
 done
 
-printf '\n%-52s %10s %10s %12s\n' "figure (medians)" Vorlane floor "V, no shm"
+printf '\n%-60s %10s %10s %12s\n' "figure (medians)" Vorlane floor "V, no shm"
 row() {
     printf '%-60s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[nomitshm,$2]}"
 }
