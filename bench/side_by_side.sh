@@ -205,7 +205,7 @@ watch_damage() {
     in_session "$1" "$probe" damage "${pid[$1]}" >"$2" 2>>"$base/$1/probe.log" &
     damage_pid=$!
     e2e_pids+=("$damage_pid")
-    e2e_poll 10 grep -q '^watching' "$2" || fail "the windows of $1 could not be watched"
+    e2e_poll 10 grep -qs '^watching' "$2" || fail "the windows of $1 could not be watched"
 }
 
 stop_watch() {
