@@ -18,8 +18,8 @@ int PrintReply(const CommandReply& reply) {
 
 std::optional<int> RunCommandElsewhere(const CommandLine& command, const QString& strSocketPath) {
     if (!strSocketPath.isEmpty()) {
-        InstanceAnswer answer =
-            AskInstance(strSocketPath, EncodeCommand(command), kInstanceAnswerTimeoutMs);
+        const QByteArray request = EncodeCommand(command);
+        InstanceAnswer answer = AskInstance(strSocketPath, request, kInstanceAnswerTimeoutMs);
         // A window that is ending may take the connection and close it unanswered; once it
         // has gone, this start is the one to open the window.
         QElapsedTimer ending;
@@ -27,7 +27,7 @@ std::optional<int> RunCommandElsewhere(const CommandLine& command, const QString
         while (answer.outcome == InstanceAnswer::Outcome::Gone &&
                ending.elapsed() < kWindowEndingTimeoutMs) {
             QThread::msleep(20);
-            answer = AskInstance(strSocketPath, EncodeCommand(command), kInstanceAnswerTimeoutMs);
+            answer = AskInstance(strSocketPath, request, kInstanceAnswerTimeoutMs);
         }
         switch (answer.outcome) {
             case InstanceAnswer::Outcome::Answered:

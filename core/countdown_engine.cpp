@@ -161,7 +161,7 @@ void CCountdownEngine::CountdownTick() {
         m_rView.SetLabelText(Label::Time, kZeroTime);
         m_rView.MakeWayForAlert();
         // Taken once an alert: a repeated sound starts the alert's sound again, not the alert.
-        m_dtAlertBegan = m_fnWallClock();
+        m_dtAlertBegan = WallTimeIn(0);
         StartAlert();
         // Whether the output takes the sound anywhere is asked again now: the user may have
         // unmuted it since the start, or muted it.
@@ -312,8 +312,11 @@ std::int64_t CCountdownEngine::AlertInMs() const {
 }
 
 void CCountdownEngine::SetWallClock(std::function<QDateTime()> fnNow) {
-    m_fnWallMs = [fnNow] { return fnNow().toMSecsSinceEpoch(); };
-    m_fnWallClock = std::move(fnNow);
+    m_fnWallMs = [fnNow = std::move(fnNow)] { return fnNow().toMSecsSinceEpoch(); };
+}
+
+QDateTime CCountdownEngine::WallTimeIn(std::int64_t nFromNowMs) const {
+    return QDateTime::fromMSecsSinceEpoch(m_fnWallMs() + nFromNowMs);
 }
 
 void CCountdownEngine::ShowEndTime() {
@@ -330,8 +333,9 @@ void CCountdownEngine::ShowEndTime() {
         return;
     }
     m_nEndShownMs = nEndMs;
-    const QDateTime dtEnd = m_fnWallClock().addMSecs(AlertInMs());
-    m_rView.SetLabelTip(Label::Time, LoadText(TextId::EndsAt).arg(TimeOfDayText(dtEnd.time())));
+    m_rView.SetLabelTip(
+        Label::Time,
+        LoadText(TextId::EndsAt).arg(TimeOfDayText(QDateTime::fromMSecsSinceEpoch(nEndMs).time())));
 }
 
 CountdownStatus CCountdownEngine::Status() const {
@@ -347,7 +351,7 @@ CountdownStatus CCountdownEngine::Status() const {
     status.state = m_bPaused ? CountdownStatus::State::Paused : CountdownStatus::State::Running;
     status.nRemainSeconds = static_cast<int>(ShownRemainMs() / 1000);
     if (!m_bPaused) {
-        status.endTime = m_fnWallClock().addMSecs(AlertInMs());
+        status.endTime = WallTimeIn(AlertInMs());
     }
     return status;
 }

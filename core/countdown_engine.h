@@ -126,13 +126,14 @@ class CCountdownEngine {
     std::int64_t ShownRemainMs() const;
     // How long until the alert of a countdown that counts, on the boot clock.
     std::int64_t AlertInMs() const;
+    // The local time on the wall clock nFromNowMs from now.
+    QDateTime WallTimeIn(std::int64_t nFromNowMs) const;
 
     ICountdownView& m_rView;
     IAlertSoundView& m_rSound;
     const IBootClock& m_rClock;
-    std::function<QDateTime()> m_fnWallClock = &QDateTime::currentDateTime;
-    // The same clock as a count of milliseconds, which needs no time zone: a local time reads
-    // the zone's rules again each time it is made.
+    // The wall clock, as milliseconds since the epoch: reading it needs no time zone, whose
+    // rules a local time reads again each time one is made. Made local only to be shown.
     std::function<qint64()> m_fnWallMs = &QDateTime::currentMSecsSinceEpoch;
     // Where on the wall clock the end shown in the time's tip lies; none while nothing counts.
     static constexpr qint64 kNoEndShown = std::numeric_limits<qint64>::min();

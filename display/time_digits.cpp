@@ -109,23 +109,18 @@ void CTimeDigits::Forget() {
     }
 }
 
-const CTimeDigits::Pictures* CTimeDigits::Prepared() {
+const CTimeDigits::Pictures* CTimeDigits::Prepared(bool bMake) {
     if (const Placement placement = CurrentPlacement(); placement != m_placement) {
         Forget();
         m_placement = placement;
     }
     const Look look = m_pLabel->isEnabled() ? Normal : Greyed;
     Pictures& pictures = m_arrLooks[look];
-    if (!pictures.bMade) {
+    if (!pictures.bMade && bMake) {
         Make(pictures, look);
         pictures.bMade = true;
     }
     return pictures.bCut ? &pictures : nullptr;
-}
-
-bool CTimeDigits::IsPrepared() const {
-    const Look look = m_pLabel->isEnabled() ? Normal : Greyed;
-    return m_arrLooks[look].bMade && CurrentPlacement() == m_placement;
 }
 
 void CTimeDigits::Make(Pictures& pictures, Look look) const {
@@ -252,7 +247,7 @@ void CTimeDigits::Paint(const Pictures& pictures, const QRegion& rgnDirty) {
 }
 
 bool CTimeDigits::IsPaintingText() {
-    return IsTimeShape(m_pLabel->text()) && Prepared() != nullptr;
+    return IsTimeShape(m_pLabel->text()) && Prepared(true) != nullptr;
 }
 
 void CTimeDigits::SetText(const QString& strText) {
@@ -260,8 +255,9 @@ void CTimeDigits::SetText(const QString& strText) {
     if (strText == strOld) {
         return;
     }
-    const Pictures* pPictures =
-        m_pLabel->isVisible() && IsTimeShape(strOld) && IsTimeShape(strText) ? Prepared() : nullptr;
+    const Pictures* pPictures = m_pLabel->isVisible() && IsTimeShape(strOld) && IsTimeShape(strText)
+                                    ? Prepared(true)
+                                    : nullptr;
     if (pPictures == nullptr) {
         m_pLabel->setText(strText);
         return;
@@ -287,8 +283,8 @@ bool CTimeDigits::eventFilter(QObject* pWatched, QEvent* pEvent) {
         case QEvent::Paint:
             // The pictures are made at the first change of the time, not for the window's
             // first showing: until a countdown runs, the label's own painting is as cheap.
-            if (IsTimeShape(m_pLabel->text()) && IsPrepared()) {
-                if (const Pictures* pPictures = Prepared()) {
+            if (IsTimeShape(m_pLabel->text())) {
+                if (const Pictures* pPictures = Prepared(false)) {
                     Paint(*pPictures, static_cast<QPaintEvent*>(pEvent)->region());
                     return true;
                 }

@@ -69,11 +69,9 @@ class CTimeDigits final : public QObject {
 
     Placement CurrentPlacement() const;
     void Forget();
-    // The pictures of the label's current look and placement, made if need be; none when
-    // the label's painting cannot be cut into characters.
-    const Pictures* Prepared();
-    // The pictures of the current look are made and fit where the label stands now.
-    bool IsPrepared() const;
+    // The pictures of the label's current look and placement, made first if bMake; none when
+    // they are not made, or the label's painting cannot be cut into characters.
+    const Pictures* Prepared(bool bMake);
     void Make(Pictures& pictures, Look look) const;
     // Whether the text is a time the pictures can show.
     static bool IsTimeShape(const QString& strText);
