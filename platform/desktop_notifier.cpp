@@ -1,0 +1,3 @@
+#include "platform/desktop_notifier.h"
+
+IDesktopNotifier::~IDesktopNotifier() = default;
