@@ -1,4 +1,5 @@
 #include "sound/gst/gst_music_player.h"
+#include "sound/gst/stream_identity.h"
 
 #include <gst/gst.h>
 
@@ -204,6 +205,7 @@ GstElement* CMusicPlayer::SCore::MakeGraph(const Ptr& pCore) {
                          if (audioSink != 0 && g_type_is_a(G_OBJECT_TYPE(pElement), audioSink)) {
                              g_object_set(pElement, "sync", FALSE, nullptr);
                          }
+                         NameStreamForMixers(pElement);
                      }),
                      nullptr);
     // Video and visualisations are never wanted; sound files may carry cover art.

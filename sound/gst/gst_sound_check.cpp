@@ -1,4 +1,5 @@
 #include "sound/gst/gst_sound_check.h"
+#include "sound/gst/stream_identity.h"
 
 #include <gst/gst.h>
 
@@ -143,6 +144,11 @@ SoundPreroll PrerollSoundOnGStreamer(const QString& strPath, const SoundCheckLim
     if (pszUri == nullptr) {
         return {SoundCheck::FileUnplayable, QString()};
     }
+    // Named as the player names its stream: the check's stream shows in a mixer for a moment.
+    g_signal_connect(
+        pGraph.get(), "element-setup",
+        G_CALLBACK(+[](GstElement*, GstElement* pElement) { NameStreamForMixers(pElement); }),
+        nullptr);
     g_object_set(pGraph.get(), "audio-sink", pOutput.get(), "flags", 0x02 /* audio only */, "uri",
                  pszUri, nullptr);
     g_free(pszUri);

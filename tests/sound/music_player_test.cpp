@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdlib>
@@ -324,6 +325,29 @@ TEST_F(MusicPlayerStreams, AStoppedPlayerHoldsNoStream) {
     ASSERT_TRUE(m_owner.WaitForEvents(1));
     EXPECT_EQ(m_owner.m_arrEvents[0], EC_COMPLETE);
     EXPECT_GE(m_owner.m_arrEventMs[0], 600);
+}
+
+// The volume mixers list the alert under the program's name and icon, not the binary's, and as
+// an alarm rather than as one of the desktop's own event sounds.
+TEST_F(MusicPlayerStreams, ItsStreamIsNamedForTheMixers) {
+    ASSERT_TRUE(m_pPlayer->Open(kLong));
+    // The sink opens a probe stream of its own first, under the media library's name.
+    QString strList;
+    const auto fnNamed = [&] {
+        QProcess client;
+        client.start(QStringLiteral("pactl"), {"list", "sink-inputs"});
+        client.waitForFinished(20000);
+        strList = QString::fromUtf8(client.readAllStandardOutput());
+        return strList.contains(QLatin1String("application.name = \"Vorlane\""));
+    };
+    ASSERT_TRUE(WaitFor(fnNamed)) << strList.toStdString();
+    for (const char* pszProperty :
+         {"application.id = \"org.example.Vorlane\"",
+          "application.icon_name = \"org.example.Vorlane\"", "media.role = \"alarm\""}) {
+        EXPECT_TRUE(strList.contains(QLatin1String(pszProperty))) << pszProperty << "\n"
+                                                                  << strList.toStdString();
+    }
+    EXPECT_TRUE(m_pPlayer->Stop());
 }
 
 TEST_F(MusicPlayerStreams, AFileOpenedAheadIsPlayedOnTheStreamItOpened) {
