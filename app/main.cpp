@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
     QString strError;
-    const std::optional<CommandLine> command = ParseCommandLine(arguments, strError);
+    std::optional<CommandLine> command = ParseCommandLine(arguments, strError);
     if (!command) {
         EndProcess(PrintReply({kExitCommandUsage,
                                {},
@@ -57,6 +57,8 @@ int main(int argc, char* argv[]) {
         default:
             break;
     }
+    // A window already open needs what the launcher gave this start to be let come forward.
+    TakeLaunchTokens(*command, qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN"));
     const QString strSocketPath = InstanceSocketPath();
     if (const std::optional<int> nExitCode = RunCommandElsewhere(*command, strSocketPath)) {
         EndProcess(*nExitCode);

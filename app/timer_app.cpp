@@ -7,6 +7,7 @@
 #include "app/timer_dialogs.h"
 #include "countdown/command_handler.h"
 #include "countdown/timer_dlg.h"
+#include "platform/dbus_notifier.h"
 #include "platform/fonts.h"
 #include "platform/instance_server.h"
 #include "platform/kernel_boot_clock.h"
@@ -77,8 +78,12 @@ bool CTimerApp::InitInstance() {
     MapWindowsFontFaces();
     CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
     const CKernelBootClock clock;
+    // Named as the installed desktop entry, so that the desktop shows the notice with the
+    // program's name and icon and groups it under the program's own settings.
+    CDbusNotifier notifier(QStringLiteral("Vorlane"), QStringLiteral("org.example.Vorlane"),
+                           QStringLiteral("org.example.Vorlane"));
     CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
-                                ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make});
+                                ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make, notifier});
     // Only tests shorten the snooze, so that an end-to-end run need not wait five minutes.
     if (const int nSeconds = qEnvironmentVariableIntValue("VORLANE_SNOOZE_SECONDS"); nSeconds > 0) {
         dlg.Engine().SetSnoozeSeconds(nSeconds);

@@ -8,6 +8,7 @@
 
 #include "app/timer_dialogs.h"
 #include "countdown/timer_dlg.h"
+#include "platform/dbus_notifier.h"
 #include "platform/kernel_boot_clock.h"
 #include "platform/message_box.h"
 #include "platform/qt_repeating_timer.h"
@@ -33,7 +34,8 @@ class CBenchServices {
     TimerServices Services() {
         return TimerServices{
             m_messageBox,     m_registry,          m_launcher, m_dialogs,
-            &MakeAlertPlayer, ProgramSoundCheck(), m_clock,    &CQtRepeatingTimer::Make};
+            &MakeAlertPlayer, ProgramSoundCheck(), m_clock,    &CQtRepeatingTimer::Make,
+            m_notifier};
     }
 
     QTemporaryDir m_storeDir;
@@ -42,6 +44,8 @@ class CBenchServices {
     CXdgLauncher m_launcher;
     CTimerDialogs m_dialogs{m_messageBox, m_launcher, &MakeGstMusicPlayer};
     CKernelBootClock m_clock;
+    CDbusNotifier m_notifier{QStringLiteral("Vorlane"), QStringLiteral("org.example.Vorlane"),
+                             QStringLiteral("org.example.Vorlane")};
 };
 
 inline void StoreDuration(CTimerDlg& dlg, const QString& strDuration) {

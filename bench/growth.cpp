@@ -153,7 +153,8 @@ class CWindowCycles {
                      MakePlayerFactory(),
                      MakeCheck(),
                      m_clock,
-                     &CQtRepeatingTimer::Make} {
+                     &CQtRepeatingTimer::Make,
+                     m_bench.m_notifier} {
         m_pDlg = std::make_unique<CTimerDlg>(m_services);
         m_bReady = m_pDlg->OnInitDialog();
         m_pDlg->show();

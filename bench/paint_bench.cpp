@@ -161,7 +161,8 @@ void BM_CountdownTick(benchmark::State& state) {
         return CQtRepeatingTimer::Make(nTimerId, std::move(fnTick));
     };
     CBenchDlg dlg(TimerServices{real.rMessageBox, real.rRegistry, real.rLauncher, real.rDialogs,
-                                real.pfnMakePlayer, real.soundCheck, clock, makeTimer});
+                                real.pfnMakePlayer, real.soundCheck, clock, makeTimer,
+                                real.rNotifier});
     dlg.OnInitDialog();
     dlg.show();
     // Long enough that no run of the benchmark reaches its end.
@@ -193,7 +194,7 @@ BENCHMARK(BM_CountdownTick)->Unit(benchmark::kMicrosecond);
 void BM_NotifyPaint(benchmark::State& state) {
     const QString strOldFolder = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(VORLANE_PROGRAM_DIR));
-    CNotifyDlg popup(nullptr);
+    CNotifyDlg popup;
     popup.m_strName = QStringLiteral("Tea");
     popup.m_strTimeUp = QStringLiteral("14:03:22 时间到");
     QImage target(popup.size(), QImage::Format_ARGB32_Premultiplied);

@@ -180,6 +180,32 @@ QString CommandLineUsage(const QString& strProgram) {
         .arg(strProgram);
 }
 
+namespace {
+
+// Launchers make ids of a few dozen printable characters; what else arrives is not one, and is
+// not passed on to the window system.
+constexpr int kLongestLaunchToken = 1024;
+
+QString LaunchToken(const QString& strToken) {
+    if (strToken.size() > kLongestLaunchToken) {
+        return {};
+    }
+    for (const QChar c : strToken) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return {};
+        }
+    }
+    return strToken;
+}
+
+}  // namespace
+
+void TakeLaunchTokens(CommandLine& command, const QByteArray& startupId,
+                      const QByteArray& activationToken) {
+    command.strStartupId = LaunchToken(QString::fromUtf8(startupId));
+    command.strActivationToken = LaunchToken(QString::fromUtf8(activationToken));
+}
+
 QByteArray EncodeCommand(const CommandLine& command) {
     QJsonObject object{{QStringLiteral("command"), ActionName(command.action)}};
     if (command.action == Action::Start) {
@@ -191,6 +217,12 @@ QByteArray EncodeCommand(const CommandLine& command) {
     }
     if (command.bJson) {
         object.insert(QStringLiteral("json"), true);
+    }
+    if (!command.strStartupId.isEmpty()) {
+        object.insert(QStringLiteral("startup_id"), command.strStartupId);
+    }
+    if (!command.strActivationToken.isEmpty()) {
+        object.insert(QStringLiteral("activation_token"), command.strActivationToken);
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -209,6 +241,10 @@ std::optional<CommandLine> DecodeCommand(const QByteArray& request) {
     CommandLine command;
     command.action = *action;
     command.bJson = object.value(QStringLiteral("json")).toBool();
+    // A token that is not a launcher's only means the window cannot come forward by it.
+    command.strStartupId = LaunchToken(object.value(QStringLiteral("startup_id")).toString());
+    command.strActivationToken =
+        LaunchToken(object.value(QStringLiteral("activation_token")).toString());
     if (*action == Action::Start) {
         command.nSeconds = object.value(QStringLiteral("seconds")).toInt();
         if (command.nSeconds < 1 || command.nSeconds > kLongestSeconds) {

@@ -16,6 +16,11 @@ struct CommandLine {
     std::optional<QString> strName;
     bool bReplace = false;  // Start replaces a running countdown instead of being refused
     bool bJson = false;     // Status as one JSON object
+    // What the launcher handed this start so that a window may come forward for it: the X11
+    // startup notification's id (DESKTOP_STARTUP_ID) and the Wayland activation token
+    // (XDG_ACTIVATION_TOKEN). Empty when it gave none.
+    QString strStartupId;
+    QString strActivationToken;
 };
 
 // What the process that gave a command prints and ends with.
@@ -38,6 +43,11 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
 int ParseDurationArgument(const QString& strText);
 
 QString CommandLineUsage(const QString& strProgram);
+
+// The launcher's startup id and activation token from the environment, as a start is handed them;
+// one that cannot be a launcher's (too long, or with control characters) is left out.
+void TakeLaunchTokens(CommandLine& command, const QByteArray& startupId,
+                      const QByteArray& activationToken);
 
 // One line of JSON, without its newline, and back; a request that is not one gives nothing.
 QByteArray EncodeCommand(const CommandLine& command);

@@ -38,6 +38,8 @@ void CCountdownEngine::StartCountdown() {
 }
 
 void CCountdownEngine::StartCountdownOf(const QString& strDuration) {
+    // The user is back for a new countdown: the notice of the last one has done its work.
+    WithdrawAlertNotice();
     int nHour = 0, nMinute = 0, nSecond = 0;
     ParseTimeText(strDuration, nHour, nMinute, nSecond);
     m_nRemainMs = static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000);
@@ -92,7 +94,9 @@ void CCountdownEngine::OnSoundChecked(SoundCheck result, const QString& strPath)
         // user did about a warning since, the output tells now. A file that will not play is
         // the player's to say, as it tries the file itself.
         if (UnheardFor(result) == Unheard::Output) {
-            AlertBySoundFailed(Unheard::Output, strPath);
+            AlertBySoundFailed(
+                Unheard::Output, strPath,
+                result == SoundCheck::Muted ? TextId::MsgSoundMuted : TextId::MsgNoSoundOutput);
         }
         return;
     }
@@ -162,7 +166,16 @@ void CCountdownEngine::CountdownTick() {
         m_rView.MakeWayForAlert();
         // Taken once an alert: a repeated sound starts the alert's sound again, not the alert.
         m_dtAlertBegan = WallTimeIn(0);
+        m_nUnheardTextId = 0;
+        m_strUnheardFile.clear();
         StartAlert();
+        // The window may be covered, minimized or on another desktop, and a desktop may refuse
+        // to raise it: its own notice is seen wherever the user is. Where the popup cannot be
+        // placed, the notice takes its place.
+        if (IsAlerting() && !m_bNoticeUp &&
+            (m_bInactive || (HasAlertPopup() && !m_rView.CanPlacePopup()))) {
+            PostAlertNotice();
+        }
         // Whether the output takes the sound anywhere is asked again now: the user may have
         // unmuted it since the start, or muted it.
         if (IsAlerting() && !IsNotifyAlert()) {
@@ -260,16 +273,21 @@ void CCountdownEngine::StartAlert() {
     m_rSound.PlaySound();
     if (!bOpened) {
         m_bSoundBroken = true;
-        AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
+        AlertBySoundFailed(Unheard::File, m_strSoundPlayed, TextId::MsgAlertSoundFailed);
     }
 }
 
-void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile) {
+void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile, unsigned nTextId) {
+    m_nUnheardTextId = nTextId;
+    m_strUnheardFile = strFile;
     // The popup is what the user is sure to see; it stays up, repetitions and all, until the
     // alert is stopped.
     if (!m_bSoundFailed) {
         m_bSoundFailed = true;
         BeginSlideIn();
+    }
+    if (m_bNoticeUp || !m_rView.CanPlacePopup()) {
+        PostAlertNotice();
     }
     // What the start's check has told already needs no second message.
     if (!m_bFailureReported && m_warnedAtStart != why) {
@@ -278,7 +296,20 @@ void CCountdownEngine::AlertBySoundFailed(Unheard why, const QString& strFile) {
     }
 }
 
+void CCountdownEngine::PostAlertNotice() {
+    m_bNoticeUp = true;
+    m_bEndedNoticeUp = false;
+    m_rView.PostAlertNotice(m_nUnheardTextId, m_strUnheardFile, true);
+}
+
+void CCountdownEngine::WithdrawAlertNotice() {
+    if (std::exchange(m_bNoticeUp, false) | std::exchange(m_bEndedNoticeUp, false)) {
+        m_rView.WithdrawAlertNotice();
+    }
+}
+
 void CCountdownEngine::StopAlert() {
+    WithdrawAlertNotice();
     StopFlashing();
     if (IsNotifyAlert()) {
         m_rView.BeginSlideOut();
@@ -464,7 +495,7 @@ void CCountdownEngine::OnPlayerEvent() {
             // Played again, a broken sound would only fail again; the alert goes on blinking
             // under the popup until the user stops it.
             m_bSoundBroken = true;
-            AlertBySoundFailed(Unheard::File, m_strSoundPlayed);
+            AlertBySoundFailed(Unheard::File, m_strSoundPlayed, TextId::MsgAlertSoundFailed);
             continue;
         }
         if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundBroken) {
@@ -475,7 +506,14 @@ void CCountdownEngine::OnPlayerEvent() {
             m_rSound.StopSound();
             StartAlert();
         } else if (!m_bSoundFailed) {
+            // Rung once, the sound may be over before the user is back: the notice stays, to
+            // say which countdown it was and when, with nothing left to stop.
+            const bool bNotice = std::exchange(m_bNoticeUp, false);
             OnStartStop();
+            if (bNotice) {
+                m_bEndedNoticeUp = true;
+                m_rView.PostAlertNotice(0, QString(), false);
+            }
         }
         // A sound that ended unheard has alerted nobody: the popup stays until it is clicked.
     }
@@ -492,6 +530,19 @@ void CCountdownEngine::OnNotifySnoozeClicked() {
     // As for the other click: one that comes after its alert ended, or once the alert has no
     // popup, snoozes nothing.
     if (IsAlerting() && HasAlertPopup()) {
+        Snooze();
+    }
+}
+
+void CCountdownEngine::OnNoticeStop() {
+    // A notice acted on after its alert ended stops nothing, and starts nothing either.
+    if (IsAlerting() && m_bNoticeUp) {
+        OnStartStop();
+    }
+}
+
+void CCountdownEngine::OnNoticeSnooze() {
+    if (IsAlerting() && m_bNoticeUp) {
         Snooze();
     }
 }
@@ -519,5 +570,7 @@ void CCountdownEngine::StopForClose() {
         DropPreparedSound();
     }
     m_bSlidingIn = false;
+    // A notice would outlive the program, and its actions would reach nothing.
+    WithdrawAlertNotice();
     m_rView.WriteSettings();
 }

@@ -46,6 +46,9 @@ class CCountdownEngine {
     void OnNotifyClicked();
     // The popup's snooze link: a snooze, for the alert the popup is up for.
     void OnNotifySnoozeClicked();
+    // The desktop notice's own stop and snooze: for the alert it was posted for, or nothing.
+    void OnNoticeStop();
+    void OnNoticeSnooze();
     // What a check of the alert sound found for strPath: the one asked for at the countdown's
     // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
@@ -114,8 +117,12 @@ class CCountdownEngine {
     // Why an alert sound is not heard: the file will not play, or the output takes it nowhere.
     enum class Unheard { None, File, Output };
     static Unheard UnheardFor(SoundCheck result);
-    void AlertBySoundFailed(Unheard why, const QString& strFile);
+    // nTextId tells the user why, with strFile for its %1.
+    void AlertBySoundFailed(Unheard why, const QString& strFile, unsigned nTextId);
     void BeginSlideIn();
+    // The desktop's notice of the alert, posted or brought up to date with why it is unheard.
+    void PostAlertNotice();
+    void WithdrawAlertNotice();
     void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
     // The time label's tip: when the countdown ends while it counts, else nothing.
     void ShowEndTime();
@@ -167,6 +174,12 @@ class CCountdownEngine {
     Unheard m_warnedAtStart = Unheard::None;
     bool m_bFailureReported = false;
     bool m_bSlidingIn = false;
+    // The desktop's notice of this alert is up, and what it says of the unheard sound; one of
+    // an alert that ended by itself may be up after it.
+    bool m_bNoticeUp = false;
+    bool m_bEndedNoticeUp = false;
+    unsigned m_nUnheardTextId = 0;
+    QString m_strUnheardFile;
     QRect m_rcSaved;
     QDateTime m_dtAlertBegan;
 };

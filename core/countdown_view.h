@@ -41,6 +41,15 @@ class ICountdownView {
     // Tells the user that the alert will not be heard (%1 of the text is strFile), without
     // holding up the alert.
     virtual void ShowSoundWarning(unsigned nTextId, const QString& strFile) = 0;
+    // The desktop's own notice of the alert, for a user who may not be looking at the window,
+    // in place of the one shown: the countdown's name, when its time was up, and why its sound
+    // is not heard when nWhyTextId is set (%1 of it is strFile). While bAlerting it offers to
+    // stop and to snooze the alert; after an alert that ended by itself it only tells of it.
+    virtual void PostAlertNotice(unsigned nWhyTextId, const QString& strFile, bool bAlerting) = 0;
+    virtual void WithdrawAlertNotice() = 0;
+    // False where the window system does not let a program put a window where it likes (Wayland):
+    // the popup would not be seen at its place, and the desktop's notice is shown for it.
+    virtual bool CanPlacePopup() const = 0;
     // An error message under the error caption, shown once the engine's step is done, so that
     // no click in a message box's own event loop can run the engine half-way through one.
     virtual void ShowError(unsigned nMessageId) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/countdown_name.h"
 #include "countdown/timer_dlg.h"
+#include "platform/window_system.h"
 #include "text/texts.h"
 
 namespace {
@@ -24,15 +25,17 @@ QByteArray CCommandHandler::Serve(const QByteArray& request) {
 }
 
 CommandReply CCommandHandler::Run(const CommandLine& command) {
+    // A command from the dock's menu was launched as a program: its launch ends here, whether
+    // or not the window comes forward for it.
+    if (command.action != CommandLine::Action::Open) {
+        EndLaunchFeedback(&m_rDlg, command.strStartupId);
+    }
     CCountdownEngine& engine = m_rDlg.Engine();
     const State state = engine.Status().state;
     switch (command.action) {
         case CommandLine::Action::Open:
             // A second start shows the window it would have opened.
-            if (m_rDlg.isMinimized()) {
-                m_rDlg.showNormal();
-            }
-            m_rDlg.BringToForeground();
+            m_rDlg.ComeForward(command.strStartupId, command.strActivationToken);
             return {};
         case CommandLine::Action::Start:
             return Start(command);

@@ -14,15 +14,15 @@ CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IB
                            const RepeatingTimerFactory& pfnMakeTimer)
     : m_pMainWnd(pMainWnd),
       m_rEngine(engine),
-      m_pNotifyDlg(new CNotifyDlg(pMainWnd)),
+      m_pNotifyDlg(std::make_unique<CNotifyDlg>()),
       m_pSlider(std::make_unique<CNotifySlider>(*this, clock, pfnMakeTimer)) {
     // A click is queued, as the window system's would be: the engine's step that a click on
     // the popup interrupts is done first.
     QObject::connect(
-        m_pNotifyDlg, &CNotifyDlg::Clicked, m_pSlider.get(),
+        m_pNotifyDlg.get(), &CNotifyDlg::Clicked, m_pSlider.get(),
         [&engine] { engine.OnNotifyClicked(); }, Qt::QueuedConnection);
     QObject::connect(
-        m_pNotifyDlg, &CNotifyDlg::SnoozeClicked, m_pSlider.get(),
+        m_pNotifyDlg.get(), &CNotifyDlg::SnoozeClicked, m_pSlider.get(),
         [&engine] { engine.OnNotifySnoozeClicked(); }, Qt::QueuedConnection);
     QObject::connect(m_pSlider.get(), &CNotifySlider::Shown, m_pSlider.get(),
                      [&engine] { engine.OnNotifyShown(); });
@@ -59,6 +59,11 @@ void CPopupSlides::MakeTopmost() {
 }
 
 void CPopupSlides::MovePopup(int nLeft, int nTop) {
+    // Where windows cannot be placed, the popup would come up wherever the compositor likes and
+    // take the keyboard; the desktop's notice stands in for it, and the slides only keep time.
+    if (!CanPlaceWindows()) {
+        return;
+    }
     m_pNotifyDlg->move(nLeft, nTop);
     if (!m_pNotifyDlg->isVisible()) {
         m_pNotifyDlg->show();

@@ -16,8 +16,9 @@ class QWidget;
 // the main window and its countdown, which hears of the popup's clicks and slides.
 class CPopupSlides final : public INotifyHost {
   public:
-    // The popup becomes a window owned by pMainWnd, so that the modal main window does not
-    // block clicks on it. The engine and the clock must outlive the slides.
+    // The popup is a window of its own, tied to the main window in nothing the window manager
+    // sees: a window manager hides what belongs to a minimized window, and the main window is
+    // minimized at a notification alert. The engine and the clock must outlive the slides.
     CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
                  const RepeatingTimerFactory& pfnMakeTimer);
     ~CPopupSlides() override;
@@ -37,6 +38,6 @@ class CPopupSlides final : public INotifyHost {
   private:
     QWidget* m_pMainWnd;
     CCountdownEngine& m_rEngine;
-    CNotifyDlg* m_pNotifyDlg;  // a window of its own, owned by the main window
+    std::unique_ptr<CNotifyDlg> m_pNotifyDlg;
     std::unique_ptr<CNotifySlider> m_pSlider;
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -19,6 +20,7 @@
 #include "display/notify_slider.h"
 #include "display/progress_ring.h"
 #include "display/time_digits.h"
+#include "platform/desktop_notifier.h"
 #include "platform/message_box.h"
 #include "platform/spare_memory.h"
 #include "platform/window_system.h"
@@ -89,6 +91,8 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     connect(command(ID_MENU_PAUSE), &QAction::triggered, this,
             [this] { m_engine.OnPauseResume(); });
     connect(command(ID_MENU_SNOOZE), &QAction::triggered, this, [this] { m_engine.Snooze(); });
+    connect(&m_services.rNotifier, &IDesktopNotifier::ActionInvoked, this,
+            &CTimerDlg::OnNoticeAction);
 }
 
 CTimerDlg::~CTimerDlg() = default;
@@ -134,7 +138,9 @@ int CTimerDlg::DoModal() {
     if (!OnInitDialog() || m_nQuitCode != 0) {
         return QDialog::Rejected;
     }
-    return exec();
+    // Not exec: a modal window would tell the window manager it was a dialog of some parent,
+    // and would block clicks on the popup, which is a window of its own.
+    return RunWithoutBlocking(*this);
 }
 
 void CTimerDlg::showEvent(QShowEvent* pEvent) {
@@ -401,9 +407,69 @@ void CTimerDlg::BeginSlideOut() {
     m_pSlides->Slider().SlideOut();
 }
 
+void CTimerDlg::ShowWindowNormal() {
+    // The alert brings the window back where it is seen, but the keys stay with the window the
+    // user types in: a key meant for it must not stop, restart or snooze the alert unseen.
+    if (QApplication::activeWindow() == nullptr) {
+        RaiseWithoutFocus(this);
+    } else {
+        showNormal();
+    }
+}
+
 void CTimerDlg::BringToForeground() {
-    raise();
-    activateWindow();
+    // Asked for only while the user is in another program, whose keys stay there.
+    RaiseWithoutFocus(this);
+}
+
+void CTimerDlg::ComeForward(const QString& strStartupId, const QString& strActivationToken) {
+    ActivateForLaunch(this, strStartupId, strActivationToken);
+}
+
+void CTimerDlg::PostAlertNotice(unsigned nWhyTextId, const QString& strFile, bool bAlerting) {
+    IDesktopNotifier::Notice notice;
+    notice.strSummary = m_engine.Settings().m_strAlertName;
+    QStringList arrLines;
+    if (const QDateTime dtBegan = m_engine.AlertBeganAt(); dtBegan.isValid()) {
+        arrLines << LoadText(TextId::TimeWasUpAt).arg(TimeOfDayText(dtBegan.time()));
+    }
+    if (nWhyTextId != 0) {
+        QString strWhy = LoadText(nWhyTextId);
+        if (strWhy.contains(QLatin1String("%1"))) {
+            strWhy = strWhy.arg(QDir::toNativeSeparators(strFile));
+        }
+        arrLines << strWhy;
+    }
+    // Servers read the body as markup: a file's name must stay its own text.
+    notice.strBody = arrLines.join('\n').toHtmlEscaped();
+    notice.actions = QStringList{QStringLiteral("default"), LoadText(TextId::ProductName)};
+    if (bAlerting) {
+        notice.actions << QStringLiteral("stop") << LoadText(TextId::NoticeStop)
+                       << QStringLiteral("snooze") << LoadText(TextId::NoticeSnooze);
+    }
+    // An alert is shown under Do Not Disturb and kept until it is dealt with; the word of one
+    // that is over may wait in the list.
+    notice.bCritical = bAlerting;
+    m_services.rNotifier.Show(notice);
+}
+
+void CTimerDlg::WithdrawAlertNotice() {
+    m_services.rNotifier.Withdraw();
+}
+
+bool CTimerDlg::CanPlacePopup() const {
+    return CanPlaceWindows();
+}
+
+void CTimerDlg::OnNoticeAction(const QString& strKey, const QString& strToken) {
+    if (strKey == QLatin1String("stop")) {
+        m_engine.OnNoticeStop();
+    } else if (strKey == QLatin1String("snooze")) {
+        m_engine.OnNoticeSnooze();
+    } else if (strKey == QLatin1String("default")) {
+        // The server's token is a Wayland activation token or, for an X11 window, a startup id.
+        ActivateForLaunch(this, strToken, strToken);
+    }
 }
 
 void CTimerDlg::PlaceWindow(int nLeft, int nTop) {

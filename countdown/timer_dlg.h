@@ -96,8 +96,13 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void BeginSlideIn() override;
     void BeginSlideOut() override;
     bool IsWindowMinimized() const override { return isMinimized(); }
-    void ShowWindowNormal() override { showNormal(); }
+    void ShowWindowNormal() override;
     void BringToForeground() override;
+    // A later start of the program brings the window forward with what its launcher gave it.
+    void ComeForward(const QString& strStartupId, const QString& strActivationToken);
+    void PostAlertNotice(unsigned nWhyTextId, const QString& strFile, bool bAlerting) override;
+    void WithdrawAlertNotice() override;
+    bool CanPlacePopup() const override;
     void PlaceWindow(int nLeft, int nTop) override;
     void WriteSettings() override { m_engine.Settings().WriteSettings(); }
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
@@ -115,6 +120,8 @@ class CTimerDlg : public QDialog, public ICountdownView {
     bool Confirmed(int nResult);
     int AskToClose();
     void OnWindowTimer(int nIDEvent);
+    // An action the user chose on the desktop's notice of the alert.
+    void OnNoticeAction(const QString& strKey, const QString& strToken);
 
     TimerServices m_services;
     // Made before the engine, which plays through it; it reports to the engine only from the

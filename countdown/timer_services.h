@@ -7,6 +7,7 @@
 class CRegistryStore;
 class IBootClock;
 class IDesktopLauncher;
+class IDesktopNotifier;
 class IMessageBox;
 class ITimerDialogs;
 
@@ -25,4 +26,6 @@ struct TimerServices {
     const IBootClock& rClock;
     // The window's timers: the countdown's second, the labels' blink and the sound's watch.
     RepeatingTimerFactory pfnMakeTimer;
+    // The desktop's own notices, which tell of an alert wherever the user is.
+    IDesktopNotifier& rNotifier;
 };

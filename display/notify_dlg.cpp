@@ -57,14 +57,15 @@ QFont FittingFont(const QString& strText, int nPixels, int nWidth) {
 }
 }  // namespace
 
-CNotifyDlg::CNotifyDlg(QWidget* pOwner)
+CNotifyDlg::CNotifyDlg()
     // Placed by its own slides alone.
-    : QDialog(pOwner, SelfPlacedPopupFlags()) {
+    : QDialog(nullptr, SelfPlacedPopupFlags()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("187"));
     setMouseTracking(true);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
+    MarkAsNotification(this);
 }
 
 QRect CNotifyDlg::SnoozeTextRect() const {

@@ -15,8 +15,8 @@ class CNotifyDlg : public QDialog {
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 120;
 
-    // A window of its own, owned by pOwner.
-    explicit CNotifyDlg(QWidget* pOwner);
+    // A window of its own, with no owner.
+    CNotifyDlg();
 
     static bool IsInClickArea(const QPoint& ptClient) {
         return ptClient.x() > 170 && ptClient.y() > 90;

@@ -19,9 +19,8 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
     // inside a dialog that does block the others, it stands on that dialog, which would block
     // it too otherwise.
     QWidget* pParent = pOwner != nullptr ? pOwner : QApplication::activeModalWidget();
-    // Centred on the screen, a box without an owner would stand over the main window there.
-    // The main window blocks the others itself while the program runs, so a box standing on it
-    // goes beside it all the same.
+    // Centred on the screen, a box without an owner would stand over the main window there, so
+    // it goes beside it; so does one standing on the main window itself.
     const bool bPlaceClear =
         pOwner == nullptr && (pParent == nullptr || pParent == m_pKeepClear.data());
     CPlacedMessageBox box(pParent, [this, bPlaceClear](QWidget& shown) {

@@ -13,34 +13,47 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace {
 
+const auto kFree = [](void* p) { std::free(p); };
+
+xcb_atom_t InternAtom(xcb_connection_t* pConnection, const char* pszName) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(kFree)> pAtom(
+        xcb_intern_atom_reply(
+            pConnection,
+            xcb_intern_atom(pConnection, 0, static_cast<std::uint16_t>(std::strlen(pszName)),
+                            pszName),
+            nullptr),
+        kFree);
+    return pAtom ? pAtom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_connection_t* X11Connection() {
+    auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return pX11 ? pX11->connection() : nullptr;
+}
+
 // The window manager's own record of the frame, _NET_FRAME_EXTENTS (left, right, top, bottom),
 // as it set it on the window; false where it has set none or there is no X11 to ask.
 bool ReadFrameExtents(WId nWindow, QMargins& margins) {
-    auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* pConnection = pX11 ? pX11->connection() : nullptr;
+    xcb_connection_t* pConnection = X11Connection();
     if (pConnection == nullptr) {
         return false;
     }
-    static const char kName[] = "_NET_FRAME_EXTENTS";
-    const auto fnFree = [](void* p) { std::free(p); };
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(fnFree)> pAtom(
-        xcb_intern_atom_reply(pConnection,
-                              xcb_intern_atom(pConnection, 1, sizeof(kName) - 1, kName), nullptr),
-        fnFree);
-    if (!pAtom || pAtom->atom == XCB_ATOM_NONE) {
+    const xcb_atom_t nExtents = InternAtom(pConnection, "_NET_FRAME_EXTENTS");
+    if (nExtents == XCB_ATOM_NONE) {
         return false;
     }
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(fnFree)> pProperty(
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(kFree)> pProperty(
         xcb_get_property_reply(pConnection,
                                xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(nWindow),
-                                                pAtom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                                                nExtents, XCB_ATOM_CARDINAL, 0, 4),
                                nullptr),
-        fnFree);
+        kFree);
     if (!pProperty || pProperty->format != 32 ||
         xcb_get_property_value_length(pProperty.get()) != 4 * 4) {
         return false;
@@ -62,11 +75,140 @@ QPoint ClampIntoArea(QPoint ptCorner, const QSize& sizeWindow, const QRect& rcAr
             std::clamp(ptCorner.y(), rcArea.top(), nBottom)};
 }
 
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The X server time at which the launch was asked for, from the id's "_TIME<n>" ending; 0 (the
+// current time, to the window manager) when it has none.
+std::uint32_t LaunchTime(const QString& strStartupId) {
+    const qsizetype nAt = strStartupId.lastIndexOf(QLatin1String("_TIME"));
+    if (nAt < 0) {
+        return 0;
+    }
+    bool bNumber = false;
+    const qulonglong nTime = strStartupId.mid(nAt + 5).toULongLong(&bNumber);
+    return bNumber && nTime <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(nTime) : 0;
+}
+
+// A startup notification message, sent as the specification says: its first 20 bytes under
+// the BEGIN type, the rest 20 at a time, the last one padded with NULs.
+void SendStartupMessage(xcb_connection_t* pConnection, xcb_window_t nWindow,
+                        const QByteArray& message) {
+    const xcb_atom_t nBegin = InternAtom(pConnection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t nMore = InternAtom(pConnection, "_NET_STARTUP_INFO");
+    const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    const QByteArray bytes = message + '\0';
+    for (qsizetype nAt = 0; nAt < bytes.size(); nAt += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = nWindow;
+        event.type = nAt == 0 ? nBegin : nMore;
+        const QByteArray chunk = bytes.mid(nAt, 20);
+        std::memcpy(event.data.data8, chunk.constData(), static_cast<size_t>(chunk.size()));
+        xcb_send_event(pConnection, 0, nRoot, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+}
+
+// A value of a startup message, quoted so that spaces and quotes in it are kept.
+QByteArray QuotedStartupValue(const QString& strValue) {
+    QByteArray quoted = strValue.toUtf8();
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + quoted + '"';
+}
+
 }  // namespace
 
+void EndLaunchFeedback(QWidget* pWindow, const QString& strStartupId) {
+    xcb_connection_t* pConnection = X11Connection();
+    if (pConnection == nullptr || strStartupId.isEmpty()) {
+        return;
+    }
+    SendStartupMessage(pConnection, static_cast<xcb_window_t>(pWindow->winId()),
+                       "remove: ID=" + QuotedStartupValue(strStartupId));
+    xcb_flush(pConnection);
+}
+
+void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
+                       const QString& strActivationToken) {
+    if (pWindow->isMinimized()) {
+        pWindow->showNormal();
+    }
+    pWindow->raise();
+    if (OnWayland() && !strActivationToken.isEmpty()) {
+        // Qt's Wayland plugin hands the compositor the token it finds there, once.
+        qputenv("XDG_ACTIVATION_TOKEN", strActivationToken.toUtf8());
+        if (QWindow* pHandle = pWindow->windowHandle()) {
+            pHandle->requestActivate();
+        }
+        return;
+    }
+    xcb_connection_t* pConnection = X11Connection();
+    if (pConnection == nullptr || strStartupId.isEmpty()) {
+        pWindow->activateWindow();
+        return;
+    }
+    const auto nWindow = static_cast<xcb_window_t>(pWindow->winId());
+    // The window manager ties the window to this launch by its id, and takes the launch's time
+    // as that of the user's request: Qt's own request carries the time of the program's last
+    // input, older than whatever the user did since, and is refused for it.
+    const QByteArray id = strStartupId.toUtf8();
+    const xcb_atom_t nStartupId = InternAtom(pConnection, "_NET_STARTUP_ID");
+    const xcb_atom_t nUtf8 = InternAtom(pConnection, "UTF8_STRING");
+    if (nStartupId != XCB_ATOM_NONE && nUtf8 != XCB_ATOM_NONE) {
+        xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE, nWindow, nStartupId, nUtf8, 8,
+                            static_cast<std::uint32_t>(id.size()), id.constData());
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = nWindow;
+    event.type = InternAtom(pConnection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // asked for by the application
+    event.data.data32[1] = LaunchTime(strStartupId);
+    const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    xcb_send_event(pConnection, 0, nRoot,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(pConnection);
+    EndLaunchFeedback(pWindow, strStartupId);
+}
+
+bool CanPlaceWindows() {
+    return !OnWayland();
+}
+
+void RaiseWithoutFocus(QWidget* pWindow) {
+    if (pWindow->isMinimized()) {
+        // Mapped again without a user time, which a window manager takes as "do not focus".
+        pWindow->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        pWindow->showNormal();
+        pWindow->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    pWindow->raise();
+}
+
 Qt::WindowFlags SelfPlacedPopupFlags() {
-    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+}
+
+void MarkAsNotification(QWidget* pWindow) {
+    xcb_connection_t* pConnection = X11Connection();
+    if (pConnection == nullptr) {
+        return;
+    }
+    const xcb_atom_t nType = InternAtom(pConnection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t nNotification = InternAtom(pConnection, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    if (nType == XCB_ATOM_NONE || nNotification == XCB_ATOM_NONE) {
+        return;
+    }
+    // Qt writes the type when it makes the window and again only when its flags change.
+    xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(pWindow->winId()), nType, XCB_ATOM_ATOM, 32, 1,
+                        &nNotification);
 }
 
 void SetStaysOnTop(QWidget* pWindow, bool bOnTop) {

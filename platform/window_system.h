@@ -10,8 +10,32 @@ class QWidget;
 // What the windows need of the X11 window system beyond plain Qt.
 
 // Flags for a small always-on-top window that places itself pixel by pixel: the window manager
-// must neither decorate it, focus it, nor move it back on screen.
+// must neither decorate it, focus it, nor move it back on screen. It is a plain top-level window
+// to Qt, so that Qt makes it transient for no other window: a window manager hides the windows
+// transient for a minimized one, or for the program's whole group.
 Qt::WindowFlags SelfPlacedPopupFlags();
+
+// Tells an X11 window manager and compositor that the window is a notification, which they
+// keep above the others and out of the task bar. Nothing elsewhere.
+void MarkAsNotification(QWidget* pWindow);
+
+// Brings the window forward for a start of the program that found it open, with what the
+// launcher handed that start: on X11 the startup notification's id, whose time the window
+// manager weighs against the user's last input, and the launch feedback is ended; on Wayland
+// the activation token. Without them Qt's own request, which a desktop may refuse.
+void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
+                       const QString& strActivationToken);
+
+// Ends the launch feedback (a busy pointer, a spinner in the dock) of a start whose command an
+// open window took; nothing without a startup id or off X11.
+void EndLaunchFeedback(QWidget* pWindow, const QString& strStartupId);
+
+// Raises the window above the others without taking the keyboard from the window the user types
+// in, which a window manager may refuse.
+void RaiseWithoutFocus(QWidget* pWindow);
+
+// False where a program may not put its windows where it likes (Wayland).
+bool CanPlaceWindows();
 
 // Puts a shown window into the topmost band or takes it out, without hiding it: changing the
 // widget's flags would make the window anew, and hiding a dialog ends its modal loop.

@@ -18,6 +18,8 @@ packages=(
   # run
   gstreamer1.0-pulseaudio
   fonts-wqy-microhei
+  # for a user who runs Qt on Wayland itself rather than through XWayland
+  qt6-wayland
   # test
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb openbox xdotool xclip x11-apps x11-utils x11-xserver-utils imagemagick pulseaudio pulseaudio-utils

@@ -82,6 +82,9 @@ constexpr unsigned MenuSnooze = 113;
 constexpr unsigned TimeWasUpAt = 114;
 // The tip of the entry dialog's drop-down arrow that offers the countdowns applied lately.
 constexpr unsigned RecentCountdownsTip = 115;
+// The actions of the desktop's notice of an alert: stop it, and snooze it.
+constexpr unsigned NoticeStop = 116;
+constexpr unsigned NoticeSnooze = 117;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

@@ -23,6 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, fonts-wqy-microhei")
 # The launcher tells a user who started it from the menu why it could not start through
-# notify-send; without it the message goes to the error output only.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify-bin)
+# notify-send; without it the message goes to the error output only. A user who runs Qt on
+# Wayland itself needs Qt's Wayland plugin; the program runs through XWayland by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin, qt6-wayland")
 include(CPack)

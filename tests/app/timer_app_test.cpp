@@ -32,9 +32,12 @@ class TimerApp : public ::testing::Test {
         QTimer watcher;
         watcher.setInterval(10);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (auto* pDlg = qobject_cast<CTimerDlg*>(QApplication::activeModalWidget())) {
-                strStartTip = pDlg->findChild<QPushButton*>(QStringLiteral("1014"))->toolTip();
-                pDlg->reject();
+            for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+                auto* pDlg = qobject_cast<CTimerDlg*>(pWindow);
+                if (pDlg != nullptr && pDlg->isVisible()) {
+                    strStartTip = pDlg->findChild<QPushButton*>(QStringLiteral("1014"))->toolTip();
+                    pDlg->reject();
+                }
             }
         });
         watcher.start();

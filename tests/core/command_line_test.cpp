@@ -159,6 +159,46 @@ TEST(CommandLine, ACommandReachesTheWindowAsItWasGivenAndNothingElseDoes) {
     EXPECT_FALSE(DecodeReply("garbage"));
 }
 
+// A later start hands the running window what its launcher gave it, and only what a launcher
+// could have given: it goes on to the window manager as it is.
+TEST(CommandLine, TheLaunchersTokensTravelWithTheCommandAndOnlyTheirs) {
+    struct Case {
+        const char* pszName;
+        QByteArray startupId;
+        QByteArray token;
+        const char* pszStartupIdKept;
+        const char* pszTokenKept;
+    };
+    const QByteArray longest(1024, 'a');
+    const Case arrCases[] = {
+        {"gtk-launch on X11", "gtk-launch-123-host-vorlane_TIME0", "",
+         "gtk-launch-123-host-vorlane_TIME0", ""},
+        {"a Wayland launcher gives both", "tok \"en\"", "tok \"en\"", "tok \"en\"", "tok \"en\""},
+        {"a terminal gives none", "", "", "", ""},
+        {"a line break would be a second message", "id\nremove: ID=x", "a\x01", "", ""},
+        {"the longest a launcher makes", longest, "", longest.constData(), ""},
+        {"longer than that", longest + 'a', longest + 'a', "", ""},
+    };
+    for (const Case& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        CommandLine open;
+        TakeLaunchTokens(open, c.startupId, c.token);
+        EXPECT_EQ(open.strStartupId, QString::fromUtf8(c.pszStartupIdKept));
+        EXPECT_EQ(open.strActivationToken, QString::fromUtf8(c.pszTokenKept));
+        const std::optional<CommandLine> back = DecodeCommand(EncodeCommand(open));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->strStartupId, open.strStartupId);
+        EXPECT_EQ(back->strActivationToken, open.strActivationToken);
+    }
+    // What another start sent that no launcher would make is dropped on the way in too, and the
+    // command itself still holds.
+    const std::optional<CommandLine> back =
+        DecodeCommand(R"({"command":"open","startup_id":"a\nb","activation_token":7})");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->strStartupId.isEmpty());
+    EXPECT_TRUE(back->strActivationToken.isEmpty());
+}
+
 TEST(CountdownStatusText, OneLineForScriptsAndOneObjectForPrograms) {
     CountdownStatus running;
     running.state = CountdownStatus::State::Running;

@@ -13,6 +13,7 @@
 
 #include "engine_probe.h"
 #include "recent_countdown_print.h"
+#include "text/text_ids.h"
 #include "text/texts.h"
 
 namespace {
@@ -1097,6 +1098,146 @@ TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
         EXPECT_EQ(view.m_arrPlayerCalls.size(), nPlayerCalls);
         EXPECT_EQ(view.m_arrErrors, c.arrMessages);
     }
+}
+
+// The desktop's notice is what a user in another window sees, and it must go the moment the
+// alert ends, whichever way it ends: a notice left behind would offer to stop what is over.
+TEST(CountdownEngineNotice, AnAlertTheUserMaySeeNotIsNoticedUntilItEndsAnyWay) {
+    struct Case {
+        const char* pszEnding;
+        void (*pfnEnd)(CCountdownEngine&);
+        bool bSnoozed;
+    };
+    const Case arrCases[] = {
+        {"the start/stop button, --stop, Escape's stop",
+         [](CCountdownEngine& e) { e.OnStartStop(); }, false},
+        {"the notice's stop", [](CCountdownEngine& e) { e.OnNoticeStop(); }, false},
+        {"the notice's snooze", [](CCountdownEngine& e) { e.OnNoticeSnooze(); }, true},
+        {"the menu's snooze", [](CCountdownEngine& e) { e.Snooze(); }, true},
+        {"a confirmed close", [](CCountdownEngine& e) { e.StopForClose(); }, false},
+    };
+    for (const Case& c : arrCases) {
+        SCOPED_TRACE(c.pszEnding);
+        CFakeBootClock clock;
+        CEngineProbe view(clock);
+        CCountdownEngine& engine = view.Engine();
+        engine.SetInactive(true);
+        view.Store("00:00:01", AlertSound, 1);
+        engine.EnterIdle();
+        engine.OnStartStop();
+        while (view.IsTimerOn(TIMER_COUNTDOWN)) {
+            view.Tick(TIMER_COUNTDOWN);
+        }
+        ASSERT_TRUE(view.m_notice.has_value());
+        EXPECT_TRUE(view.m_notice->bAlerting);
+        EXPECT_EQ(view.m_notice->nWhyTextId, 0u);
+        // A repeating sound starts again, the alert does not: one notice for all of it.
+        view.m_arrEvents = {EC_COMPLETE, EC_COMPLETE};
+        engine.OnPlayerEvent();
+        EXPECT_EQ(view.m_nNoticesPosted, 1);
+
+        c.pfnEnd(engine);
+        EXPECT_FALSE(view.m_notice.has_value());
+        EXPECT_FALSE(view.m_bPlaying);
+        EXPECT_EQ(engine.IsCountdownTimerOn(), c.bSnoozed);
+    }
+}
+
+TEST_F(CountdownEngine, NoNoticeForAnAlertInTheWindowTheUserIsIn) {
+    for (int nAlertType : {AlertSound, AlertNotify}) {
+        RunToAlert("00:00:01", nAlertType);
+        EXPECT_FALSE(m_view.m_notice.has_value()) << nAlertType;
+        m_engine.OnStartStop();
+    }
+    EXPECT_EQ(m_view.m_nNoticesPosted, 0);
+}
+
+TEST_F(CountdownEngine, WhereThePopupCannotBePlacedTheNoticeTakesItsPlace) {
+    m_view.m_bCanPlacePopup = false;
+    RunToAlert("00:00:01", AlertNotify);
+    ASSERT_TRUE(m_view.m_notice.has_value());
+    EXPECT_TRUE(m_view.m_notice->bAlerting);
+    m_engine.OnStartStop();
+    EXPECT_FALSE(m_view.m_notice.has_value());
+
+    // A sound that is heard needs no popup, and so no notice, in the window the user is in.
+    RunToAlert("00:00:01", AlertSound, 1);
+    EXPECT_FALSE(m_view.m_notice.has_value());
+    // Once it is not heard, the popup would come up; the notice comes instead, and says why.
+    m_engine.OnSoundChecked(SoundCheck::Muted, kSound);
+    ASSERT_TRUE(m_view.m_notice.has_value());
+    EXPECT_EQ(m_view.m_notice->nWhyTextId, TextId::MsgSoundMuted);
+    m_engine.OnStartStop();
+    EXPECT_FALSE(m_view.m_notice.has_value());
+}
+
+TEST_F(CountdownEngine, TheNoticeSaysWhyTheSoundIsNotHeard) {
+    struct Case {
+        const char* pszWhy;
+        bool bOpens;
+        std::optional<SoundCheck> checked;
+        unsigned nTextId;
+    };
+    const Case arrCases[] = {
+        {"the file does not open", false, std::nullopt, TextId::MsgAlertSoundFailed},
+        {"the output is muted", true, SoundCheck::Muted, TextId::MsgSoundMuted},
+        {"there is no output", true, SoundCheck::NoOutput, TextId::MsgNoSoundOutput},
+    };
+    for (const Case& c : arrCases) {
+        SCOPED_TRACE(c.pszWhy);
+        m_engine.SetInactive(true);
+        m_view.m_bOpenAccepted = c.bOpens;
+        RunToAlert("00:00:01");
+        if (c.checked) {
+            m_engine.OnSoundChecked(*c.checked, kSound);
+        }
+        ASSERT_TRUE(m_view.m_notice.has_value());
+        EXPECT_EQ(m_view.m_notice->nWhyTextId, c.nTextId);
+        EXPECT_FALSE(m_view.m_notice->strFile.isEmpty());
+        EXPECT_TRUE(m_view.m_notice->bAlerting);
+        m_engine.OnStartStop();
+        EXPECT_FALSE(m_view.m_notice.has_value());
+    }
+}
+
+TEST_F(CountdownEngine, ASoundRungOnceLeavesANoticeOfWhatRangUntilTheNextCountdown) {
+    m_engine.SetInactive(true);
+    RunToAlert("00:00:01");
+    m_view.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ExpectIdle("00:00:01");
+    // It tells of the alert, and offers nothing to stop.
+    ASSERT_TRUE(m_view.m_notice.has_value());
+    EXPECT_FALSE(m_view.m_notice->bAlerting);
+    // Its actions, should a server still offer them, find nothing to stop or snooze.
+    m_engine.OnNoticeStop();
+    m_engine.OnNoticeSnooze();
+    EXPECT_FALSE(m_engine.IsRunning());
+
+    m_engine.OnStartStop();
+    EXPECT_FALSE(m_view.m_notice.has_value());
+    m_engine.OnStartStop();
+
+    // Nor does it outlive the program.
+    RunToAlert("00:00:01");
+    m_view.m_arrEvents = {EC_COMPLETE};
+    m_engine.OnPlayerEvent();
+    ASSERT_TRUE(m_view.m_notice.has_value());
+    m_engine.StopForClose();
+    EXPECT_FALSE(m_view.m_notice.has_value());
+}
+
+TEST_F(CountdownEngine, ANoticeActedOnAfterItsAlertStartsNothing) {
+    m_engine.SetInactive(true);
+    RunToAlert("00:00:05");
+    m_engine.OnStartStop();
+    // The user is counting again when the server's late action arrives.
+    m_engine.OnStartStop();
+    ASSERT_TRUE(m_engine.IsCountdownTimerOn());
+    m_engine.OnNoticeStop();
+    m_engine.OnNoticeSnooze();
+    EXPECT_TRUE(m_engine.IsCountdownTimerOn());
+    EXPECT_EQ(m_engine.Status().nRemainSeconds, 5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -72,6 +73,15 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     std::vector<QString> m_arrChecked;                        // sounds checked
     std::vector<std::pair<unsigned, QString>> m_arrWarnings;  // sound warnings: text id, file
     std::vector<unsigned> m_arrErrors;                        // error messages, by id
+    // The desktop notice as the user would see it: none, or what it says and offers.
+    struct Notice {
+        unsigned nWhyTextId = 0;
+        QString strFile;
+        bool bAlerting = false;
+    };
+    std::optional<Notice> m_notice;
+    int m_nNoticesPosted = 0;
+    bool m_bCanPlacePopup = true;
 
     void SetLabelText(Label label, const QString& strText) override {
         (label == Label::Name ? m_strNameLabel : m_strTimeLabel) = strText;
@@ -145,6 +155,12 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
         m_arrWarnings.emplace_back(nTextId, strFile);
     }
     void ShowError(unsigned nMessageId) override { m_arrErrors.push_back(nMessageId); }
+    void PostAlertNotice(unsigned nWhyTextId, const QString& strFile, bool bAlerting) override {
+        m_notice = Notice{nWhyTextId, strFile, bAlerting};
+        ++m_nNoticesPosted;
+    }
+    void WithdrawAlertNotice() override { m_notice.reset(); }
+    bool CanPlacePopup() const override { return m_bCanPlacePopup; }
 
   private:
     CFakeBootClock& m_rClock;

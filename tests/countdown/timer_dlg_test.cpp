@@ -34,6 +34,16 @@
 
 namespace {
 
+// The popup is a window of its own, which no other window owns.
+CNotifyDlg* ThePopup() {
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (auto* pPopup = qobject_cast<CNotifyDlg*>(pWindow)) {
+            return pPopup;
+        }
+    }
+    return nullptr;
+}
+
 // The window with its timer operations in reach of the test.
 class CTestTimerDlg final : public CTimerDlg {
   public:
@@ -229,7 +239,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
     CTimerDlg dlg(TimerServices{services.m_messages, blocked, services.m_launcher,
                                 services.m_dialogs, withBlockedStore.pfnMakePlayer,
                                 withBlockedStore.soundCheck, withBlockedStore.rClock,
-                                withBlockedStore.pfnMakeTimer});
+                                withBlockedStore.pfnMakeTimer, services.m_notifier});
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32784"))->trigger();
     EXPECT_EQ(services.m_messages.Texts(),
@@ -709,7 +719,7 @@ TEST_F(TimerDlg, DestroyingTheWindowWhileThePopupSlidesEndsTheSlide) {
 // Also run on a desktop whose primary screen lies away from the origin.
 TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut) {
     Store("00:00:01", AlertNotify);
-    auto* pPopup = m_dlg.findChild<CNotifyDlg*>();
+    auto* pPopup = ThePopup();
     ASSERT_NE(pPopup, nullptr);
     const QRect rcScreen = PrimaryScreenRect();
     // Panels or none, the popup stands on the bottom of the area they leave free.
@@ -737,7 +747,7 @@ TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut)
 // user clicks it, ends the alert and counts the snooze under the same name; a click that comes
 // once the alert is over starts nothing.
 TEST_F(TimerDlg, ThePopupTellsWhenTheTimeWasUpAndItsLinkSnoozes) {
-    auto* pPopup = m_dlg.findChild<CNotifyDlg*>();
+    auto* pPopup = ThePopup();
     ASSERT_NE(pPopup, nullptr);
     const QDateTime now(QDate(2026, 12, 16), QTime(9, 41, 7));
     m_dlg.Engine().SetWallClock([&] { return now; });
@@ -768,7 +778,7 @@ TEST_F(TimerDlg, ThePopupTellsWhenTheTimeWasUpAndItsLinkSnoozes) {
 }
 
 TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldTheAlert) {
-    auto* pPopup = m_dlg.findChild<CNotifyDlg*>();
+    auto* pPopup = ThePopup();
     ASSERT_NE(pPopup, nullptr);
     m_services.m_pPlayer->m_bOpenAccepted = false;
     // The message box stays open the way a user leaves it; behind it the popup rises all the
@@ -795,6 +805,81 @@ TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldT
         return !m_dlg.Engine().IsRunning() && !pPopup->isVisible();
     }));
     EXPECT_EQ(m_services.m_messages.m_arrShown.size(), 1u);
+}
+
+// A user in another window sees the desktop's own notice of the alert, and can end it there.
+TEST_F(TimerDlg, AnAlertInAWindowTheUserIsNotInIsNoticedAndEndedFromTheNotice) {
+    const QDateTime now(QDate(2026, 12, 16), QTime(9, 41, 7));
+    m_dlg.Engine().SetWallClock([&] { return now; });
+    m_dlg.Engine().SetSnoozeSeconds(20);
+    CRecordingNotifier& notifier = m_services.m_notifier;
+    struct Case {
+        const char* pszKey;
+        bool bCountsAgain;
+    };
+    for (const Case& c : {Case{"stop", false}, Case{"snooze", true}}) {
+        SCOPED_TRACE(c.pszKey);
+        m_dlg.Engine().SetInactive(true);
+        RunToSoundAlert();
+        ASSERT_TRUE(notifier.m_shown.has_value());
+        EXPECT_EQ(notifier.m_shown->strSummary, "秒杀了");
+        EXPECT_EQ(notifier.m_shown->strBody, TimeOfDayText(QTime(9, 41, 7)) + " 时间到");
+        EXPECT_EQ(notifier.m_shown->actions,
+                  (QStringList{"default", "Vorlane", "stop", "停止", "snooze", "5分钟后"}));
+        EXPECT_TRUE(notifier.m_shown->bCritical);
+
+        emit notifier.ActionInvoked(QString::fromLatin1(c.pszKey), QString());
+        EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
+        EXPECT_FALSE(notifier.m_shown.has_value());
+        EXPECT_EQ(m_dlg.Engine().IsCountdownTimerOn(), c.bCountsAgain);
+        if (c.bCountsAgain) {
+            EXPECT_EQ(Label(1006)->text(), "00:00:20");
+            StartButton()->click();
+        }
+    }
+    EXPECT_EQ(notifier.m_arrPosted.size(), 2u);
+}
+
+TEST_F(TimerDlg, TheNoticeSaysWhyTheSoundIsNotHeardInPlainText) {
+    m_services.m_pPlayer->m_bOpenAccepted = false;
+    m_services.m_messages.m_fnHoldUntil = nullptr;
+    CTimerSettings settings = m_dlg.Engine().Settings();
+    settings.m_strAlertName = QStringLiteral("<b>茶 & 饼</b>");
+    QTemporaryDir dir;
+    settings.m_strSoundPath = dir.filePath(QStringLiteral("<i>a&b.mp3"));
+    ASSERT_TRUE(WriteWholeFile(settings.m_strSoundPath, "not a sound"));
+    settings.m_strLastTimer = QStringLiteral("00:00:01");
+    settings.m_nAlertType = AlertSound;
+    m_dlg.Engine().SetSettings(settings);
+    m_dlg.Engine().SetInactive(true);
+    StartButton()->click();
+    m_services.PassSecond();
+    m_services.PassSecond();
+    const std::optional<IDesktopNotifier::Notice>& shown = m_services.m_notifier.m_shown;
+    ASSERT_TRUE(shown.has_value());
+    // The summary is plain text to every server; the body is markup to some, and a name or
+    // path of the user's must show as it is.
+    EXPECT_EQ(shown->strSummary, "<b>茶 & 饼</b>");
+    EXPECT_TRUE(shown->strBody.contains("/&lt;i&gt;a&amp;b.mp3")) << qPrintable(shown->strBody);
+    EXPECT_FALSE(shown->strBody.contains("<i>"));
+    StartButton()->click();
+    EXPECT_FALSE(shown.has_value());
+}
+
+TEST_F(TimerDlg, IsAPlainTopLevelWindowToTheWindowManager) {
+    // Modal, it would be marked so to the window manager with no parent to be modal to, and
+    // would block the clicks on the popup, a window of its own.
+    CWindowServices services;
+    CTimerDlg dlg(services.Services());
+    bool bRan = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        bRan = dlg.isVisible();
+        EXPECT_EQ(dlg.windowModality(), Qt::NonModal);
+        EXPECT_FALSE(dlg.isModal());
+        dlg.reject();
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(bRan);
 }
 
 TEST_F(TimerDlg, ASoundThatWillNotBeHeardIsSaidAtTheStart) {

@@ -15,6 +15,7 @@
 #include "platform/registry_store.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
+#include "recording_notifier.h"
 #include "scripted_dialogs.h"
 
 // Everything the main window takes from outside, as stand-ins a test can read and steer: the
@@ -43,7 +44,8 @@ class CWindowServices {
                                 return SoundPreroll{m_nCheckResult.load(), QString()};
                             }},
             m_bRealTime ? static_cast<const IBootClock&>(m_realClock) : m_clock,
-            m_bRealTime ? RepeatingTimerFactory(&CQtRepeatingTimer::Make) : m_timers.Factory()};
+            m_bRealTime ? RepeatingTimerFactory(&CQtRepeatingTimer::Make) : m_timers.Factory(),
+            m_notifier};
     }
     // A second of the countdown passes.
     void PassSecond() {
@@ -57,6 +59,7 @@ class CWindowServices {
     CRegistryStore m_registry{StoreFile()};
     CRecordingLauncher m_launcher;
     CScriptedDialogs m_dialogs;
+    CRecordingNotifier m_notifier;
     CFakeMusicPlayer* m_pPlayer = nullptr;  // owned by the window; null once it is gone
     const bool m_bRealTime;
     CFakeBootClock m_clock;

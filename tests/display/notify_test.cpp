@@ -200,7 +200,7 @@ TEST(NotifySliderLife, ASliderDestroyedMidSlideStopsAndReportsNothing) {
 }
 
 TEST(NotifyDlg, OnlyItsBottomRightCornerIsClickable) {
-    CNotifyDlg popup(nullptr);
+    CNotifyDlg popup;
     int nClicks = 0;
     QObject::connect(&popup, &CNotifyDlg::Clicked, [&] { ++nClicks; });
     popup.show();
@@ -240,7 +240,7 @@ class CLanguagePopup {
             m_pEnglish = std::make_unique<CEnglishModuleGuard>();
         }
         QDir::setCurrent(PathIn(kProgramDir));
-        m_pPopup = std::make_unique<CNotifyDlg>(nullptr);
+        m_pPopup = std::make_unique<CNotifyDlg>();
         m_pPopup->m_strName = QStringLiteral("Tea");
     }
     ~CLanguagePopup() {

@@ -18,13 +18,13 @@
 #include "module_guard.h"
 #include "platform/resource_module.h"
 #include "test_files.h"
-#include "ui/resources.h"
 #include "text/texts.h"
+#include "ui/resources.h"
 
 namespace {
 
-// The program loads texts 1 to 109, all but a few that no operation asks for.
-constexpr unsigned kLastTextId = 115;
+// The program loads texts 1 to 117, all but a few that no operation asks for.
+constexpr unsigned kLastTextId = 117;
 
 std::set<unsigned> IdsLoadedByTheProgram() {
     std::set<unsigned> setIds;
