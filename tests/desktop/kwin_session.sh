@@ -211,6 +211,37 @@ for (const w of list) {
 }'
 }
 
+# The frame (x y width height) of the window KWin manages whose resource class is $1 and whose
+# caption is $2; nothing when there is none.
+kwin_frame_of() {
+    kwin_windows | awk -F '\t' -v c="$1" -v t="$2" '$1 == c && $2 == t { print $7; exit }'
+}
+
+# Succeeds when KWin stacks a window of resource class $1 above every window of class $2.
+kwin_stacked_above() {
+    kwin_windows | awk -F '\t' -v a="$1" -v b="$2" '
+        $1 == a { top_a = NR } $1 == b { top_b = NR; if (!low_b) low_b = NR }
+        END { exit !(top_a && top_b && top_a > top_b) }'
+}
+
+# The resource class of the window that has the focus.
+kwin_active_class() {
+    kwin_windows | awk -F '\t' '$4 == "true" { print $1; exit }'
+}
+
+# Starts an xterm at the X geometry $1 (columns x rows + x + y) whose keys, each as it comes,
+# go into the file $2; sets kwin_xterm to its X window once it is shown.
+kwin_start_xterm() {
+    : >"$2"
+    xterm -geometry "$1" -e sh -c "stty raw; exec cat >'$2'" >>"$e2e_work/xterm.log" 2>&1 &
+    kwin_xterm_pid=$!
+    e2e_poll 10 kwin_xterm_shown || fail "xterm did not come up: $(cat "$e2e_work/xterm.log")"
+}
+kwin_xterm_shown() {
+    kwin_xterm=$(xdotool search --onlyvisible --pid "$kwin_xterm_pid" 2>/dev/null | head -n 1)
+    [ -n "$kwin_xterm" ]
+}
+
 # --- The notification server's side: every call to org.freedesktop.Notifications -------------
 
 kwin_notifications_log="" # set by kwin_start_notification_record
@@ -410,4 +441,43 @@ kwin_make_square_sound() {
         for _ in $(seq $((samples / 4400))); do printf "$block"; done
     } >"$1"
     [ "$(stat -c %s "$1")" = $((44 + samples * 2)) ] || fail "the sound file was not made"
+}
+
+# --- Plasma's banner ----------------------------------------------------------------------------
+
+# The frame (x y width height) of the banner Plasma's shell shows last for a notification.
+kwin_banner() {
+    kwin_windows | awk -F '\t' '$1 == "org.kde.plasmashell" && ($3 == 13 || $3 == 17) { r = $7 }
+        END { if (r == "") exit 1; print r }'
+}
+
+# The centres (x y on the screen), left to right, of the $6 buttons of the banner at $2 $3 (its
+# width $4, height $5) in the screenshot $1: Breeze draws them as pale boxes on the banner's
+# grey. They are found on the rows that cross exactly that many pale stretches at least 16
+# pixels wide; the labels' letters break the stretches on the rows they cross.
+kwin_banner_buttons() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null | awk -v ox="$2" -v oy="$3" -v n="$6" '
+        function end_run() { if (len >= 16) { starts[count] = start; ends[count] = start + len - 1; count++ } len = 0 }
+        function end_row() {
+            end_run()
+            if (count == n) {
+                if (first == "") { first = row; for (i = 0; i < n; i++) centre[i] = int((starts[i] + ends[i]) / 2) }
+                last = row
+            }
+            count = 0
+        }
+        NR == 1 { next }
+        {
+            split($1, at, /[,:]/)
+            if (at[2] != row) { if (row != "") end_row(); row = at[2] }
+            rgb = $2
+            gsub(/[()]/, "", rgb)
+            split(rgb, c, ",")
+            if (c[1] >= 245 && c[2] >= 245 && c[3] >= 245) { if (!len) start = at[1]; len++ } else end_run()
+        }
+        END {
+            end_row()
+            if (first == "") exit 1
+            for (i = 0; i < n; i++) print ox + centre[i], oy + int((first + last) / 2)
+        }'
 }
