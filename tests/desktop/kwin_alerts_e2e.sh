@@ -193,8 +193,9 @@ stop_button_case() {
         fail "the alert was not ringing any more before Stop was clicked"
 
     local sent_before clicked last played look
+    kwin_point "$bx" "$by"
     sent_before=$(kwin_now)
-    kwin_click "$bx" "$by"
+    kwin_click_here
     clicked=$(kwin_now)
     e2e_pause 0.5
     kill "$e2e_recorder"

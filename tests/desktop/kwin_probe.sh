@@ -167,7 +167,7 @@ echo "  KWin's windows (frame: decoration included; buffer: the surface):"
 kwin_windows | sed 's/^/    /'
 kwin_script '
 for (const w of workspace.clientList()) {
-    if (w.resourceClass.indexOf("vorlane") < 0 && w.resourceClass.indexOf("timer") < 0) continue;
+    if (w.resourceClass.toLowerCase().indexOf("vorlane") < 0) continue;
     say(["class " + w.resourceClass, "desktopFile " + w.desktopFileName, "wayland " + !w.windowId,
          "noBorder " + w.noBorder, "frame " + w.frameGeometry.width + "x" + w.frameGeometry.height,
          "buffer " + w.bufferGeometry.width + "x" + w.bufferGeometry.height,

@@ -170,6 +170,17 @@ kwin_click() {
     DISPLAY=$XVFB_DISPLAY xdotool mousemove "$1" "$2" click 1
 }
 
+# The pointer moved to the screen's point $1,$2, and there a click of the first button, each
+# on its own, for a click to be timed alone.
+kwin_point() {
+    DISPLAY=$XVFB_DISPLAY xdotool mousemove "$1" "$2"
+}
+kwin_click_here() {
+    # xdotool's click waits a tenth of a second between the press and the release, on which a
+    # button acts.
+    DISPLAY=$XVFB_DISPLAY xdotool mousedown 1 mouseup 1
+}
+
 # --- KWin's own view of the windows -------------------------------------------------------------
 
 # Runs the KWin script $1 (its text) inside KWin and prints what it print()s, each line as
