@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for tests that drive the real program inside a real KWin session: kwin_wayland running
 # windowed on an Xvfb (its nested X11 backend) with its own XWayland, Plasma's shell as the
 # notification server, and PipeWire with a null sink. The program talks to KWin's XWayland
@@ -121,7 +122,7 @@ kwin_start_session() {
         --no-lockscreen "$e2e_work/bin/note_display $e2e_work/xwayland-display" \
         >"$e2e_work/kwin.log" 2>&1 &
     kwin_pid=$!
-    e2e_pids+=($kwin_pid)
+    e2e_pids+=("$kwin_pid")
     e2e_poll 30 test -s "$e2e_work/xwayland-display" ||
         fail "KWin's XWayland did not start: $(tail -n 20 "$e2e_work/kwin.log")"
     export DISPLAY
@@ -140,7 +141,7 @@ kwin_start_session() {
     step=$(kwin_now)
     QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$e2e_work/plasmashell.log" 2>&1 &
     kwin_shell_pid=$!
-    e2e_pids+=($kwin_shell_pid)
+    e2e_pids+=("$kwin_shell_pid")
     kwin_await_shell 30 ||
         fail "Plasma's notification server did not start: $(tail -n 20 "$e2e_work/plasmashell.log")"
     shell_ms=$(kwin_ms_since "$step")
@@ -187,6 +188,13 @@ kwin_click_here() {
 # printed. KWin writes a script's prints to its error output, which is kwin.log here; the lines
 # of this run are told apart by a mark of their own.
 kwin_script_serial=0
+# Calls KWin's scripting method $1 with the arguments after it, over the session's bus.
+kwin_scripting() {
+    local method=$1
+    shift
+    dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
+        "org.kde.kwin.Scripting.$method" "$@" >/dev/null
+}
 kwin_log_holds() {
     tail -c +"$1" "$e2e_work/kwin.log" | grep -aqF -- "$2"
 }
@@ -198,12 +206,11 @@ kwin_script() {
     file="$e2e_work/$name.js"
     printf 'function say(text) { print("%s " + text); }\n%s\nsay("end");\n' "$mark" "$1" >"$file"
     from=$(($(stat -c %s "$e2e_work/kwin.log") + 1))
-    qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null ||
-        return 1
-    qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
+    kwin_scripting loadScript "string:$file" "string:$name" || return 1
+    kwin_scripting start
     e2e_poll 10 kwin_log_holds "$from" "js: $mark end"
     local done=$?
-    qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
+    kwin_scripting unloadScript "string:$name"
     ((done == 0)) || return 1
     tail -c +"$from" "$e2e_work/kwin.log" | sed -n "s/^js: $mark //p" | grep -vx end
 }
