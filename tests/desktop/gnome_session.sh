@@ -103,11 +103,13 @@ EOF
     step=$(gnome_now_ms)
     cp /usr/share/dbus-1/services/org.gnome.Shell.Notifications.service "$e2e_work/services/"
     local bus
+    # Outside the runtime folder, which is root's alone: the shell's user connects too.
+    mkdir -p "$e2e_work/buses"
     for bus in session system; do
         cat >"$e2e_work/$bus.conf" <<EOF
 <busconfig>
   <type>$bus</type>
-  <listen>unix:path=$XDG_RUNTIME_DIR/$bus-bus</listen>
+  <listen>unix:path=$e2e_work/buses/$bus</listen>
   <auth>EXTERNAL</auth>
   $([ $bus = session ] && echo "<servicedir>$e2e_work/services</servicedir>")
   <policy context="default">
@@ -121,9 +123,9 @@ EOF
         dbus-daemon --nofork --config-file="$e2e_work/$bus.conf" >"$e2e_work/dbus-$bus.log" 2>&1 &
         e2e_pids+=($!)
     done
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/session-bus"
-    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
-    e2e_poll 10 test -S "$XDG_RUNTIME_DIR/session-bus" -a -S "$XDG_RUNTIME_DIR/system-bus" ||
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$e2e_work/buses/session"
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$e2e_work/buses/system"
+    e2e_poll 10 test -S "$e2e_work/buses/session" -a -S "$e2e_work/buses/system" ||
         fail "the buses did not start: $(cat "$e2e_work"/dbus-*.log)"
     # Every call to the notification server from here on, to read what it was asked to show.
     busctl --address="$DBUS_SESSION_BUS_ADDRESS" monitor --json=short \
@@ -139,10 +141,13 @@ EOF
     step=$(gnome_now_ms)
     # The shell runs as an ordinary user, as a desktop does; as root it would greet with a
     # warning banner that holds back every other banner until the user has been active. The
-    # user's home and runtime folder are its own; everything else here runs as root, which may
-    # use them too.
-    chown -R "$gnome_user" "$HOME" "$XDG_RUNTIME_DIR"
+    # home is the user's, and root, which runs everything else here, uses it too; the runtime
+    # folders are one each, as Qt takes only one of its own user's.
+    gnome_shell_runtime="$e2e_work/shell-run"
+    mkdir -p -m 700 "$gnome_shell_runtime"
+    chown -R "$gnome_user" "$HOME" "$gnome_shell_runtime"
     DISPLAY=$gnome_host_display XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+        XDG_RUNTIME_DIR=$gnome_shell_runtime \
         MUTTER_DEBUG_DUMMY_MODE_SPECS=$size \
         setpriv --reuid="${gnome_user%:*}" --regid="${gnome_user#*:}" --clear-groups \
         gnome-shell --nested --wayland --mode=vorlane-e2e >"$e2e_work/shell.log" 2>&1 &
@@ -152,7 +157,8 @@ EOF
     times+=("shell $(($(gnome_now_ms) - step))")
     export QT_QPA_PLATFORM=xcb
     local IFS=,
-    echo "the GNOME session came up in $(($(gnome_now_ms) - began)) ms (${times[*]/%/ ms})"
+    echo "the GNOME session came up in $(($(gnome_now_ms) - began)) ms (${times[*]/%/ ms})" |
+        sed 's/,/, /g'
 }
 
 # Installs the program built in $1 under a folder of our own, as a package would (prefix /usr),
@@ -175,13 +181,13 @@ gnome_shell_ready() {
         [ -n "$gnome_x_display" ] || return 1
     fi
     local auth
-    for auth in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+    for auth in "$gnome_shell_runtime"/.mutter-Xwaylandauth.*; do
         [ -f "$auth" ] || return 1
         export XAUTHORITY=$auth
     done
     DISPLAY=$gnome_x_display xdpyinfo >/dev/null 2>&1 || return 1
     gnome_bus_has_owner org.freedesktop.Notifications || return 1
-    export DISPLAY=$gnome_x_display WAYLAND_DISPLAY=wayland-0
+    export DISPLAY=$gnome_x_display WAYLAND_DISPLAY="$gnome_shell_runtime/wayland-0"
     export gnome_x_display
 }
 
@@ -193,7 +199,10 @@ gnome_bus_has_owner() {
 # PipeWire, its session manager and its PulseAudio server on the session's bus and runtime
 # folder, with a null sink named vorlane_null as the default, as e2e_start_pipewire has them.
 gnome_start_sound() {
-    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+    # The PulseAudio socket outside the runtime folder, where the shell's user reaches it.
+    export PULSE_RUNTIME_PATH="$e2e_work/pulse"
+    export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+    mkdir -p "$PULSE_RUNTIME_PATH"
     # WirePlumber's Bluetooth monitor watches logind's seats, which are hidden here; WirePlumber
     # ends when it cannot, and there is no Bluetooth to monitor anyway.
     mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
@@ -231,8 +240,11 @@ gnome_user_type() {
 
 # Clicks the left button at the desktop's point ($1, $2), as the user does; the nested shell
 # fills the host's screen from its top-left corner, so the points are the same.
+# The button goes down and up at once, and it is up within a few milliseconds before this
+# returns (xdotool's own click waits 100 ms after it; its mousemove --sync waits for ever when the
+# pointer is there already).
 gnome_user_click() {
-    DISPLAY=$gnome_host_display xdotool mousemove --sync "$1" "$2" click 1
+    DISPLAY=$gnome_host_display xdotool mousemove "$1" "$2" mousedown 1 mouseup 1
 }
 
 # The window that the shell has made the active one, as a decimal id on the XWayland display
@@ -243,23 +255,33 @@ gnome_active_window() {
     echo $((${id:-0}))
 }
 
-# An xterm on the session's XWayland whose every key goes, unechoed and unbuffered, to the file
-# $1: what reaches the file is what the terminal was typed. Clicked into, as the user would, to
+# An xterm on the session's XWayland whose every key goes, unechoed and unbuffered, to the end
+# of the file $1 (which may be emptied meanwhile): what reaches the file is what the terminal
+# was typed. Clicked into, as the user would, to
 # have the focus. Sets $xterm.
 gnome_start_xterm() {
     : >"$1"
-    xterm -geometry 80x24+100+100 -title Typing -e sh -c "stty raw -echo; exec cat >'$1'" \
+    xterm -geometry 80x24+100+100 -title Typing -e sh -c "stty raw -echo; exec cat >>'$1'" \
         >"$e2e_work/xterm.log" 2>&1 &
     e2e_pids+=($!)
     xterm=$(e2e_wait_window Typing 15) || fail "no xterm: $(cat "$e2e_work/xterm.log")"
     gnome_focus_by_click "$xterm"
 }
 
+# Sets X, Y, WIDTH and HEIGHT to where window $1's own area is on the desktop. (xdotool counts
+# the offset of a window in mutter's frame twice.)
+gnome_window_geometry() {
+    eval "$(xwininfo -id "$1" | awk -F': *' '
+        /Absolute upper-left X/ { print "X=" $2 } /Absolute upper-left Y/ { print "Y=" $2 }
+        /^ *Width/ { print "WIDTH=" $2 } /^ *Height/ { print "HEIGHT=" $2 }')"
+    [ -n "${HEIGHT:-}" ]
+}
+
 # Clicks the title bar of window $1, as the user does to work in it (a click into the window
 # could press one of its controls), and waits until the shell has made it the active window.
 gnome_focus_by_click() {
-    local WINDOW X Y WIDTH HEIGHT SCREEN top
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X Y WIDTH HEIGHT top
+    gnome_window_geometry "$1" || fail "no window $1"
     top=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | awk -F', ' '{ print $3 }')
     gnome_user_click $((X + WIDTH / 2)) $((Y - ${top:-0} / 2))
     e2e_poll 10 gnome_is_active "$1" || fail "window $1 did not get the focus from a click"
