@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The alerts in a real GNOME Shell session, while the user works in another window (an xterm
 # that has the focus and is being typed into), as the user sees and hears them:
-# - a popup alert: the popup is seen at the bottom-right corner of the desktop, and the shell's
-#   notification server is asked to show the countdown's name;
 # - a repeating sound alert: it is heard on its second, timed from a recording of the sink; the
 #   shell is asked for a critical notification with a Stop button; the keys typed meanwhile all
 #   reach the xterm and the alert rings on; the sound server knows the stream as Vorlane's; and
-#   a click on Stop in the shell's banner silences it at once.
+#   a click on Stop in the shell's banner silences it at once;
+# - a popup alert: the popup is seen at the bottom-right corner of the desktop, and the shell's
+#   notification server is asked to show the countdown's name.
 # Each behaviour is reported on its own, and the test fails if any did not hold.
 set -uo pipefail
 program_dir=$1
@@ -24,9 +24,10 @@ broken() {
     failures+=("$*")
 }
 
-# What the user types into the xterm while the alerts come: letters and spaces only, so that
-# none of them is a key of the program's own should the program take the focus.
-text="the quick brown fox jumps over the lazy dog and then it naps "
+# What the user types into the xterm while the alerts come: letters and spaces, and neither P
+# nor S, so that should the program take the focus, the keys it got would not pause or snooze
+# the alert that the rest of the test looks at.
+text="a wren can hum a tune while the old oak tree rocked in the cold wind "
 text=$text$text$text
 
 # Starts the user typing $text into the xterm, a key every 40 ms; sets $typist.
@@ -97,8 +98,8 @@ last_loud_sample() {
         END { if (last != "") print last }'
 }
 
-# Whether the recording $1 (made by e2e_record_timed) holds sound played between the shell's
-# times $2 and $3 (microseconds): the loudest of the samples recorded meanwhile.
+# The loudest sample that the recording $1 (made by e2e_record_timed) took between the shell's
+# times $2 and $3 (microseconds); 0 when it took none.
 loudest_between() {
     local first last
     first=$(awk -v t="$2" '$1 >= t { print int($2 / 2); exit }' "$1.sizes")
@@ -108,6 +109,14 @@ loudest_between() {
         awk 'BEGIN { p = 0 } { v = $1 < 0 ? -$1 : $1; if (v > p) p = v } END { print p }'
 }
 
+# Succeeds once a Notify whose summary is $1 came after the first $notifies_before; sets $notify
+# to the last such.
+notified_anew() {
+    notify=$(gnome_notifies | tail -n +$((notifies_before + 1)) | awk -F'\t' -v s="$1" '$2 == s' |
+        tail -n 1)
+    [ -n "$notify" ]
+}
+
 # The number, from 1, of the banner's button for the action $2 of the Notify line $1: the
 # shell shows every action but the default one as a button, in the order given.
 button_of_action() {
@@ -115,35 +124,27 @@ button_of_action() {
         awk -F= -v key="$2" '$1 == key { print NR; exit }'
 }
 
+# Takes away the banners a round left, which would hold back the next round's: the shell shows
+# one at a time, and a critical one until it is answered. Any button answers it.
+clear_banners() {
+    local _
+    for _ in 1 2 3 4 5; do
+        gnome_click_banner_button 1 >/dev/null || return 0
+        e2e_pause 0.3
+    done
+}
+
 typed="$e2e_work/typed.txt"
 gnome_start_xterm "$typed"
-
-echo "a popup alert while the user types in another window"
-start_countdown popup \
-    "[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=Tea\nLastTimer=00:00:02\nRepAlert=0\nAlertType=2\n"
-if e2e_poll 15 popup_seen; then
-    echo "  the popup was seen at the bottom-right corner"
-else
-    broken "popup alert: the popup was not seen at the bottom-right corner of the desktop"
-fi
-if e2e_poll 5 gnome_notified Tea; then
-    echo "  the shell was asked to show: $(gnome_notify_field "$notify" summary)" \
-        "/ $(gnome_notify_field "$notify" body)"
-else
-    broken "popup alert: the shell's notification server got no Notify with the summary Tea" \
-        "(got: $(gnome_notifies | cut -f 2 | xargs))"
-fi
-check_typed "popup alert"
-end_program
 
 echo "a repeating sound alert while the user types in another window"
 sound="$e2e_work/onset.wav"
 e2e_make_onset_sound "$sound"
-notifies_before=$(gnome_notifies | wc -l)
 recording="$e2e_work/repeat.raw"
 # Rounds again while the recording was looked at too seldom (a busy machine) to time the
 # sound's onset; every other behaviour is judged on the last round.
 for round in 1 2 3; do
+    notifies_before=$(gnome_notifies | wc -l)
     e2e_record_timed "$recording"
     start_countdown "sound$round" \
         "[Setup]\nSoundPath=$sound\nAlertName=Tea\nLastTimer=00:00:03\nRepAlert=1\nAlertType=1\n"
@@ -158,6 +159,7 @@ for round in 1 2 3; do
     wait "$typist"
     kill "$e2e_recorder"
     end_program
+    clear_banners
 done
 ((gap <= 15000)) || fail "the recording was looked at too seldom to time the sound"
 late=$(((onset - due) / 1000))
@@ -176,8 +178,7 @@ else
 fi
 
 critical() {
-    gnome_notified Tea && (($(gnome_notifies | wc -l) > notifies_before)) &&
-        [ "$(gnome_notify_field "$notify" urgency)" = 2 ]
+    notified_anew Tea && [ "$(gnome_notify_field "$notify" urgency)" = 2 ]
 }
 stop_button=""
 if e2e_poll 5 critical; then
@@ -211,17 +212,38 @@ if [ -n "$stop_button" ]; then
     kill "$e2e_recorder"
     last=$(last_loud_sample "$recording")
     read -r played look <<<"$(e2e_sample_played "$recording" "$last")"
-    stop_ms=$(((played / 1000) - clicked))
-    if ((stop_ms <= 100)); then
-        echo "  a click on Stop in the banner silenced the alert ${stop_ms} ms after it"
+    if [ -z "$look" ] || ((look > 15000)); then
+        broken "sound alert: the recording was looked at too seldom to time the end of the sound"
+    elif (((played / 1000) - clicked <= 100)); then
+        echo "  a click on Stop in the banner silenced the alert $(((played / 1000) - clicked)) ms after it"
     else
-        broken "sound alert: the alert was heard ${stop_ms} ms after the click on Stop, not at most 100 ms"
+        broken "sound alert: the alert was heard $(((played / 1000) - clicked)) ms after the" \
+            "click on Stop, not at most 100 ms"
     fi
     gnome_actions_invoked | grep -qx stop || broken "sound alert: the click on Stop invoked no action stop"
 else
     kill "$e2e_recorder"
     broken "sound alert: no Stop button to click in the shell's banner"
 fi
+end_program
+
+echo "a popup alert while the user types in another window"
+notifies_before=$(gnome_notifies | wc -l)
+start_countdown popup \
+    "[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=Tea\nLastTimer=00:00:02\nRepAlert=0\nAlertType=2\n"
+if e2e_poll 15 popup_seen; then
+    echo "  the popup was seen at the bottom-right corner"
+else
+    broken "popup alert: the popup was not seen at the bottom-right corner of the desktop"
+fi
+if e2e_poll 5 notified_anew Tea; then
+    echo "  the shell was asked to show: $(gnome_notify_field "$notify" summary)" \
+        "/ $(gnome_notify_field "$notify" body)"
+else
+    broken "popup alert: the shell's notification server got no Notify with the summary Tea" \
+        "(got: $(gnome_notifies | tail -n +$((notifies_before + 1)) | cut -f 2 | xargs))"
+fi
+check_typed "popup alert"
 end_program
 
 if ((${#failures[@]})); then

@@ -22,8 +22,8 @@ fi
 exec {gnome_host_tmp}</tmp
 mount -t tmpfs -o mode=1777 tmpfs /tmp || { echo "FAIL: no private /tmp" >&2; exit 1; }
 mkdir -m 1777 /tmp/.X11-unix
-# Folders left under /run/systemd by a systemd that no longer runs make the shell and its
-# helpers believe they run under systemd and logind, and wait for them.
+# Folders left under /run/systemd by a systemd that no longer runs make the shell believe that
+# logind runs (it looks for /run/systemd/seats) and ask it for the session.
 [ -d /run/systemd ] && mount -t tmpfs tmpfs /run/systemd
 
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
@@ -293,7 +293,7 @@ gnome_is_active() {
 
 # Every Notify sent to the notification server so far, a line each, fields split by tabs:
 # app_name, summary, body, the actions as key=label joined by |, the urgency hint (empty when
-# none), and the call's time on the shell's clock in ms. The shell's notification service hands
+# none), the call's time on the shell's clock in ms, and every hint as one JSON object. The shell's notification service hands
 # each call on to the shell, which is left out: only the calls to the service, which owns the
 # name, are the clients'.
 gnome_notifies() {
@@ -304,7 +304,8 @@ gnome_notifies() {
         | [$d[0], $d[3], $d[4],
            ([$d[5] | _nwise(2) | "\(.[0])=\(.[1])"] | join("|")),
            ($d[6].urgency.data // "" | tostring),
-           (."timestamp-realtime" / 1000 | floor | tostring)]
+           (."timestamp-realtime" / 1000 | floor | tostring),
+           ($d[6] | map_values(.data) | tojson)]
         | @tsv' "$e2e_work/notifications.json" 2>/dev/null
 }
 
@@ -314,9 +315,9 @@ gnome_notified() {
     [ -n "$notify" ]
 }
 
-# Field $2 (app, summary, body, actions, urgency, time) of the Notify line $1.
+# Field $2 (app, summary, body, actions, urgency, time, hints) of the Notify line $1.
 gnome_notify_field() {
-    local -A column=([app]=1 [summary]=2 [body]=3 [actions]=4 [urgency]=5 [time]=6)
+    local -A column=([app]=1 [summary]=2 [body]=3 [actions]=4 [urgency]=5 [time]=6 [hints]=7)
     cut -f "${column[$2]}" <<<"$1"
 }
 
