@@ -15,7 +15,8 @@ gnome_start_session 1280x1024
 width=1280 height=1024
 
 store="$e2e_work/registry.reg"
-printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000002\n' >"$store"
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000002\n' \
+    >"$store"
 
 failures=()
 # Reports a behaviour that did not hold and goes on with the next one.
@@ -183,8 +184,9 @@ critical() {
 stop_button=""
 if e2e_poll 5 critical; then
     stop_button=$(button_of_action "$notify" stop)
-    if [ -n "$stop_button" ] && [[ "|$(gnome_notify_field "$notify" actions)|" == *"|stop=Stop|"* ]]; then
-        echo "  the shell was asked for a critical notification with: $(gnome_notify_field "$notify" actions)"
+    actions=$(gnome_notify_field "$notify" actions)
+    if [ -n "$stop_button" ] && [[ "|$actions|" == *"|stop=Stop|"* ]]; then
+        echo "  the shell was asked for a critical notification with: $actions"
     else
         broken "sound alert: the notification has no action stop labelled Stop:" \
             "$(gnome_notify_field "$notify" actions)"
@@ -215,12 +217,14 @@ if [ -n "$stop_button" ]; then
     if [ -z "$look" ] || ((look > 15000)); then
         broken "sound alert: the recording was looked at too seldom to time the end of the sound"
     elif (((played / 1000) - clicked <= 100)); then
-        echo "  a click on Stop in the banner silenced the alert $(((played / 1000) - clicked)) ms after it"
+        echo "  a click on Stop in the banner silenced the alert" \
+            "$(((played / 1000) - clicked)) ms after it"
     else
         broken "sound alert: the alert was heard $(((played / 1000) - clicked)) ms after the" \
             "click on Stop, not at most 100 ms"
     fi
-    gnome_actions_invoked | grep -qx stop || broken "sound alert: the click on Stop invoked no action stop"
+    gnome_actions_invoked | grep -qx stop ||
+        broken "sound alert: the click on Stop invoked no action stop"
 else
     kill "$e2e_recorder"
     broken "sound alert: no Stop button to click in the shell's banner"

@@ -13,8 +13,8 @@ gnome_start_session 1280x1024
 mkdir -p "$XDG_CONFIG_HOME/vorlane" "$XDG_DATA_HOME/vorlane"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"Language"=dword:00000002\n' \
     >"$XDG_CONFIG_HOME/vorlane/registry.reg"
-printf '[Setup]\nSoundPath=%s/vorlane/sound/Ding.mp3\nAlertName=Tea\nLastTimer=00:10:00\nRepAlert=0\nAlertType=1\n' \
-    "$XDG_DATA_HOME" >"$XDG_DATA_HOME/vorlane/timer.ini"
+printf '[Setup]\nSoundPath=%s\nAlertName=Tea\nLastTimer=00:10:00\nRepAlert=0\nAlertType=1\n' \
+    "$XDG_DATA_HOME/vorlane/sound/Ding.mp3" >"$XDG_DATA_HOME/vorlane/timer.ini"
 
 launch() {
     gtk-launch org.example.Vorlane >>"$e2e_work/launch.log" 2>&1 ||

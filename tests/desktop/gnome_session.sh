@@ -42,7 +42,9 @@ fail() {
     exit 1
 }
 # What a shell without a login manager, a system's services or a session manager always says.
-gnome_known_noise='SessionManager|GDM|DisplayManager|PolicyKit|PolKit|GeoClue|CalendarServer|ibus|colord|accountsservice|meta-barrier|AuthenticationAgent|Telepathy|fd limit|adwaita|Settings, expect|AT-SPI|glamor|asyncCallback'
+gnome_known_noise='SessionManager|GDM|DisplayManager|PolicyKit|PolKit|GeoClue|CalendarServer|ibus'
+gnome_known_noise+='|colord|accountsservice|meta-barrier|AuthenticationAgent|Telepathy|fd limit'
+gnome_known_noise+='|adwaita|Settings, expect|AT-SPI|glamor|asyncCallback'
 
 # The user the shell runs as: nobody, whom every Debian system has.
 gnome_user=65534:65534
@@ -63,7 +65,8 @@ gnome_start_session() {
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
     export XDG_CACHE_HOME="$HOME/.cache"
     # The installed program's desktop entry is found, by the shell too, where it was installed.
-    export XDG_DATA_DIRS="$e2e_work/data:${gnome_prefix:+$gnome_prefix/share:}/usr/local/share:/usr/share"
+    export XDG_DATA_DIRS="$e2e_work/data:${gnome_prefix:+$gnome_prefix/share:}/usr/local/share"
+    XDG_DATA_DIRS+=:/usr/share
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" \
         "$e2e_work/data/gnome-shell/modes" "$e2e_work/services"
@@ -91,7 +94,8 @@ EOF
     Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -ac >"$e2e_work/display" \
         2>"$e2e_work/xvfb.log" &
     e2e_pids+=($!)
-    e2e_poll 10 test -s "$e2e_work/display" || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
+    e2e_poll 10 test -s "$e2e_work/display" ||
+        fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
     gnome_host_display=":$(head -n1 "$e2e_work/display")"
     export gnome_host_display
     times+=("Xvfb $(($(gnome_now_ms) - step))")
@@ -153,7 +157,8 @@ EOF
         gnome-shell --nested --wayland --mode=vorlane-e2e >"$e2e_work/shell.log" 2>&1 &
     gnome_shell_pid=$!
     e2e_pids+=($gnome_shell_pid)
-    e2e_poll 30 gnome_shell_ready || fail "the shell did not start: $(tail -n 20 "$e2e_work/shell.log")"
+    e2e_poll 30 gnome_shell_ready ||
+        fail "the shell did not start: $(tail -n 20 "$e2e_work/shell.log")"
     times+=("shell $(($(gnome_now_ms) - step))")
     export QT_QPA_PLATFORM=xcb
     local IFS=,
@@ -175,9 +180,11 @@ gnome_install_program() {
 # name on the bus. The shell's log tells which display it took; mutter starts XWayland at once
 # in a session without systemd, and the X clients need its authority file.
 gnome_shell_ready() {
-    kill -0 "$gnome_shell_pid" 2>/dev/null || fail "the shell ended: $(tail -n 30 "$e2e_work/shell.log")"
+    kill -0 "$gnome_shell_pid" 2>/dev/null ||
+        fail "the shell ended: $(tail -n 30 "$e2e_work/shell.log")"
     if [ -z "${gnome_x_display:-}" ]; then
-        gnome_x_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$e2e_work/shell.log")
+        gnome_x_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' \
+            "$e2e_work/shell.log")
         [ -n "$gnome_x_display" ] || return 1
     fi
     local auth
@@ -239,10 +246,9 @@ gnome_user_type() {
 }
 
 # Clicks the left button at the desktop's point ($1, $2), as the user does; the nested shell
-# fills the host's screen from its top-left corner, so the points are the same.
-# The button goes down and up at once, and it is up within a few milliseconds before this
-# returns (xdotool's own click waits 100 ms after it; its mousemove --sync waits for ever when the
-# pointer is there already).
+# fills the host's screen from its top-left corner, so the points are the same. The button is
+# up again a few milliseconds before this returns (xdotool's own click waits 100 ms after it,
+# and its mousemove --sync waits for ever when the pointer is there already).
 gnome_user_click() {
     DISPLAY=$gnome_host_display xdotool mousemove "$1" "$2" mousedown 1 mouseup 1
 }
@@ -251,14 +257,14 @@ gnome_user_click() {
 # (0 when none of its windows is).
 gnome_active_window() {
     local id
-    id=$(xprop -root -notype _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+    id=$(xprop -root -notype _NET_ACTIVE_WINDOW 2>/dev/null |
+        sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
     echo $((${id:-0}))
 }
 
 # An xterm on the session's XWayland whose every key goes, unechoed and unbuffered, to the end
 # of the file $1 (which may be emptied meanwhile): what reaches the file is what the terminal
-# was typed. Clicked into, as the user would, to
-# have the focus. Sets $xterm.
+# was typed. It is clicked, as the user would, to have the focus. Sets $xterm.
 gnome_start_xterm() {
     : >"$1"
     xterm -geometry 80x24+100+100 -title Typing -e sh -c "stty raw -echo; exec cat >>'$1'" \
@@ -293,9 +299,9 @@ gnome_is_active() {
 
 # Every Notify sent to the notification server so far, a line each, fields split by tabs:
 # app_name, summary, body, the actions as key=label joined by |, the urgency hint (empty when
-# none), the call's time on the shell's clock in ms, and every hint as one JSON object. The shell's notification service hands
-# each call on to the shell, which is left out: only the calls to the service, which owns the
-# name, are the clients'.
+# none), the call's time on the shell's clock in ms, and every hint as one JSON object. The
+# shell's notification service hands each call on to the shell; only the calls to the service,
+# which owns the name, are the clients', and the others are left out.
 gnome_notifies() {
     jq -r --arg owner "$(gnome_notifications_owner)" '
         select(.type == "method_call" and .member == "Notify"
