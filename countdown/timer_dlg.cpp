@@ -375,6 +375,11 @@ void CTimerDlg::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void CTimerDlg::ShowLook(bool bRunning) {
+    // Raised above the user's work for an alert, the window goes back among the others once it
+    // is over.
+    if (std::exchange(m_bRaisedForAlert, false)) {
+        SetStaysOnTop(this, false);
+    }
     m_bRunningLook = bRunning;
     m_pMenuMore->SetRunning(bRunning);
     m_pMenuMore->SetCommandState(bRunning, false, false);
@@ -411,6 +416,7 @@ void CTimerDlg::ShowWindowNormal() {
     // The alert brings the window back where it is seen, but the keys stay with the window the
     // user types in: a key meant for it must not stop, restart or snooze the alert unseen.
     if (QApplication::activeWindow() == nullptr) {
+        m_bRaisedForAlert = true;
         RaiseWithoutFocus(this);
     } else {
         showNormal();
@@ -419,6 +425,7 @@ void CTimerDlg::ShowWindowNormal() {
 
 void CTimerDlg::BringToForeground() {
     // Asked for only while the user is in another program, whose keys stay there.
+    m_bRaisedForAlert = true;
     RaiseWithoutFocus(this);
 }
 

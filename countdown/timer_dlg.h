@@ -141,6 +141,8 @@ class CTimerDlg : public QDialog, public ICountdownView {
 
     QIcon m_hIconApp;
     bool m_bRunningLook = false;
+    // Put into the topmost band for the alert of a user in another program.
+    bool m_bRaisedForAlert = false;
     bool m_bPaintedOnce = false;
     // What the language module's layout of the window lacks; empty when it is whole.
     QString m_strLayoutFault;

@@ -146,28 +146,23 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
         return;
     }
     xcb_connection_t* pConnection = X11Connection();
-    if (pConnection == nullptr || strStartupId.isEmpty()) {
+    const std::uint32_t nLaunchTime = LaunchTime(strStartupId);
+    if (pConnection == nullptr || nLaunchTime == 0) {
+        // A launcher that gives no time (GLib's gives 0) leaves the window manager only the
+        // program's own request to go by, which carries the time of the program's last input.
         pWindow->activateWindow();
+        EndLaunchFeedback(pWindow, strStartupId);
         return;
     }
-    const auto nWindow = static_cast<xcb_window_t>(pWindow->winId());
-    // The window manager ties the window to this launch by its id, and takes the launch's time
-    // as that of the user's request: Qt's own request carries the time of the program's last
-    // input, older than whatever the user did since, and is refused for it.
-    const QByteArray id = strStartupId.toUtf8();
-    const xcb_atom_t nStartupId = InternAtom(pConnection, "_NET_STARTUP_ID");
-    const xcb_atom_t nUtf8 = InternAtom(pConnection, "UTF8_STRING");
-    if (nStartupId != XCB_ATOM_NONE && nUtf8 != XCB_ATOM_NONE) {
-        xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE, nWindow, nStartupId, nUtf8, 8,
-                            static_cast<std::uint32_t>(id.size()), id.constData());
-    }
+    // The launch's time is that of the user's request: Qt's own request carries the time of
+    // the program's last input, older than whatever the user did since, and is refused for it.
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = nWindow;
+    event.window = static_cast<xcb_window_t>(pWindow->winId());
     event.type = InternAtom(pConnection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1;  // asked for by the application
-    event.data.data32[1] = LaunchTime(strStartupId);
+    event.data.data32[1] = nLaunchTime;
     const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
     xcb_send_event(pConnection, 0, nRoot,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -187,6 +182,9 @@ void RaiseWithoutFocus(QWidget* pWindow) {
         pWindow->showNormal();
         pWindow->setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
+    // A window manager that guards the focus may also refuse a plain raise from a program the
+    // user is not in (KWin does); the topmost band is the window's own to ask for.
+    SetStaysOnTop(pWindow, true);
     pWindow->raise();
 }
 

@@ -31,7 +31,7 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
 void EndLaunchFeedback(QWidget* pWindow, const QString& strStartupId);
 
 // Raises the window above the others without taking the keyboard from the window the user types
-// in, which a window manager may refuse.
+// in: it is put into the topmost band, where it stays until SetStaysOnTop takes it out.
 void RaiseWithoutFocus(QWidget* pWindow);
 
 // False where a program may not put its windows where it likes (Wayland).
