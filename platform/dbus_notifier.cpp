@@ -71,12 +71,9 @@ class CNoticeBus final : public QObject {
     CNoticeBus(const CNoticeBus&) = delete;
     CNoticeBus& operator=(const CNoticeBus&) = delete;
 
-    // Connects at once, so that the first notice does not wait for the bus when it comes.
+    // Connects with the first notice: most runs show none, and a program that starts neither
+    // talks to the bus for it nor keeps Qt's bus thread about.
     void Start() {
-        TakeWish();
-        if (!m_bQuit && !Connect()) {
-            m_nFailedAtWish = m_nWish;
-        }
         TakeWish();
         Sync();
     }

@@ -30,6 +30,12 @@ packages=(
   pipewire pipewire-pulse wireplumber dbus-daemon
   # a screen reader's view of the window: the accessibility bus and its Python bindings
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the real desktops the alerts are tested on: GNOME Shell (its notification server is a gjs
+  # service) and KWin with Plasma's shell (a Qt 5 program, which needs Qt 5's Wayland plugin),
+  # each nested on an Xvfb with its XWayland; an xterm to type into, gtk-launch for the second
+  # start, busctl and jq to read what the notification servers were asked
+  gnome-shell gjs kwin-wayland plasma-workspace plasma-desktop qtwayland5 xwayland xterm
+  libgtk-3-bin systemd dbus-bin jq util-linux
   # validators of the desktop entry and of the software centre's description
   desktop-file-utils appstream
   # the Debian package: dpkg-shlibdeps finds its library dependencies, lintian checks it

@@ -28,6 +28,13 @@ phase_begin "timing tests"
 ctest --test-dir build --output-on-failure --timeout 600 -L timing
 phase_end
 
+# The alerts on the real desktops users have, GNOME Shell and KWin with Plasma's shell, each
+# session nested on an Xvfb in namespaces of its own; they time what is heard as well, so they
+# too run before the fuzzers start.
+phase_begin "desktop sessions"
+ctest --test-dir build --output-on-failure --timeout 600 -j2 -L desktop
+phase_end
+
 # The fuzz runs are CPU-bound and counted in CPU time; the tests mostly wait for X, the sound
 # server and their own ticks. Niced, the fuzzers take what the phases after this one leave, and
 # are waited for at the end.
@@ -37,7 +44,7 @@ phase_background fuzzing "beside the phases after the timing tests" \
 # Four at a time: most tests spend their time waiting for an X server, a sound or a tick, each
 # on servers of its own.
 phase_begin "release tests"
-ctest --test-dir build --output-on-failure --timeout 600 -j4 -LE timing
+ctest --test-dir build --output-on-failure --timeout 600 -j4 -LE 'timing|desktop'
 phase_end
 
 # The sanitizers' options hold for the whole build as well, since the build runs its own tools

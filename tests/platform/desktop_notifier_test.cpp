@@ -630,14 +630,18 @@ TEST_F(DbusNotifier, WishesMadeBeforeTheBusAnswersAreSentOnceItDoes) {
         SCOPED_TRACE(test.arrWishes.join(QLatin1Char(' ')).toStdString());
         CBusGate gate(m_dir.filePath(QStringLiteral("gate")));
         std::unique_ptr<CDbusNotifier> pNotifier = MakeNotifier(gate.Address());
-        // The notifier connects as it is made; its bus thread waits for the answer.
-        ASSERT_TRUE(WaitFor([&] { return gate.SpokenPeers() == 1; }));
         const size_t nBefore = Calls().size();
-        for (const QString& strWish : test.arrWishes) {
+        for (qsizetype nWish = 0; nWish < test.arrWishes.size(); ++nWish) {
+            const QString& strWish = test.arrWishes[nWish];
             if (strWish == "-") {
                 pNotifier->Withdraw();
             } else {
                 pNotifier->Show(MakeNotice(strWish));
+            }
+            // The notifier connects for its first wish; its bus thread waits for the answer
+            // while the others are made.
+            if (nWish == 0) {
+                ASSERT_TRUE(WaitFor([&] { return gate.SpokenPeers() == 1; }));
             }
         }
         ASSERT_TRUE(LoopRuns());
