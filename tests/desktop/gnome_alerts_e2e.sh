@@ -170,6 +170,14 @@ else
     broken "sound alert: the sound set in ${late} ms after it was due, not within 50 ms"
 fi
 
+# The window comes above the xterm for its alert, without the keys (checked with the typing).
+top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//')
+if [ "$(printf '%d' "$top")" = "$main" ]; then
+    echo "  the alert raised the window above the xterm"
+else
+    broken "sound alert: the window was not raised above the xterm ($top is on top)"
+fi
+
 streams=$(pactl list sink-inputs)
 if grep -q 'application.name = "Vorlane"' <<<"$streams"; then
     echo "  the sound server knows the stream as Vorlane's"
