@@ -167,7 +167,7 @@ void CTimerDlg::changeEvent(QEvent* pEvent) {
 void CTimerDlg::UpdateInactive() {
     // A side dialog or message box of ours in front leaves the window usable beside it: the
     // user is with the program, which an alert neither minimizes nor needs to bring forward.
-    m_engine.SetInactive(QApplication::activeWindow() == nullptr);
+    m_engine.SetInactive(!IsProgramActive());
 }
 
 QPoint CTimerDlg::MoreMenuPosition() const {
@@ -237,6 +237,9 @@ void CTimerDlg::EnableCommands() {
 }
 
 void CTimerDlg::MakeWayForAlert() {
+    // Asked again now rather than taken from the last change Qt saw, which may lag behind the
+    // window manager's.
+    UpdateInactive();
     // The About and donation dialogs stay open, but move off the window, so that its blinking
     // and its start/stop button are seen. The entry and alert settings cannot be open here:
     // their commands wait for idle.
@@ -415,7 +418,7 @@ void CTimerDlg::BeginSlideOut() {
 void CTimerDlg::ShowWindowNormal() {
     // The alert brings the window back where it is seen, but the keys stay with the window the
     // user types in: a key meant for it must not stop, restart or snooze the alert unseen.
-    if (QApplication::activeWindow() == nullptr) {
+    if (m_engine.IsInactive()) {
         m_bRaisedForAlert = true;
         RaiseWithoutFocus(this);
     } else {
@@ -447,8 +450,12 @@ void CTimerDlg::PostAlertNotice(unsigned nWhyTextId, const QString& strFile, boo
         }
         arrLines << strWhy;
     }
-    // Servers read the body as markup: a file's name must stay its own text.
-    notice.strBody = arrLines.join('\n').toHtmlEscaped();
+    // Servers that read the body as markup take only these three as its own; a quote or an
+    // apostrophe left as it is reads the same on the servers that do not.
+    notice.strBody = arrLines.join('\n')
+                         .replace('&', QLatin1String("&amp;"))
+                         .replace('<', QLatin1String("&lt;"))
+                         .replace('>', QLatin1String("&gt;"));
     notice.actions = QStringList{QStringLiteral("default"), LoadText(TextId::ProductName)};
     if (bAlerting) {
         notice.actions << QStringLiteral("stop") << LoadText(TextId::NoticeStop)

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -173,6 +174,35 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
 
 bool CanPlaceWindows() {
     return !OnWayland();
+}
+
+bool IsProgramActive() {
+    const bool bActiveToQt = QApplication::activeWindow() != nullptr;
+    xcb_connection_t* pConnection = X11Connection();
+    const xcb_atom_t nActive =
+        pConnection != nullptr ? InternAtom(pConnection, "_NET_ACTIVE_WINDOW") : xcb_atom_t{XCB_ATOM_NONE};
+    if (nActive == XCB_ATOM_NONE) {
+        return bActiveToQt;
+    }
+    const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(kFree)> pProperty(
+        xcb_get_property_reply(
+            pConnection, xcb_get_property(pConnection, 0, nRoot, nActive, XCB_ATOM_WINDOW, 0, 1),
+            nullptr),
+        kFree);
+    if (!pProperty || pProperty->format != 32 ||
+        xcb_get_property_value_length(pProperty.get()) != 4) {
+        // A window manager that does not keep the record.
+        return bActiveToQt;
+    }
+    const xcb_window_t nWindow =
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(pProperty.get()));
+    for (const QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (pWindow->internalWinId() == nWindow && nWindow != XCB_WINDOW_NONE) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RaiseWithoutFocus(QWidget* pWindow) {

@@ -37,6 +37,12 @@ void RaiseWithoutFocus(QWidget* pWindow);
 // False where a program may not put its windows where it likes (Wayland).
 bool CanPlaceWindows();
 
+// Whether the user is in one of the program's windows. Qt's own record can lag: a window shown
+// while the user has gone to another program may stay active to Qt although the window manager
+// gave the keyboard elsewhere. Where the window manager says which window is active, its word
+// holds.
+bool IsProgramActive();
+
 // Puts a shown window into the topmost band or takes it out, without hiding it: changing the
 // widget's flags would make the window anew, and hiding a dialog ends its modal loop.
 void SetStaysOnTop(QWidget* pWindow, bool bOnTop);
