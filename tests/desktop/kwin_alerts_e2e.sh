@@ -42,10 +42,14 @@ active_is() {
 heard() {
     [ -n "$(e2e_onset_sample "$1")" ]
 }
-# The recording $1 is loud within its last half second.
-still_loud() {
-    tail -c 8000 "$1" | od -An -td2 -w2 -v |
-        awk '{ v = $1 < 0 ? -$1 : $1; if (v > 2000) { loud = 1; exit } } END { exit !loud }'
+# The recording $1 holds no quiet stretch of 10 ms (80 samples) from its sample $2 to its end,
+# and some of the sound: the alert rang on without a break. The tone's square wave passes 2000
+# within a sample at each of its edges. The reader takes all of the recording, as leaving early
+# would end od on a broken pipe, and with pipefail the check with it, however loud the sound was.
+rang_on() {
+    od -An -td2 -w2 -v -j $(($2 * 2)) "$1" | awk '
+        { v = $1 < 0 ? -$1 : $1; if (v > 2000) { loud = 1; run = 0 } else if (++run == 80) broken = 1 }
+        END { exit !(loud && !broken) }'
 }
 
 # The user's typing: tokens "$1001 ", "$1002 "... typed into whatever has the keyboard, one every
@@ -189,8 +193,8 @@ stop_button_case() {
         index=$((index + 1))
     done
     read -r bx by < <(sed -n "$((index + 1))p" <<<"$buttons")
-    heard "$e2e_work/stop$try.raw" && still_loud "$e2e_work/stop$try.raw" ||
-        fail "the alert was not ringing any more before Stop was clicked"
+    rang_on "$e2e_work/stop$try.raw" "$(e2e_onset_sample "$e2e_work/stop$try.raw")" ||
+        fail "the alert did not ring on until Stop was clicked"
 
     local sent_before clicked last played look
     kwin_point "$bx" "$by"
@@ -226,7 +230,8 @@ typing_case() {
     vorlane --start 2s --name Pasta || fail "the countdown did not start"
     start_typing t 6
     e2e_poll 20 heard "$recording" || fail "no alert was heard"
-    read -r heard_at _ <<<"$(e2e_sample_played "$recording" "$(e2e_onset_sample "$recording")")"
+    onset=$(e2e_onset_sample "$recording")
+    read -r heard_at _ <<<"$(e2e_sample_played "$recording" "$onset")"
     check_all_typed "$e2e_work/typing-typed"
     local after
     after=$(awk -v t="$heard_at" '$1 > t' "$typed_file.times" | wc -l)
@@ -236,7 +241,7 @@ typing_case() {
     kwin_stacked_above vorlane xterm || fail "the alert did not raise the main window above the xterm"
     [ "$(vorlane --status | cut -d' ' -f1)" = alerting ] ||
         fail "the alert ended while the user typed: $(vorlane --status)"
-    still_loud "$recording" || fail "the alert fell silent while the user typed"
+    rang_on "$recording" "$onset" || fail "the alert fell silent while the user typed"
     echo "  the main window was raised, the xterm kept the focus, and the alert rings on"
     vorlane --stop
 }
