@@ -138,6 +138,8 @@ int CTimerDlg::DoModal() {
     if (!OnInitDialog() || m_nQuitCode != 0) {
         return QDialog::Rejected;
     }
+    ShowWithKnownFrame(this);
+    SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
     // Not exec: a modal window would tell the window manager it was a dialog of some parent,
     // and would block clicks on the popup, which is a window of its own.
     return RunWithoutBlocking(*this);

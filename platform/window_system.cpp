@@ -314,6 +314,20 @@ QPoint PlaceClearOf(const QRect& rcKeep, const QRect& rcControl, const QSize& si
     return ClampIntoArea(arrCorners[0], sizeWindow, rcArea);
 }
 
+void ShowWithKnownFrame(QWidget* pWindow) {
+    if (!OnWayland() || pWindow->isVisible()) {
+        pWindow->show();
+        return;
+    }
+    const Qt::WindowFlags flags = pWindow->windowFlags();
+    pWindow->setWindowFlags(flags | Qt::FramelessWindowHint);
+    pWindow->show();
+    // Not setWindowFlags, which would make the window anew, and its toplevel with a decoration
+    // object.
+    pWindow->overrideWindowFlags(flags);
+    pWindow->windowHandle()->setFlags(flags);
+}
+
 int RunWithoutBlocking(QDialog& dialog) {
     // Also drops the modal attribute, which exec would use to block the other windows.
     dialog.setWindowModality(Qt::NonModal);

@@ -64,6 +64,14 @@ QMargins FrameExtentsInDevicePixels(QWidget* pWindow);
 QPoint PlaceClearOf(const QRect& rcKeep, const QRect& rcControl, const QSize& sizeWindow, int nTop,
                     const QRect& rcArea);
 
+// Shows the top-level window with a frame whose size Qt knows, for its outer size to be set. A
+// Wayland compositor that draws the frame tells no client its size (xdg-decoration says only who
+// draws it), so there the window is shown without a frame first: its toplevel then has no
+// decoration object, which leaves the frame to the client, and given its frame back, the window
+// gets Qt's own. Hidden and shown again, a Wayland window gets a toplevel anew: it is to be shown
+// through here again. Elsewhere a plain show.
+void ShowWithKnownFrame(QWidget* pWindow);
+
 // Shows the dialog without blocking any other window of the program and returns its result once
 // it is closed. The event loop runs meanwhile, as in a modal dialog's exec, so that timers,
 // posted events and clicks on the other windows are all handled while it is open.

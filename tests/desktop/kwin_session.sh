@@ -195,8 +195,10 @@ kwin_scripting() {
     dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
         "org.kde.kwin.Scripting.$method" "$@" >/dev/null
 }
+# grep reads to the end: with -q it would leave at the first match and break tail's pipe, which
+# pipefail takes for a failure.
 kwin_log_holds() {
-    tail -c +"$1" "$e2e_work/kwin.log" | grep -aqF -- "$2"
+    tail -c +"$1" "$e2e_work/kwin.log" | grep -aF -- "$2" >/dev/null
 }
 kwin_script() {
     local name mark file from

@@ -2,7 +2,7 @@
 # The real program's main window on a real KWin 5.27 desktop: installed and started from its
 # desktop entry, a second start from the entry brings the window forward from under the xterm
 # that covers it, and no second window opens; on KWin's own Wayland, the window's outer size,
-# KWin's title bar included, is the 390 x 410 it has on X11.
+# its title bar included, is the 390 x 410 it has on X11, and the user can drag it by that bar.
 #
 # Usage: kwin_windows_e2e.sh PROGRAM_DIR BUILD_DIR [CASE...], where a case is second_launch or
 # wayland_size; both without one.
@@ -117,8 +117,8 @@ wayland_size_case() {
         frame=$(kwin_script '
 for (const w of workspace.clientList()) {
     if (/^Vorlane( <[0-9]+>)?$/.test(w.caption) && !w.windowId)
-        say([w.frameGeometry.width, w.frameGeometry.height, w.bufferGeometry.width,
-             w.bufferGeometry.height, w.noBorder].join(" "));
+        say([w.frameGeometry.x, w.frameGeometry.y, w.frameGeometry.width,
+             w.frameGeometry.height, w.bufferGeometry.width, w.bufferGeometry.height].join(" "));
 }')
         [ -n "$frame" ]
     }
@@ -126,13 +126,34 @@ for (const w of workspace.clientList()) {
     # The size it is given once shown, after it has settled.
     e2e_pause 1
     wayland_window
-    local width height client_width client_height borderless
-    read -r width height client_width client_height borderless <<<"$frame"
-    local drawn="KWin draws its frame"
-    [ "$borderless" = true ] && drawn="KWin draws no frame (the client may draw one)"
-    echo "  outer ${width}x${height}, the client's surface ${client_width}x${client_height}; $drawn"
+    local x y width height surface_width surface_height
+    read -r x y width height surface_width surface_height _ <<<"$frame"
+    # KWin's frame lies around the client's surface; a frame the client draws is part of it.
+    local drawn="KWin draws its frame around the surface"
+    [ "${width}x${height}" = "${surface_width}x${surface_height}" ] &&
+        drawn="KWin draws no frame: the surface holds the client's own"
+    echo "  outer ${width}x${height} at $x,$y, the client's surface ${surface_width}x${surface_height}; $drawn"
     [ "${width}x${height}" = 390x410 ] ||
         fail "the window's outer size is ${width}x${height}, not 390x410"
+    # A window of that size without a title bar would pass for one: the user drags it by its
+    # title, left of the caption and clear of the icon and the buttons.
+    local from_x=$((x + width / 4)) from_y=$((y + 10)) moved_x moved_y step
+    kwin_point "$from_x" "$from_y"
+    DISPLAY=$XVFB_DISPLAY xdotool mousedown 1
+    # The move begins once the window has asked for it, on the press; the pointer goes on
+    # from there as a hand would move it.
+    for step in 1 2 3 4 5 6; do
+        e2e_pause 0.1
+        kwin_point $((from_x + step * 10)) $((from_y + step * 6))
+    done
+    e2e_pause 0.1
+    DISPLAY=$XVFB_DISPLAY xdotool mouseup 1
+    dragged() {
+        wayland_window && read -r moved_x moved_y _ <<<"$frame" && [ "$moved_x $moved_y" != "$x $y" ]
+    }
+    e2e_poll 5 dragged || fail "the window did not move when dragged by the top of its frame:" \
+        "it has no title bar"
+    echo "  dragged by its title bar from $x,$y to $moved_x,$moved_y"
 }
 
 for name in "${cases[@]}"; do
