@@ -12,7 +12,7 @@ program_dir=$1
 build_dir=$2
 shift 2
 cases=("$@")
-((${#cases[@]})) || cases=(second_launch wayland_size)
+((${#cases[@]})) || cases=(second_launch wayland_size wayland_notice)
 kwin_start_session
 
 store="$e2e_work/registry.reg"
@@ -156,10 +156,49 @@ for (const w of workspace.clientList()) {
     echo "  dragged by its title bar from $x,$y to $moved_x,$moved_y"
 }
 
+# On KWin's own Wayland a program cannot put the popup in its corner: the desktop's notice comes
+# in its place, even for the user in the window, and goes with the alert.
+wayland_notice_case() {
+    local cwd="$e2e_work/wayland-notice"
+    mkdir -p "$cwd"
+    cp -r "$program_dir"/timer "$program_dir"/libvorlane_gst.so "$program_dir"/english.rcc \
+        "$program_dir"/sound "$program_dir"/img "$cwd/"
+    printf '[Setup]\nAlertName=Idle\nLastTimer=00:05:00\nRepAlert=0\nAlertType=2\n' >"$cwd/timer.ini"
+    (cd "$cwd" && QT_QPA_PLATFORM=wayland exec ./timer) >>"$e2e_work/timer.log" 2>&1 &
+    e2e_pids+=($!)
+    # The window's own windows: Wayland ones have no X11 window id.
+    surfaces() {
+        kwin_script '
+for (const w of workspace.clientList()) {
+    if (!w.windowId)
+        say([w.caption, w.bufferGeometry.width, w.bufferGeometry.height].join(" "));
+}'
+    }
+    shown() {
+        surfaces | grep -q '^Vorlane'
+    }
+    e2e_poll 15 shown || fail "no Wayland window named Vorlane: $(surfaces)"
+    (cd "$cwd" && ./timer --start 2s --name Wayfarer) || fail "the countdown did not start"
+    kwin_await_notify Wayfarer 15 || fail "no notice took the popup's place:" \
+        "$(kwin_notifications | cut -f1,5 | tr '\n' ' ')"
+    [[ "|$notify_actions|" == *"|stop=Stop|"* && "$notify_urgency" = 2 ]] ||
+        fail "the notice is not a critical one with Stop: $notify_urgency $notify_actions"
+    echo "  the notice came in the popup's place: $notify_summary, $notify_actions"
+    ! surfaces | grep -q ' 240 120$' || fail "the popup came up where KWin put it: $(surfaces)"
+    (cd "$cwd" && ./timer --stop) || fail "the alert could not be stopped"
+    withdrawn() {
+        kwin_notifications | awk -F '\t' -v id="$notify_id" \
+            '$1 == "CloseNotification" && $3 == id { found = 1 } END { exit !found }'
+    }
+    e2e_poll 10 withdrawn || fail "the notice stayed after the alert was stopped"
+    echo "  the notice was taken back with the alert"
+}
+
 for name in "${cases[@]}"; do
     case $name in
         second_launch) kwin_case "a second start from the desktop entry brings the covered window forward" second_launch_case ;;
         wayland_size) kwin_case "the window's outer size on KWin's Wayland" wayland_size_case ;;
+        wayland_notice) kwin_case "on KWin's Wayland the notice takes the popup's place" wayland_notice_case ;;
         *) fail "no such case: $name" ;;
     esac
 done
