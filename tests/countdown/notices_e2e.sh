@@ -141,6 +141,19 @@ e2e_poll 10 silent_now "$e2e_work/stop.raw" || fail "the sound went on after Sto
 e2e_poll 10 none_open || fail "the notice stayed after the alert ended"
 kill "$e2e_recorder"
 
+echo "  a click on the notice itself brings the window forward, with the server's token"
+timeout 5 xdotool windowactivate --sync "$other" >/dev/null 2>&1
+e2e_poll 10 is_active "$other" || fail "the other window did not take the focus"
+vorlane --start 1
+e2e_poll 15 state_is alerting || fail "the alert did not come: $out"
+e2e_poll 10 notified || fail "no notice for the alert"
+read -r id notice <<<"$(last_notify)"
+is_active "$other" || fail "the alert took the keyboard: $(active_window)"
+control Invoke "$id" default "notice-$$_TIME$(date +%s)"
+e2e_poll 10 is_active "$main" || fail "the notice's click did not bring the window forward"
+vorlane --stop
+e2e_poll 10 none_open || fail "--stop left the notice"
+
 echo "  +5 min in the notice snoozes the alert"
 timeout 5 xdotool windowactivate --sync "$other" >/dev/null 2>&1
 vorlane --start 1
