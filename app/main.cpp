@@ -4,6 +4,7 @@
 #include "app/command_client.h"
 #include "app/timer_app.h"
 #include "core/command_line.h"
+#include "platform/dbus_notifier.h"
 #include "platform/display_session.h"
 #include "platform/instance_client.h"
 #include "platform/process_end.h"
@@ -14,6 +15,12 @@
 namespace {
 
 int Run(int argc, char* argv[], const CommandLine& command, const QString& strSocketPath) {
+    // Named as the installed desktop entry, so that the desktop shows the notice with the
+    // program's name and icon and files it under the program's own settings. Made before the
+    // application and gone after it: its bus thread, once started, ends when the notifier has
+    // gone, and must not be ending while the application is torn down.
+    CDbusNotifier notifier(QStringLiteral("Vorlane"), QStringLiteral("org.example.Vorlane"),
+                           QStringLiteral("org.example.Vorlane"));
     const QByteArrayList chosen = ChooseQtPlatform();
     QApplication application(argc, argv);
     // The dock and the window switcher match a window to its desktop entry by the window's class
@@ -24,7 +31,7 @@ int Run(int argc, char* argv[], const CommandLine& command, const QString& strSo
     CQtMessageBox messageBox;
     CRegistryStore registry(CRegistryStore::DefaultFile());
     CXdgLauncher launcher;
-    CTimerApp app(messageBox, registry, launcher, QCoreApplication::applicationDirPath());
+    CTimerApp app(messageBox, registry, launcher, notifier, QCoreApplication::applicationDirPath());
     app.SetCommand(command, strSocketPath);
     app.InitInstance();
     return app.ExitInstance();

@@ -7,7 +7,6 @@
 #include "app/timer_dialogs.h"
 #include "countdown/command_handler.h"
 #include "countdown/timer_dlg.h"
-#include "platform/dbus_notifier.h"
 #include "platform/fonts.h"
 #include "platform/instance_server.h"
 #include "platform/kernel_boot_clock.h"
@@ -27,10 +26,11 @@ const QString kEnglishMountRoot = QStringLiteral("/english");
 }  // namespace
 
 CTimerApp::CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, IDesktopLauncher& launcher,
-                     QString strProgramDir)
+                     IDesktopNotifier& notifier, QString strProgramDir)
     : m_rMessageBox(messageBox),
       m_rRegistry(registry),
       m_rLauncher(launcher),
+      m_rNotifier(notifier),
       m_strProgramDir(std::move(strProgramDir)) {}
 
 CTimerApp::~CTimerApp() {
@@ -78,12 +78,8 @@ bool CTimerApp::InitInstance() {
     MapWindowsFontFaces();
     CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
     const CKernelBootClock clock;
-    // Named as the installed desktop entry, so that the desktop shows the notice with the
-    // program's name and icon and groups it under the program's own settings.
-    CDbusNotifier notifier(QStringLiteral("Vorlane"), QStringLiteral("org.example.Vorlane"),
-                           QStringLiteral("org.example.Vorlane"));
     CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
-                                ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make, notifier});
+                                ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make, m_rNotifier});
     // Only tests shorten the snooze, so that an end-to-end run need not wait five minutes.
     if (const int nSeconds = qEnvironmentVariableIntValue("VORLANE_SNOOZE_SECONDS"); nSeconds > 0) {
         dlg.Engine().SetSnoozeSeconds(nSeconds);

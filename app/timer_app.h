@@ -6,6 +6,7 @@
 
 class CRegistryStore;
 class IDesktopLauncher;
+class IDesktopNotifier;
 class IMessageBox;
 
 // The program's life: choose the language, make its resources active and run the main window.
@@ -13,7 +14,7 @@ class CTimerApp {
   public:
     // strProgramDir is where the English module is looked for.
     CTimerApp(IMessageBox& messageBox, CRegistryStore& registry, IDesktopLauncher& launcher,
-              QString strProgramDir);
+              IDesktopNotifier& notifier, QString strProgramDir);
     ~CTimerApp();
     CTimerApp(const CTimerApp&) = delete;
     CTimerApp& operator=(const CTimerApp&) = delete;
@@ -33,6 +34,7 @@ class CTimerApp {
     IMessageBox& m_rMessageBox;
     CRegistryStore& m_rRegistry;
     IDesktopLauncher& m_rLauncher;
+    IDesktopNotifier& m_rNotifier;
     QString m_strProgramDir;
     CommandLine m_command;
     QString m_strSocketPath;

@@ -318,14 +318,16 @@ void SNoticeLink::TellAction(std::uint64_t nShownWish, const QString& strKey,
 CDbusNotifier::CDbusNotifier(const QString& strAppName, const QString& strIcon,
                              const QString& strDesktopEntry, QObject* pParent,
                              const QString& strBusAddress)
-    : IDesktopNotifier(pParent), m_pLink(std::make_shared<SNoticeLink>()) {
+    : IDesktopNotifier(pParent),
+      m_pLink(std::make_shared<SNoticeLink>()),
+      m_strAppName(strAppName),
+      m_strIcon(strIcon),
+      m_strDesktopEntry(strDesktopEntry),
+      // The session bus's address as the process has it now: libdbus reads its own once, at
+      // its first connection to the session bus, and keeps it. Without one, libdbus finds it.
+      m_strBusAddress(strBusAddress.isEmpty() ? qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")
+                                              : strBusAddress) {
     m_pLink->pOwner = this;
-    // The session bus's address as the process has it now: libdbus reads its own once, at its
-    // first connection to the session bus, and keeps it. Without one, libdbus finds the bus.
-    const QString strAddress =
-        strBusAddress.isEmpty() ? qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") : strBusAddress;
-    std::thread(RunBus, m_pLink, SIdentity{strAppName, strIcon, strDesktopEntry, strAddress})
-        .detach();
 }
 
 CDbusNotifier::~CDbusNotifier() {
@@ -346,14 +348,22 @@ void CDbusNotifier::Withdraw() {
 
 void CDbusNotifier::Want(const Notice* pNotice) {
     ++m_nWish;
-    std::lock_guard lock(m_pLink->mutex);
-    if (pNotice != nullptr) {
-        m_pLink->wanted = *pNotice;
-    } else {
-        m_pLink->wanted.reset();
+    {
+        std::lock_guard lock(m_pLink->mutex);
+        if (pNotice != nullptr) {
+            m_pLink->wanted = *pNotice;
+        } else {
+            m_pLink->wanted.reset();
+        }
+        m_pLink->nWish = m_nWish;
+        m_pLink->WakeBus();
     }
-    m_pLink->nWish = m_nWish;
-    m_pLink->WakeBus();
+    // The thread takes the wish as it starts.
+    if (!std::exchange(m_bBusStarted, true)) {
+        std::thread(RunBus, m_pLink,
+                    SIdentity{m_strAppName, m_strIcon, m_strDesktopEntry, m_strBusAddress})
+            .detach();
+    }
 }
 
 void CDbusNotifier::OnAction(std::uint64_t nWish, const QString& strKey, const QString& strToken) {

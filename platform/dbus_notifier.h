@@ -42,4 +42,11 @@ class CDbusNotifier final : public IDesktopNotifier {
     std::shared_ptr<SNoticeLink> m_pLink;
     // Counts the wishes, so that an action of a notice replaced or withdrawn since is dropped.
     std::uint64_t m_nWish = 0;
+    // What the bus thread is started with, at the first wish: a run that shows no notice has
+    // no thread of it.
+    QString m_strAppName;
+    QString m_strIcon;
+    QString m_strDesktopEntry;
+    QString m_strBusAddress;
+    bool m_bBusStarted = false;
 };

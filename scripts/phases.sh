@@ -22,8 +22,9 @@ phase_begin() {
     phase_current_start=$(phase_now_ms)
 }
 
+# An optional NOTE goes into the table beside the phase.
 phase_end() {
-    phase_record "$phase_current" "$phase_current_start" ""
+    phase_record "$phase_current" "$phase_current_start" "${1:-}"
     phase_current=""
 }
 

@@ -33,7 +33,14 @@ phase_end
 # too run before the fuzzers start.
 phase_begin "desktop sessions"
 ctest --test-dir build --output-on-failure --timeout 600 -j2 -L desktop
-phase_end
+# How long each session took to come up, as its tests said, in milliseconds.
+phase_end "$(awk '/the (GNOME|KWin) session came up in/ {
+        for (i = 1; i <= NF; i++) if ($i == "the") desk = $(i + 1)
+        ms = $0; sub(/.*came up in /, "", ms); sub(/ ms.*/, "", ms)
+        up[desk] = up[desk] (up[desk] == "" ? "" : " ") ms }
+    END { for (d in up) printf "%s up in %s ms; ", d, up[d] }' \
+    build/Testing/Temporary/LastTest.log 2>/dev/null)"
+
 
 # The fuzz runs are CPU-bound and counted in CPU time; the tests mostly wait for X, the sound
 # server and their own ticks. Niced, the fuzzers take what the phases after this one leave, and

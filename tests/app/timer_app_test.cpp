@@ -13,6 +13,7 @@
 #include "program_folder.h"
 #include "recording_launcher.h"
 #include "recording_message_box.h"
+#include "recording_notifier.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "text/language.h"
@@ -43,7 +44,7 @@ class TimerApp : public ::testing::Test {
         watcher.start();
         CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
         {
-            CTimerApp app(m_messages, registry, m_launcher, strProgramDir);
+            CTimerApp app(m_messages, registry, m_launcher, m_notifier, strProgramDir);
             EXPECT_FALSE(app.InitInstance());
             m_bEnglishWasActive = g_hLanguageDll != nullptr;
             EXPECT_EQ(app.ExitInstance(), 0);
@@ -56,6 +57,7 @@ class TimerApp : public ::testing::Test {
     QTemporaryDir m_dir;
     CRecordingMessageBox m_messages;
     CRecordingLauncher m_launcher;
+    CRecordingNotifier m_notifier;
     bool m_bEnglishWasActive = false;
 };
 
@@ -113,7 +115,7 @@ TEST_F(TimerApp, UnusableSoundFolderEndsWithItsExitCode) {
         }
         m_messages.Clear();
         CRegistryStore registry(m_dir.filePath(QStringLiteral("registry.reg")));
-        CTimerApp app(m_messages, registry, m_launcher, m_dir.path());
+        CTimerApp app(m_messages, registry, m_launcher, m_notifier, m_dir.path());
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(app.ExitInstance(), 57665);
         EXPECT_TRUE(m_messages.ShowedOnly(QString::fromUtf8(c.szMessage), "错误", 0x40));
