@@ -92,8 +92,8 @@ std::uint32_t LaunchTime(const QString& strStartupId) {
     return bNumber && nTime <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(nTime) : 0;
 }
 
-// A startup notification message, sent as the specification says: its first 20 bytes under
-// the BEGIN type, the rest 20 at a time, the last one padded with NULs.
+// A startup notification message, sent as that protocol has it: its first 20 bytes under the
+// BEGIN type, the rest 20 at a time, the last one padded with NULs.
 void SendStartupMessage(xcb_connection_t* pConnection, xcb_window_t nWindow,
                         const QByteArray& message) {
     const xcb_atom_t nBegin = InternAtom(pConnection, "_NET_STARTUP_INFO_BEGIN");
@@ -179,8 +179,9 @@ bool CanPlaceWindows() {
 bool IsProgramActive() {
     const bool bActiveToQt = QApplication::activeWindow() != nullptr;
     xcb_connection_t* pConnection = X11Connection();
-    const xcb_atom_t nActive =
-        pConnection != nullptr ? InternAtom(pConnection, "_NET_ACTIVE_WINDOW") : xcb_atom_t{XCB_ATOM_NONE};
+    const xcb_atom_t nActive = pConnection != nullptr
+                                   ? InternAtom(pConnection, "_NET_ACTIVE_WINDOW")
+                                   : xcb_atom_t{XCB_ATOM_NONE};
     if (nActive == XCB_ATOM_NONE) {
         return bActiveToQt;
     }
