@@ -30,9 +30,10 @@ phase_end
 
 # The alerts on the real desktops users have, GNOME Shell and KWin with Plasma's shell, each
 # session nested on an Xvfb in namespaces of its own; they time what is heard as well, so they
-# too run before the fuzzers start.
+# too run before the fuzzers start, and one at a time: two sessions at once on two cores starve
+# the shells.
 phase_begin "desktop sessions"
-ctest --test-dir build --output-on-failure --timeout 600 -j2 -L desktop
+ctest --test-dir build --output-on-failure --timeout 600 -L desktop
 # How long each session took to come up, as its tests said, in milliseconds.
 phase_end "$(awk '/the (GNOME|KWin) session came up in/ {
         for (i = 1; i <= NF; i++) if ($i == "the") desk = $(i + 1)
