@@ -186,9 +186,12 @@ for (const w of workspace.clientList()) {
     echo "  the notice came in the popup's place: $notify_summary, $notify_actions"
     ! surfaces | grep -q ' 240 120$' || fail "the popup came up where KWin put it: $(surfaces)"
     (cd "$cwd" && ./timer --stop) || fail "the alert could not be stopped"
+    # The Notify's id is read again each time: its reply may not have been seen when the Notify
+    # was, on a loaded machine.
     withdrawn() {
-        kwin_notifications | awk -F '\t' -v id="$notify_id" \
-            '$1 == "CloseNotification" && $3 == id { found = 1 } END { exit !found }'
+        kwin_read_notify Wayfarer && [ "$notify_id" != "?" ] &&
+            kwin_notifications | awk -F '\t' -v id="$notify_id" \
+                '$1 == "CloseNotification" && $3 == id { found = 1 } END { exit !found }'
     }
     e2e_poll 10 withdrawn || fail "the notice stayed after the alert was stopped"
     echo "  the notice was taken back with the alert"
