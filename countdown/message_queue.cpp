@@ -1,7 +1,5 @@
 #include "countdown/message_queue.h"
 
-#include <QDir>
-
 #include "platform/message_box.h"
 #include "text/texts.h"
 
@@ -23,11 +21,8 @@ void CMessageQueue::ShowAll() {
     while (!m_arrMessages.empty()) {
         const CQueuedMessage message = m_arrMessages.front();
         m_arrMessages.pop_front();
-        QString strText = LoadText(message.nTextId);
-        if (strText.contains(QLatin1String("%1"))) {
-            strText = strText.arg(QDir::toNativeSeparators(message.strFile));
-        }
-        m_rMessageBox.Show(nullptr, strText, LoadText(message.nCaptionId), MB_ICONINFORMATION);
+        m_rMessageBox.Show(nullptr, LoadTextWithFile(message.nTextId, message.strFile),
+                           LoadText(message.nCaptionId), MB_ICONINFORMATION);
     }
     m_bShowing = false;
 }

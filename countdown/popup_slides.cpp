@@ -15,6 +15,7 @@ CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IB
     : m_pMainWnd(pMainWnd),
       m_rEngine(engine),
       m_pNotifyDlg(std::make_unique<CNotifyDlg>()),
+      m_bCanPlace(CanPlaceWindows()),
       m_pSlider(std::make_unique<CNotifySlider>(*this, clock, pfnMakeTimer)) {
     // A click is queued, as the window system's would be: the engine's step that a click on
     // the popup interrupts is done first.
@@ -61,7 +62,7 @@ void CPopupSlides::MakeTopmost() {
 void CPopupSlides::MovePopup(int nLeft, int nTop) {
     // Where windows cannot be placed, the popup would come up wherever the compositor likes and
     // take the keyboard; the desktop's notice stands in for it, and the slides only keep time.
-    if (!CanPlaceWindows()) {
+    if (!m_bCanPlace) {
         return;
     }
     m_pNotifyDlg->move(nLeft, nTop);

@@ -39,5 +39,7 @@ class CPopupSlides final : public INotifyHost {
     QWidget* m_pMainWnd;
     CCountdownEngine& m_rEngine;
     std::unique_ptr<CNotifyDlg> m_pNotifyDlg;
+    // Whether the window system lets the popup be put in its corner; the same for the whole run.
+    const bool m_bCanPlace;
     std::unique_ptr<CNotifySlider> m_pSlider;
 };

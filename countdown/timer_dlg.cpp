@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -421,8 +420,7 @@ void CTimerDlg::ShowWindowNormal() {
     // The alert brings the window back where it is seen, but the keys stay with the window the
     // user types in: a key meant for it must not stop, restart or snooze the alert unseen.
     if (m_engine.IsInactive()) {
-        m_bRaisedForAlert = true;
-        RaiseWithoutFocus(this);
+        ShowNormalWithoutFocus(this);
     } else {
         showNormal();
     }
@@ -446,11 +444,7 @@ void CTimerDlg::PostAlertNotice(unsigned nWhyTextId, const QString& strFile, boo
         arrLines << LoadText(TextId::TimeWasUpAt).arg(TimeOfDayText(dtBegan.time()));
     }
     if (nWhyTextId != 0) {
-        QString strWhy = LoadText(nWhyTextId);
-        if (strWhy.contains(QLatin1String("%1"))) {
-            strWhy = strWhy.arg(QDir::toNativeSeparators(strFile));
-        }
-        arrLines << strWhy;
+        arrLines << LoadTextWithFile(nWhyTextId, strFile);
     }
     // Servers that read the body as markup take only these three as its own; a quote or an
     // apostrophe left as it is reads the same on the servers that do not.

@@ -65,7 +65,14 @@ CNotifyDlg::CNotifyDlg()
     setMouseTracking(true);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
-    MarkAsNotification(this);
+}
+
+void CNotifyDlg::showEvent(QShowEvent* pEvent) {
+    // Made at the first showing, not with the program's start; marked before it is mapped.
+    if (!std::exchange(m_bMarked, true)) {
+        MarkAsNotification(this);
+    }
+    QDialog::showEvent(pEvent);
 }
 
 QRect CNotifyDlg::SnoozeTextRect() const {

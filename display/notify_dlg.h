@@ -38,6 +38,7 @@ class CNotifyDlg : public QDialog {
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void leaveEvent(QEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
 
   private:
     // Where the link's text is drawn.
@@ -45,4 +46,5 @@ class CNotifyDlg : public QDialog {
     void SetSnoozeHovered(bool bHovered);
 
     bool m_bSnoozeHovered = false;
+    bool m_bMarked = false;  // as a notification, to the window system
 };

@@ -33,6 +33,10 @@ xcb_atom_t InternAtom(xcb_connection_t* pConnection, const char* pszName) {
     return pAtom ? pAtom->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+xcb_window_t RootWindow(xcb_connection_t* pConnection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+}
+
 xcb_connection_t* X11Connection() {
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return pX11 ? pX11->connection() : nullptr;
@@ -98,7 +102,7 @@ void SendStartupMessage(xcb_connection_t* pConnection, xcb_window_t nWindow,
                         const QByteArray& message) {
     const xcb_atom_t nBegin = InternAtom(pConnection, "_NET_STARTUP_INFO_BEGIN");
     const xcb_atom_t nMore = InternAtom(pConnection, "_NET_STARTUP_INFO");
-    const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    const xcb_window_t nRoot = RootWindow(pConnection);
     const QByteArray bytes = message + '\0';
     for (qsizetype nAt = 0; nAt < bytes.size(); nAt += 20) {
         xcb_client_message_event_t event{};
@@ -164,7 +168,7 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
     event.type = InternAtom(pConnection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1;  // asked for by the application
     event.data.data32[1] = nLaunchTime;
-    const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    const xcb_window_t nRoot = RootWindow(pConnection);
     xcb_send_event(pConnection, 0, nRoot,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
@@ -185,7 +189,7 @@ bool IsProgramActive() {
     if (nActive == XCB_ATOM_NONE) {
         return bActiveToQt;
     }
-    const xcb_window_t nRoot = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+    const xcb_window_t nRoot = RootWindow(pConnection);
     const std::unique_ptr<xcb_get_property_reply_t, decltype(kFree)> pProperty(
         xcb_get_property_reply(
             pConnection, xcb_get_property(pConnection, 0, nRoot, nActive, XCB_ATOM_WINDOW, 0, 1),
@@ -206,13 +210,14 @@ bool IsProgramActive() {
     return false;
 }
 
+void ShowNormalWithoutFocus(QWidget* pWindow) {
+    // Mapped again without a user time, which a window manager takes as "do not focus".
+    pWindow->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    pWindow->showNormal();
+    pWindow->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
 void RaiseWithoutFocus(QWidget* pWindow) {
-    if (pWindow->isMinimized()) {
-        // Mapped again without a user time, which a window manager takes as "do not focus".
-        pWindow->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        pWindow->showNormal();
-        pWindow->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    }
     // A window manager that guards the focus may also refuse a plain raise from a program the
     // user is not in (KWin does); the topmost band is the window's own to ask for.
     SetStaysOnTop(pWindow, true);

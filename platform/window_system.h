@@ -30,8 +30,11 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
 // open window took; nothing without a startup id or off X11.
 void EndLaunchFeedback(QWidget* pWindow, const QString& strStartupId);
 
-// Raises the window above the others without taking the keyboard from the window the user types
-// in: it is put into the topmost band, where it stays until SetStaysOnTop takes it out.
+// Shows a minimized window again without taking the keyboard from the window the user types in.
+void ShowNormalWithoutFocus(QWidget* pWindow);
+
+// Raises the window above the others, the keyboard left where it is: it is put into the topmost
+// band, where it stays until SetStaysOnTop takes it out.
 void RaiseWithoutFocus(QWidget* pWindow);
 
 // False where a program may not put its windows where it likes (Wayland).

@@ -10,3 +10,6 @@ const CResourceModule& ActiveModule();
 
 // The text with that id from the active resource module; empty when the module lacks it.
 QString LoadText(unsigned nId);
+
+// The same, with strFile as the system writes paths in its %1, where it has one.
+QString LoadTextWithFile(unsigned nId, const QString& strFile);
