@@ -85,6 +85,12 @@ constexpr unsigned RecentCountdownsTip = 115;
 // The actions of the desktop's notice of an alert: stop it, and snooze it.
 constexpr unsigned NoticeStop = 116;
 constexpr unsigned NoticeSnooze = 117;
+// A close whose save failed: %1 the file, %2 why.
+constexpr unsigned MsgSaveFailed = 118;
+// A countdown name that holds a character which would break a line or reorder the text.
+constexpr unsigned MsgNameControlCharacters = 119;
+// A command from another start that came before the window was ready for it.
+constexpr unsigned MsgNotReady = 120;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;
