@@ -1,6 +1,5 @@
 #include "app/timer_app.h"
 
-#include <QTimer>
 #include <memory>
 
 #include "app/command_client.h"
@@ -56,11 +55,13 @@ void CTimerApp::SetCommand(const CommandLine& command, const QString& strSocketP
 
 bool CTimerApp::InitInstance() {
     // Taken first, so that of two starts at once one window opens and the other hands its
-    // command over. Requests are first read in the window's event loop, when its handler is
-    // there to answer.
+    // command over. A message box of the start-up runs the event loop before the window is
+    // there: what comes meanwhile is told the window is not ready.
     CCommandHandler* pHandler = nullptr;
-    auto pServer = std::make_unique<CInstanceServer>(
-        [&pHandler](const QByteArray& request) { return pHandler->Serve(request); });
+    auto pServer = std::make_unique<CInstanceServer>([&pHandler](const QByteArray& request) {
+        return pHandler != nullptr ? pHandler->Serve(request)
+                                   : EncodeReply(CCommandHandler::NotReady());
+    });
     if (!m_strSocketPath.isEmpty() &&
         pServer->Listen(m_strSocketPath) == CInstanceServer::ListenResult::Taken) {
         if (const std::optional<int> nExitCode = RunCommandElsewhere(m_command, m_strSocketPath)) {
@@ -87,8 +88,11 @@ bool CTimerApp::InitInstance() {
     CCommandHandler handler(dlg);
     pHandler = &handler;
     if (m_command.action == CommandLine::Action::Start) {
-        // Once the window has its settings and runs.
-        QTimer::singleShot(0, &dlg, [&handler, this] { PrintReply(handler.Run(m_command)); });
+        // Once the window is set up, and from its own event loop rather than from inside the
+        // set-up; a window that fails its set-up runs nothing.
+        QObject::connect(
+            &dlg, &CTimerDlg::Ready, &dlg, [&handler, this] { PrintReply(handler.Run(m_command)); },
+            Qt::QueuedConnection);
     }
     dlg.DoModal();
     // Gone before the window's teardown, so that a start meanwhile opens a window of its own

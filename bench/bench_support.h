@@ -25,6 +25,7 @@ class CSilentMessageBox final : public IMessageBox {
         return (nStyle & 0x0F) == MB_YESNO ? IDYES : IDOK;
     }
     void KeepClear(QWidget*, QWidget*) override {}
+    void CloseAll() override {}
 };
 
 // The main window's services as the program has them, with a store of its own: the players and

@@ -102,7 +102,7 @@ void CTimerSettings::ReadSettings() {
     m_recent.SetStoredValues(values.mid(5));
 }
 
-void CTimerSettings::WriteSettings() const {
+bool CTimerSettings::WriteSettings(QString* pstrWhy) const {
     // One replacement for all keys: a close cut short leaves the old file or the new one, never
     // a file of both.
     const QString strSection = LoadText(TextId::SettingsSection);
@@ -118,7 +118,7 @@ void CTimerSettings::WriteSettings() const {
     for (int n = 0; n < recent.size(); ++n) {
         entries.append({kRecentSection, RecentKey(n), recent[n]});
     }
-    WriteProfileStrings(entries, QString::fromLatin1(kSettingsFile));
+    return WriteProfileStrings(entries, QString::fromLatin1(kSettingsFile), pstrWhy);
 }
 
 void CTimerSettings::WriteSoundNameFile() const {

@@ -26,8 +26,9 @@ class CTimerSettings {
     void InitSettings(bool bDefaults);
     // The values as the file holds them: a missing key reads empty or 0, never the default.
     void ReadSettings();
-    // Failed writes go unreported: the program goes on with the values in memory.
-    void WriteSettings() const;
+    // False, with the file as it was and why in *pstrWhy, when it could not be written; the
+    // program goes on with the values in memory either way.
+    bool WriteSettings(QString* pstrWhy = nullptr) const;
     void WriteSoundNameFile() const;
 
     QString m_strAlertName;

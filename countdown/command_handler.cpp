@@ -24,7 +24,15 @@ QByteArray CCommandHandler::Serve(const QByteArray& request) {
                                                              "understand the command\n")});
 }
 
+CommandReply CCommandHandler::NotReady() {
+    return Refused(
+        QStringLiteral("the window is not ready for commands; try again once it is open"));
+}
+
 CommandReply CCommandHandler::Run(const CommandLine& command) {
+    if (!m_rDlg.IsReady()) {
+        return NotReady();
+    }
     // A command from the dock's menu was launched as a program: its launch ends here, whether
     // or not the window comes forward for it.
     if (command.action != CommandLine::Action::Open) {

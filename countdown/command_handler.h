@@ -14,6 +14,9 @@ class CCommandHandler {
     explicit CCommandHandler(CTimerDlg& dlg) : m_rDlg(dlg) {}
 
     CommandReply Run(const CommandLine& command);
+    // The answer to a command that comes before the window is set up or after it has closed:
+    // the start that sent it is told, rather than served by a window that cannot act.
+    static CommandReply NotReady();
     // A request line from the socket, answered with a reply line.
     QByteArray Serve(const QByteArray& request);
 

@@ -13,6 +13,11 @@ void CMessageQueue::Post(unsigned nTextId, unsigned nCaptionId, const QString& s
     }
 }
 
+void CMessageQueue::DropAll() {
+    m_arrMessages.clear();
+    m_rMessageBox.CloseAll();
+}
+
 void CMessageQueue::ShowAll() {
     if (m_bShowing) {
         return;

@@ -18,6 +18,8 @@ class CMessageQueue final : public QObject {
 
     // %1 of the text, if it has one, is strFile.
     void Post(unsigned nTextId, unsigned nCaptionId, const QString& strFile);
+    // Forgets what waits and ends the box that is open, for a window that has closed.
+    void DropAll();
 
   private:
     void ShowAll();

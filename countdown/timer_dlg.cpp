@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -92,6 +94,12 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     connect(command(ID_MENU_SNOOZE), &QAction::triggered, this, [this] { m_engine.Snooze(); });
     connect(&m_services.rNotifier, &IDesktopNotifier::ActionInvoked, this,
             &CTimerDlg::OnNoticeAction);
+    // However it ends, by a close, Escape or the program's own request, the window takes its
+    // messages with it: a box left open would keep the process alive with nothing to show.
+    connect(this, &QDialog::finished, this, [this] {
+        m_bReady = false;
+        m_pMessages->DropAll();
+    });
 }
 
 CTimerDlg::~CTimerDlg() = default;
@@ -128,6 +136,12 @@ bool CTimerDlg::OnInitDialog() {
     m_engine.EnterIdle();
     m_pSlides =
         std::make_unique<CPopupSlides>(this, m_engine, m_services.rClock, m_services.pfnMakeTimer);
+    // A window asked to end (its sound folder unusable) closes before it runs, and never counts
+    // down: the popup and the player it would alert with are not to be relied on.
+    if (m_nQuitCode == 0) {
+        m_bReady = true;
+        emit Ready();
+    }
     return true;
 }
 
@@ -294,7 +308,32 @@ void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
         return;
     }
     m_engine.StopForClose();
+    if (m_bSettingsUnsaved) {
+        // The window stays, so that the user can make room and close again, or end without
+        // saving by Escape; nothing of the countdown or the settings is lost unsaid.
+        ShowSaveFailure();
+        pEvent->ignore();
+        return;
+    }
     QDialog::closeEvent(pEvent);
+}
+
+void CTimerDlg::WriteSettings() {
+    m_strSaveFailure.clear();
+    m_bSettingsUnsaved = !m_engine.Settings().WriteSettings(&m_strSaveFailure);
+    m_nQuitCode = m_bSettingsUnsaved ? kExitSettingsUnsaved : 0;
+}
+
+void CTimerDlg::ShowSaveFailure() {
+    const QString strWhy =
+        m_strSaveFailure.isEmpty() ? LoadText(TextId::MsgUnknownError) : m_strSaveFailure;
+    m_services.rMessageBox.Show(
+        this,
+        LoadText(TextId::MsgSaveFailed)
+            .arg(QDir::toNativeSeparators(
+                     QFileInfo(QString::fromLatin1(kSettingsFile)).absoluteFilePath()),
+                 strWhy),
+        LoadText(TextId::CaptionError), MB_OK | MB_ICONINFORMATION);
 }
 
 void CTimerDlg::paintEvent(QPaintEvent* pEvent) {

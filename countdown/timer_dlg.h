@@ -35,6 +35,8 @@ constexpr int kMainWindowHeight = 410;
 constexpr int kExitSoundFolderUnusable = 57665;
 // The language module's layout of the window lacks one of its controls (EX_CONFIG).
 constexpr int kExitLayoutUnusable = 78;
+// The window ended after a save of the settings file had failed (EX_CANTCREAT).
+constexpr int kExitSettingsUnsaved = 73;
 
 // The main countdown window: the ring with the countdown's name and time inside it, the picture
 // buttons and the more menu. It owns the countdown engine and is its view: the engine's outputs
@@ -52,6 +54,8 @@ class CTimerDlg : public QDialog, public ICountdownView {
     int DoModal();
     // The exit code the window asked the program to end with, 0 when none.
     int QuitCode() const { return m_nQuitCode; }
+    // Set up and open: commands from later starts may act on it.
+    bool IsReady() const { return m_bReady; }
 
     CCountdownEngine& Engine() { return m_engine; }
     const CCountdownEngine& Engine() const { return m_engine; }
@@ -67,6 +71,13 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void reject() override;
 
     QMenu* MoreMenu() const { return m_pMenuMore->Menu(); }
+
+  signals:
+    // Once, when the set-up is done and the window will open: a command the start brought
+    // may act from then on.
+    void Ready();
+
+  public:
     // Where the more menu opens, in screen coordinates.
     QPoint MoreMenuPosition() const;
 
@@ -104,7 +115,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void WithdrawAlertNotice() override;
     bool CanPlacePopup() const override;
     void PlaceWindow(int nLeft, int nTop) override;
-    void WriteSettings() override { m_engine.Settings().WriteSettings(); }
+    void WriteSettings() override;
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
     void ShowError(unsigned nMessageId) override;
 
@@ -119,6 +130,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     // Message 17 for a dialog that could not be built; true when the user confirmed it.
     bool Confirmed(int nResult);
     int AskToClose();
+    void ShowSaveFailure();
     void OnWindowTimer(int nIDEvent);
     // An action the user chose on the desktop's notice of the alert.
     void OnNoticeAction(const QString& strKey, const QString& strToken);
@@ -157,4 +169,8 @@ class CTimerDlg : public QDialog, public ICountdownView {
     CTimeDigits* m_pTimeDigits = nullptr;
 
     int m_nQuitCode = 0;
+    bool m_bReady = false;
+    // The last save of the settings file failed, and why; a close then keeps the window open.
+    bool m_bSettingsUnsaved = false;
+    QString m_strSaveFailure;
 };

@@ -25,4 +25,7 @@ class IMessageBox {
     // The window a box without an owner stays off while that window is shown, and within it the
     // control the box leaves uncovered at least, where the screen has no room around the window.
     virtual void KeepClear(QWidget* pWindow, QWidget* pControl) = 0;
+    // Ends every box still open as if it had been dismissed: a box left open by a window that
+    // has closed would keep the process alive, unseen behind nothing.
+    virtual void CloseAll() = 0;
 };

@@ -127,7 +127,8 @@ bool WriteProfileString(const QString& strSection, const QString& strKey, const 
     return WriteProfileStrings({{strSection, strKey, strValue}}, strFile);
 }
 
-bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile) {
+bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile,
+                         QString* /*pstrWhy*/) {
     if (entries.isEmpty()) {
         return true;
     }

@@ -43,4 +43,5 @@ struct ProfileEntry {
 // The same as a WriteProfileString for each entry in turn, but as one replacement of the file:
 // either all of them are in it or none is. False, with the file as it was, when it could not be
 // written.
-bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile);
+bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile,
+                         QString* pstrWhy = nullptr);

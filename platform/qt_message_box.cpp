@@ -50,7 +50,9 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
     auto* pCopy = new QShortcut(QKeySequence::Copy, &box);
     connect(pCopy, &QShortcut::activated, this, &CQtMessageBox::CopyShownMessage);
 
+    m_arrOpen.append(&box);
     RunWithoutBlocking(box);
+    m_arrOpen.removeAll(&box);
     m_strShownCopy.clear();
     switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok:
@@ -61,6 +63,15 @@ int CQtMessageBox::Show(QWidget* pOwner, const QString& strText, const QString& 
             return IDNO;
         default:
             return bYesNo ? IDNO : IDOK;
+    }
+}
+
+void CQtMessageBox::CloseAll() {
+    // Each loop ends once the ones inside it have: the boxes only learn here that they are done.
+    for (const QPointer<QDialog>& pBox : std::as_const(m_arrOpen)) {
+        if (pBox != nullptr) {
+            pBox->done(QDialog::Rejected);
+        }
     }
 }
 

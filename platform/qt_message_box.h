@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +19,7 @@ class CQtMessageBox final : public QObject, public IMessageBox {
     int Show(QWidget* pOwner, const QString& strText, const QString& strCaption,
              unsigned nStyle) override;
     void KeepClear(QWidget* pWindow, QWidget* pControl) override;
+    void CloseAll() override;
 
   private:
     void CopyShownMessage() const;
@@ -25,4 +28,6 @@ class CQtMessageBox final : public QObject, public IMessageBox {
     QString m_strShownCopy;
     QPointer<QWidget> m_pKeepClear;
     QPointer<QWidget> m_pKeepInReach;
+    // The boxes open now, innermost last: each runs an event loop inside the one before it.
+    QList<QPointer<QDialog>> m_arrOpen;
 };

@@ -9,7 +9,9 @@ int CRecordingMessageBox::Show(QWidget* pOwner, const QString& strText, const QS
     m_arrShown.push_back({pOwner, strText, strCaption, nStyle});
     if (m_fnHoldUntil) {
         QDeadlineTimer deadline(30'000);
-        while (!(m_bHeldUntilTrue = m_fnHoldUntil()) && !deadline.hasExpired()) {
+        const int nCloseAlls = m_nCloseAlls;
+        while (!(m_bHeldUntilTrue = m_fnHoldUntil()) && !deadline.hasExpired() &&
+               m_nCloseAlls == nCloseAlls) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(5);
         }

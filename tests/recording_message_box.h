@@ -24,6 +24,8 @@ class CRecordingMessageBox final : public IMessageBox {
              unsigned nStyle) override;
     // Boxes are not placed: there is nothing to keep clear of.
     void KeepClear(QWidget*, QWidget*) override {}
+    // Ends a held box, as the real one ends every open box.
+    void CloseAll() override { ++m_nCloseAlls; }
 
     // Success when exactly one box was shown since the last Clear, with this text, caption and
     // style and with no owner.
@@ -36,7 +38,8 @@ class CRecordingMessageBox final : public IMessageBox {
     std::vector<Shown> m_arrShown;
     std::deque<int> m_arrAnswers;
     // When set, a box stays open, serving the event loop as a real one does, until this is
-    // true (or 30 s have passed); what it saw is in m_bHeldUntilTrue.
+    // true, CloseAll is called or 30 s have passed; what it saw is in m_bHeldUntilTrue.
     std::function<bool()> m_fnHoldUntil;
     bool m_bHeldUntilTrue = false;
+    int m_nCloseAlls = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -181,6 +183,52 @@ TEST_F(CommandHandler, ASecondPlainStartBringsBackAMinimizedWindow) {
     EXPECT_EQ(m_handler.Run(Command(Action::Open)).nExitCode, 0);
     EXPECT_FALSE(m_dlg.isMinimized());
     EXPECT_TRUE(m_dlg.isVisible());
+}
+
+// A later start may reach the window while a message of the start-up is open, or while the
+// window is ending: it is told so, and nothing acts on a window that is not set up.
+TEST(CommandHandlerReadiness, OnlyASetUpOpenWindowActsOnCommands) {
+    const struct {
+        const char* what;
+        CProgramFolder::Sounds sounds;
+        bool bInit;
+        bool bReady;
+    } cases[] = {
+        {"before the set-up", CProgramFolder::Sounds::Empty, false, false},
+        {"its sound folder unusable", CProgramFolder::Sounds::None, true, false},
+        {"set up", CProgramFolder::Sounds::Empty, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProgramFolder folder(c.sounds);
+        CWindowServices services;
+        CTimerDlg dlg{services.Services()};
+        int nReadySignals = 0;
+        QObject::connect(&dlg, &CTimerDlg::Ready, [&nReadySignals] { ++nReadySignals; });
+        if (c.bInit) {
+            ASSERT_TRUE(dlg.OnInitDialog());
+        }
+        EXPECT_EQ(nReadySignals, c.bReady ? 1 : 0);
+        CCommandHandler handler(dlg);
+        CommandLine start;
+        start.action = Action::Start;
+        start.nSeconds = 2;
+        const CommandReply reply =
+            DecodeReply(handler.Serve(EncodeCommand(start))).value_or(CommandReply{});
+        EXPECT_EQ(reply.nExitCode, c.bReady ? 0 : 1);
+        EXPECT_EQ(reply.strErr.contains(QLatin1String("not ready")), !c.bReady)
+            << reply.strErr.toStdString();
+        EXPECT_EQ(dlg.Engine().Status().state, c.bReady ? State::Running : State::Idle);
+    }
+}
+
+TEST_F(CommandHandler, AWindowThatHasClosedActsOnNoMoreCommands) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m_dlg, &escape);
+    ASSERT_FALSE(m_dlg.isVisible());
+    const CommandReply reply = m_handler.Run(Start(60, std::nullopt));
+    EXPECT_EQ(reply.nExitCode, 1);
+    EXPECT_EQ(StateNow(), State::Idle);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "recording_message_box.h"
 #include "store_countdown.h"
 #include "text/language.h"
+#include "text/text_ids.h"
 #include "ui/resources.h"
 #include "wait_for.h"
 #include "window_services.h"
@@ -514,6 +516,61 @@ TEST_F(TimerDlg, AConfirmedCloseWritesTheSettingsAndEscapeDoesNot) {
     const QString strWritten = QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini")));
     EXPECT_TRUE(strWritten.contains("\nAlertName=午休\nLastTimer=00:20:00\n"))
         << strWritten.toStdString();
+}
+
+// A close whose save fails tells which file and why, and leaves the window open with what was
+// not saved; a close once the file can be written saves it, and Escape after a failed save ends
+// the program with an exit code that says so.
+TEST_F(TimerDlg, ACloseWhoseSaveFailsSaysWhyAndKeepsTheWindow) {
+    const QString strFile = m_folder.Path(QStringLiteral("timer.ini"));
+    ASSERT_TRUE(QFile::remove(strFile));
+    ASSERT_TRUE(QDir().mkdir(strFile));
+    m_dlg.Engine().ApplyNewCountdown(QStringLiteral("午休"), 0, 20, 0);
+    m_services.m_messages.m_arrAnswers = {IDYES, IDOK};
+    EXPECT_FALSE(m_dlg.close());
+    EXPECT_TRUE(m_dlg.isVisible());
+    ASSERT_EQ(m_services.m_messages.m_arrShown.size(), 2u);
+    const auto& failure = m_services.m_messages.m_arrShown[1];
+    EXPECT_TRUE(failure.strText.startsWith("无法保存 " + strFile + "（"))
+        << failure.strText.toStdString();
+    EXPECT_EQ(failure.strCaption, "错误");
+    EXPECT_EQ(failure.pOwner, &m_dlg);
+    EXPECT_EQ(m_dlg.QuitCode(), kExitSettingsUnsaved);
+
+    ASSERT_TRUE(QDir().rmdir(strFile));
+    m_services.m_messages.m_arrAnswers = {IDYES};
+    EXPECT_TRUE(m_dlg.close());
+    EXPECT_TRUE(QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini")))
+                    .contains("\nAlertName=午休\nLastTimer=00:20:00\n"));
+    EXPECT_EQ(m_dlg.QuitCode(), 0);
+
+    m_dlg.show();
+    ASSERT_TRUE(QFile::remove(strFile));
+    ASSERT_TRUE(QDir().mkdir(strFile));
+    m_services.m_messages.m_arrAnswers = {IDYES, IDOK};
+    EXPECT_FALSE(m_dlg.close());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m_dlg, &escape);
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_EQ(m_dlg.QuitCode(), kExitSettingsUnsaved);
+}
+
+// However the window ends, a message of its queue that is still open ends with it.
+TEST_F(TimerDlg, TheWindowsEndTakesItsOpenMessageWithIt) {
+    // The user presses Escape in the window while the box is open.
+    bool bClosed = false;
+    m_services.m_messages.m_fnHoldUntil = [this, &bClosed] {
+        if (!std::exchange(bClosed, true)) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&m_dlg, &escape);
+        }
+        return false;
+    };
+    m_dlg.ShowError(TextId::MsgStartCountdownFailed);
+    ASSERT_TRUE(WaitFor([this] { return !m_services.m_messages.m_arrShown.empty(); }));
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_EQ(m_services.m_messages.m_nCloseAlls, 1);
+    EXPECT_FALSE(m_services.m_messages.m_bHeldUntilTrue);
 }
 
 // A duration typed into the settings file by hand is shown and counted as it reads, and the file

@@ -157,6 +157,20 @@ TEST(ShowMessage, ABoxBlocksNoOtherWindow) {
     CloseDialogs();
 }
 
+// Boxes open inside one another all end at CloseAll, each with the answer of a dismissal, so
+// that a window that has closed leaves no box to keep the process alive.
+TEST(ShowMessage, CloseAllEndsEveryOpenBox) {
+    CQtMessageBox box;
+    int nInner = -1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { box.CloseAll(); });
+        nInner = ShowMessage(box, 23, 9, 0x40);
+    });
+    EXPECT_EQ(ShowMessage(box, 18, 11, 0x44), IDNO);
+    EXPECT_EQ(nInner, IDOK);
+    EXPECT_EQ(ShownBox(), nullptr);
+}
+
 // A box without an owner stands off the main window it keeps clear of, wherever on the screen
 // that window is, so that its start/stop button takes clicks while the box is open. Where the
 // screen has no room around the window, the box keeps off that button at least.
