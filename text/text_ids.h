@@ -89,8 +89,6 @@ constexpr unsigned NoticeSnooze = 117;
 constexpr unsigned MsgSaveFailed = 118;
 // A countdown name that holds a character which would break a line or reorder the text.
 constexpr unsigned MsgNameControlCharacters = 119;
-// A command from another start that came before the window was ready for it.
-constexpr unsigned MsgNotReady = 120;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

@@ -23,8 +23,8 @@
 
 namespace {
 
-// The program loads texts 1 to 120, all but a few that no operation asks for.
-constexpr unsigned kLastTextId = 120;
+// The program loads texts 1 to 119, all but a few that no operation asks for.
+constexpr unsigned kLastTextId = 119;
 
 std::set<unsigned> IdsLoadedByTheProgram() {
     std::set<unsigned> setIds;
