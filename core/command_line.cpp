@@ -125,6 +125,12 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
             if (!command.strName) {
                 return std::nullopt;
             }
+            // The arguments are decoded as UTF-8, with U+FFFD for each byte that is not; a name
+            // with one would be taken for a name the user never typed.
+            if (command.strName->contains(QChar::ReplacementCharacter)) {
+                strError = QStringLiteral("the name given with --name is not UTF-8 text");
+                return std::nullopt;
+            }
         } else if (strArgument == QLatin1String("--replace")) {
             command.bReplace = true;
         } else if (strArgument == QLatin1String("--json")) {

@@ -35,7 +35,9 @@ constexpr int kExitCommandDone = 0;
 constexpr int kExitCommandRefused = 1;
 constexpr int kExitCommandUsage = 2;
 
-// The arguments after the program's name. Empty with strError set when they make no command.
+// The arguments after the program's name, decoded from UTF-8 with U+FFFD for each byte that is
+// not. Empty with strError set when they make no command; a name holding U+FFFD makes none. The
+// name's other characters are the window's to check, as it checks a name typed in.
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& strError);
 
 // A duration as a person types it: 90, 90s, 25m, 1h30m, 1:30:00 or 01:30:00; in seconds, or 0

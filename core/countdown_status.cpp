@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/countdown_name.h"
 #include "core/time_text.h"
 
 namespace {
@@ -28,8 +29,10 @@ QString CountdownStatus::Line() const {
     QString strLine =
         StateName(state) + ' ' + SecondsText(nRemainSeconds) + ' ' +
         (endTime ? endTime->toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("-"));
+    // One line, whatever the name holds: a script reads one, and a direction override in the
+    // name would reorder the fields before it in a terminal.
     if (!strName.isEmpty()) {
-        strLine += ' ' + strName;
+        strLine += ' ' + NameOnOneLine(strName);
     }
     return strLine;
 }
@@ -45,5 +48,18 @@ QByteArray CountdownStatus::Json() const {
              : QJsonValue()},
         {QStringLiteral("name"), strName},
     };
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    // The writer escapes only what JSON must, the C0 controls and lone surrogates; the other
+    // layout controls are escaped too, so that the object prints as one line in its order. They
+    // can stand only inside a string, where the escape means the same.
+    const QString strJson = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString strEscaped;
+    strEscaped.reserve(strJson.size());
+    for (const QChar c : strJson) {
+        if (IsLayoutControl(c.unicode())) {
+            strEscaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            strEscaped += c;
+        }
+    }
+    return strEscaped.toUtf8();
 }

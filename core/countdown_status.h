@@ -16,8 +16,9 @@ struct CountdownStatus {
     QString strName;  // empty when idle
 
     // "running 00:04:59 14:32:05 Tea": the state, the time left, the end time in 24-hour form
-    // or "-", and the name, which may hold spaces, last.
+    // or "-", and the name, which may hold spaces, last, with any layout control replaced.
     QString Line() const;
-    // The same as one JSON object, without a newline; the end time with its offset from UTC.
+    // The same as one JSON object, without a newline; the end time with its offset from UTC, and
+    // every layout control in the name escaped.
     QByteArray Json() const;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "core/countdown_name.h"
 #include "core/sound_library.h"
 #include "platform/file_access.h"
 #include "platform/message_box.h"
@@ -95,7 +96,10 @@ void CTimerSettings::ReadSettings() {
     }
     const QStringList values = ReadProfileStrings(queries, QString::fromLatin1(kSettingsFile));
     m_strSoundPath = values[0];
-    m_strAlertName = values[1];
+    // A name the entry dialog would refuse for its characters, from an older version or a hand
+    // edit, would break or reorder the ring's line, the popup, the notice and the status; the
+    // default name takes its place, and the next save writes that.
+    m_strAlertName = HoldsRefusedCharacters(values[1]) ? LoadText(TextId::DefaultName) : values[1];
     m_strLastTimer = values[2];
     m_nRepAlert = StringToLong(values[3]);
     m_nAlertType = StringToLong(values[4]);

@@ -3,7 +3,8 @@
 # window alerts when it should, timed from a recording of the sink; the status says what the
 # window shows; a start over a running countdown is refused and leaves it alone; a second plain
 # start brings the window back and leaves one process; a socket left by a killed window is
-# replaced; bad arguments end with status 2.
+# replaced; bad arguments end with status 2; a name that would break the status line or reorder
+# it is refused, and one stored by an older version gives way to the default name.
 set -uo pipefail
 program_dir=$1
 make_sounds=$2
@@ -54,6 +55,23 @@ for args in "--start 0" "--start" "--bogus" "--stop --pause" "--name Tea"; do
 done
 vorlane --status
 [ "$rc" = 0 ] && [ "$out" = "idle 00:00:00 -" ] || fail "status when idle: '$out' ($rc)"
+
+echo "a name that would break or reorder the status line is refused"
+refusal="vorlane: A countdown name may not hold line breaks, control characters or direction marks."
+# A line feed, an escape, a right-to-left override, a line separator.
+for name in $'a\nb' $'a\x1b[31mb' $'\xe2\x80\xaegnipeels' $'a\xe2\x80\xa8b'; do
+    vorlane --start 5m --name "$name"
+    [ "$rc" = 1 ] && [ "$err" = "$refusal" ] ||
+        fail "the name $(printf %q "$name") ended with $rc: $err"
+done
+# Bytes that are no UTF-8, a lone surrogate among them, are no name at all.
+for name in $'caf\xe9' $'a\xed\xa0\x80b'; do
+    vorlane --start 5m --name "$name"
+    [ "$rc" = 2 ] && [[ $err == "vorlane: the name given with --name is not UTF-8 text"* ]] ||
+        fail "the name $(printf %q "$name") ended with $rc: $err"
+done
+vorlane --status
+[ "$rc" = 0 ] && [ "$out" = "idle 00:00:00 -" ] || fail "status after the refusals: '$out' ($rc)"
 
 echo "a countdown started from the command line alerts on time"
 e2e_record_timed "$e2e_work/tea.raw"
@@ -109,4 +127,24 @@ e2e_key "$main" Escape
 e2e_wait_exit "$pid" 15 || fail "timer did not end"
 vorlane --status
 [ "$out" = "idle 00:00:00 -" ] || fail "status after the window closed: '$out'"
+
+echo "a stored name that would break or reorder its line gives way to the default name"
+# As an older version or a hand edit left it: an override, an escape, a NUL and a line separator.
+{
+    printf '[Setup]\nSoundPath=%s\n' "$sound"
+    printf 'AlertName=\342\200\256gnipeels\033[2J\000\342\200\250x\n'
+    printf 'LastTimer=00:01:00\nRepAlert=0\nAlertType=1\n'
+} >"$cwd/timer.ini"
+(cd "$cwd" && exec env VORLANE_REGISTRY="$store" ./timer --start 1h) >>"$e2e_work/timer.log" 2>&1 &
+pid=$!
+counting_default() {
+    vorlane --status
+    [[ $out == running\ 0[01]:*\ Countdown ]]
+}
+e2e_poll 20 counting_default || fail "the status did not give the default name: $(printf %q "$out")"
+vorlane --status --json
+[[ $out == *'"name":"Countdown"'* && $out != *$'\n'* ]] || fail "json status: $(printf %q "$out")"
+main=$(e2e_wait_window Vorlane 10) || fail "no main window"
+e2e_key "$main" Escape
+e2e_wait_exit "$pid" 15 || fail "timer did not end"
 echo "the command line passed"

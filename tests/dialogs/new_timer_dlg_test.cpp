@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "dialog_probe.h"
 #include "dialogs/new_timer_dlg.h"
@@ -256,6 +258,64 @@ TEST(NewTimerDlg, OkChecksReportTheFirstFaultAndFocusTheControlToMend) {
         } else {
             EXPECT_FALSE(shown.m_dlg.isVisible());
             EXPECT_EQ(shown.m_dlg.result(), QDialog::Accepted);
+        }
+    }
+}
+
+// What a keyboard or a paste can put into the name box but no line may show: a direction
+// override typed (it is a format character, which a line edit takes from the keyboard), a line
+// break and a NUL pasted. Each is refused as it is, whatever the language, and once the user has
+// taken it out the name is taken.
+TEST(NewTimerDlg, ANameThatWouldBreakOrReorderItsLineIsRefusedUntilMended) {
+    struct Case {
+        const char* way;
+        QString strEntered;
+    };
+    const Case kCases[] = {
+        {"typed", QStringLiteral("\u202Egnipeels")}, {"typed", QStringLiteral("a\u2066b")},
+        {"pasted", QStringLiteral("a\nb")},          {"pasted", QString::fromUtf16(u"a\0b", 3)},
+        {"pasted", QStringLiteral("a\u2028b")},
+    };
+    for (int nLanguage : {LanguageChinese, LanguageEnglish}) {
+        CLanguageGuard language(nLanguage);
+        std::optional<CEnglishModuleGuard> english;
+        if (nLanguage == LanguageEnglish) {
+            english.emplace();
+            ASSERT_TRUE(english->IsLoaded());
+        }
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.way << " " << c.strEntered.toUtf8().toHex().constData()
+                         << ", language " << nLanguage);
+            CRecordingMessageBox messages;
+            CShownDialog shown(messages);
+            shown.Show();
+            ASSERT_TRUE(shown.WaitActive());
+            QLineEdit* pName = shown.Edit(Dlg::IDC_NAME);
+            pName->setFocus();
+            pName->selectAll();
+            if (std::string_view(c.way) == "typed") {
+                Type(pName, c.strEntered);
+            } else {
+                QGuiApplication::clipboard()->setText(c.strEntered);
+                QTest::keySequence(pName, QKeySequence::Paste);
+            }
+            ASSERT_EQ(pName->text(), c.strEntered) << "the box did not take it as it came";
+
+            QTest::keyClick(pName, Qt::Key_Return);
+            EXPECT_EQ(ShownErrorIds(messages, 38, 119), std::vector<unsigned>{119});
+            EXPECT_TRUE(shown.m_dlg.isVisible()) << "a refused name closed the dialog";
+            EXPECT_EQ(shown.FocusedId(), Dlg::IDC_NAME);
+            EXPECT_EQ(pName->text(), c.strEntered);
+            EXPECT_TRUE(SameRecord(shown.m_dlg.Data(), kHandedIn)) << Describe(shown.m_dlg.Data());
+
+            messages.Clear();
+            pName->selectAll();
+            Type(pName, QStringLiteral("Tea"));
+            shown.Button(Dlg::IDC_OK)->click();
+            EXPECT_TRUE(messages.m_arrShown.empty());
+            EXPECT_EQ(shown.m_dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(shown.m_dlg.Data().strName, "Tea");
         }
     }
 }

@@ -3,7 +3,7 @@
 
 FUZZ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 FUZZ_BUILD="${FUZZ_BUILD:-$FUZZ_ROOT/build-fuzz}"
-FUZZ_TARGETS=(profile store time_text recent_countdowns module_texts module_layouts)
+FUZZ_TARGETS=(profile store time_text recent_countdowns command_line module_texts module_layouts)
 
 # Real files for each target beyond its own folder under tests/fuzz/corpus: the modules' texts
 # and layouts as they ship.
@@ -11,6 +11,14 @@ fuzz_seed_files() {
     case "$1" in
         module_texts) ls "$FUZZ_ROOT"/res/{en,cn}/strings.txt ;;
         module_layouts) ls "$FUZZ_ROOT"/res/{en,cn}/{dialog,menu}/*.json ;;
+    esac
+}
+
+# The dictionary of a target, when it reads names: every kind of character that would break a
+# name's line or reorder it, as UTF-8, as UTF-16 and as the escapes of the files and the wire.
+fuzz_dictionary() {
+    case "$1" in
+        profile | recent_countdowns | command_line) echo "$FUZZ_ROOT/tests/fuzz/names.dict" ;;
     esac
 }
 
@@ -43,13 +51,15 @@ fuzz_run() {
 
     # libFuzzer limits wall time only, and on a busy machine that buys less CPU; so a watcher
     # reads the fuzzer's own CPU time and interrupts it once the budget is spent.
-    local ticks status=0 used=0 limit
+    local dictionary ticks status=0 used=0 limit
+    dictionary=$(fuzz_dictionary "$target")
     ticks=$(getconf CLK_TCK)
     limit=$(awk -v b="$budget" -v t="$ticks" 'BEGIN { print int(b * t) }')
     env ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
         LSAN_OPTIONS="suppressions=$FUZZ_ROOT/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        "$FUZZ_BUILD/${target}_fuzzer" "$dir/corpus" -max_len=8192 -timeout=30 \
+        "$FUZZ_BUILD/${target}_fuzzer" "$dir/corpus" ${dictionary:+-dict="$dictionary"} \
+        -max_len=8192 -timeout=30 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
         >"$dir/log" 2>&1 &
     local pid=$! stat interrupted=0
