@@ -43,13 +43,19 @@ fuzz_run() {
 
     # libFuzzer limits wall time only, and on a busy machine that buys less CPU; so a watcher
     # reads the fuzzer's own CPU time and interrupts it once the budget is spent.
+    # The tokens of the target's files, in the encodings they may come in, where it has some.
+    local dict=()
+    if [ -f "$FUZZ_ROOT/tests/fuzz/dict/$target.dict" ]; then
+        dict=("-dict=$FUZZ_ROOT/tests/fuzz/dict/$target.dict")
+    fi
+
     local ticks status=0 used=0 limit
     ticks=$(getconf CLK_TCK)
     limit=$(awk -v b="$budget" -v t="$ticks" 'BEGIN { print int(b * t) }')
     env ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
         LSAN_OPTIONS="suppressions=$FUZZ_ROOT/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        "$FUZZ_BUILD/${target}_fuzzer" "$dir/corpus" -max_len=8192 -timeout=30 \
+        "$FUZZ_BUILD/${target}_fuzzer" "$dir/corpus" "${dict[@]}" -max_len=8192 -timeout=30 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
         >"$dir/log" 2>&1 &
     local pid=$! stat interrupted=0
