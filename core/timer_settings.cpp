@@ -1,12 +1,14 @@
 #include "core/timer_settings.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "core/countdown_name.h"
 #include "core/sound_library.h"
 #include "platform/file_access.h"
 #include "platform/message_box.h"
 #include "platform/private_profile.h"
+#include "platform/text_file.h"
 #include "text/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
@@ -54,7 +56,12 @@ int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
         WriteSettings();
     } else {
         InitSettings(false);
-        ReadSettings();
+        // A pipe, a device or a file in another code page is as unusable as one that may not be
+        // read: the window would run on empty values, and its save would fail at the close.
+        if (!ReadSettings()) {
+            ReportFileAccessError(messageBox, kAccessDenied, strSettingsFile);
+            return 0;
+        }
     }
     const QString strSoundNameFile = QString::fromLatin1(kSoundNameFile);
     const int nSoundNames = TestReadAccess(strSoundNameFile);
@@ -63,6 +70,11 @@ int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
     }
     if (nSoundNames == kAccessMissing) {
         WriteSoundNameFile();
+    } else if (!ReadTextLines(strSoundNameFile)) {
+        // Read here rather than first when the settings dialog lists the sounds, which would
+        // then show no names without saying why.
+        ReportFileAccessError(messageBox, kAccessDenied, strSoundNameFile);
+        return 0;
     }
     return 1;
 }
@@ -83,9 +95,20 @@ void CTimerSettings::InitSettings(bool bDefaults) {
     m_strAlertTypeKey = LoadText(TextId::AlertTypeKey);
 }
 
-void CTimerSettings::ReadSettings() {
-    const QString strSection = LoadText(TextId::SettingsSection);
+bool CTimerSettings::ReadSettings() {
     // All keys from one read of the file: one open at start-up, and one state of the file.
+    const std::optional<QStringList> lines = ReadTextLines(QString::fromLatin1(kSettingsFile));
+    if (!lines) {
+        return false;
+    }
+    // Else its missing keys would give an empty name and sound path, and the close would save
+    // them.
+    if (std::all_of(lines->begin(), lines->end(),
+                    [](const QString& strLine) { return strLine.trimmed().isEmpty(); })) {
+        InitSettings(true);
+        return true;
+    }
+    const QString strSection = LoadText(TextId::SettingsSection);
     QList<ProfileQuery> queries = {{strSection, m_strSoundPathKey, {}, kPathSize},
                                    {strSection, m_strAlertNameKey, {}, kNameSize},
                                    {strSection, m_strLastTimerKey, {}, kDurationSize},
@@ -94,7 +117,7 @@ void CTimerSettings::ReadSettings() {
     for (int n = 0; n < CRecentCountdowns::kMaxCount; ++n) {
         queries.append({kRecentSection, RecentKey(n), {}, kRecentSize});
     }
-    const QStringList values = ReadProfileStrings(queries, QString::fromLatin1(kSettingsFile));
+    const QStringList values = ProfileStringsIn(queries, *lines);
     m_strSoundPath = values[0];
     // A name the entry dialog would refuse for its characters, from an older version or a hand
     // edit, would break or reorder the ring's line, the popup, the notice and the status; the
@@ -104,6 +127,7 @@ void CTimerSettings::ReadSettings() {
     m_nRepAlert = StringToLong(values[3]);
     m_nAlertType = StringToLong(values[4]);
     m_recent.SetStoredValues(values.mid(5));
+    return true;
 }
 
 bool CTimerSettings::WriteSettings(QString* pstrWhy) const {

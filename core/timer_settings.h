@@ -20,12 +20,15 @@ class CTimerSettings {
     CTimerSettings() { InitSettings(false); }
 
     // Reads or creates both files: 1 when the window may go on, 0 (after message 15 or 16)
-    // when a file may not be used.
+    // when a file may not be used. A file that is there but cannot be read as text (no regular
+    // file, far too large, not valid in its encoding) counts as one this user may not read.
     int LoadSettingsFiles(IMessageBox& messageBox);
     // With bDefaults, the values of a new settings file; in any case the key names.
     void InitSettings(bool bDefaults);
-    // The values as the file holds them: a missing key reads empty or 0, never the default.
-    void ReadSettings();
+    // The values as the file holds them: a missing key reads empty or 0, never the default. A
+    // file with nothing in it holds no more than a missing one, and gives the values of a new
+    // file. False, with the values as they were, when the file cannot be read.
+    bool ReadSettings();
     // False, with the file as it was and why in *pstrWhy, when it could not be written; the
     // program goes on with the values in memory either way.
     bool WriteSettings(QString* pstrWhy = nullptr) const;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <tuple>
 
 #include "platform/text_file.h"
@@ -88,13 +90,13 @@ void SetKeyLine(QStringList& lines, const ProfileEntry& entry) {
     lines.insert(nInsert, strLine);
 }
 
-QString LookUp(const std::optional<QStringList>& lines, const ProfileQuery& query) {
+QString LookUp(const QStringList* pLines, const ProfileQuery& query) {
     QString strResult = query.strDefault;
-    if (lines) {
-        const auto [nFirst, nLast] = FindSection(*lines, query.strSection);
+    if (pLines != nullptr) {
+        const auto [nFirst, nLast] = FindSection(*pLines, query.strSection);
         for (qsizetype i = nFirst; i >= 0 && i < nLast; ++i) {
             QString strValue;
-            if (IsKeyLine((*lines)[i], query.strKey, &strValue)) {
+            if (IsKeyLine((*pLines)[i], query.strKey, &strValue)) {
                 strResult = strValue;
                 break;
             }
@@ -107,28 +109,40 @@ QString LookUp(const std::optional<QStringList>& lines, const ProfileQuery& quer
 
 QString ReadProfileString(const QString& strSection, const QString& strKey,
                           const QString& strDefault, int nSize, const QString& strFile) {
-    return LookUp(ReadTextLines(strFile), {strSection, strKey, strDefault, nSize});
+    const auto lines = ReadTextLines(strFile);
+    return LookUp(lines ? &*lines : nullptr, {strSection, strKey, strDefault, nSize});
 }
 
 QStringList ReadProfileStrings(const QList<ProfileQuery>& queries, const QString& strFile) {
-    QStringList values;
     if (queries.isEmpty()) {
-        return values;
+        return {};
     }
     const auto lines = ReadTextLines(strFile);
+    QStringList values;
     for (const ProfileQuery& query : queries) {
-        values << LookUp(lines, query);
+        values << LookUp(lines ? &*lines : nullptr, query);
+    }
+    return values;
+}
+
+QStringList ProfileStringsIn(const QList<ProfileQuery>& queries, const QStringList& lines) {
+    QStringList values;
+    for (const ProfileQuery& query : queries) {
+        values << LookUp(&lines, query);
     }
     return values;
 }
 
 bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
-                        const QString& strFile) {
-    return WriteProfileStrings({{strSection, strKey, strValue}}, strFile);
+                        const QString& strFile, QString* pstrWhy) {
+    return WriteProfileStrings({{strSection, strKey, strValue}}, strFile, pstrWhy);
 }
 
 bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile,
-                         QString* /*pstrWhy*/) {
+                         QString* pstrWhy) {
+    if (pstrWhy != nullptr) {
+        pstrWhy->clear();
+    }
     if (entries.isEmpty()) {
         return true;
     }
@@ -136,16 +150,23 @@ bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strF
     if (QFileInfo::exists(strFile)) {
         // A file we could not read back whole, or may not write, is left as it is.
         if (::access(QFile::encodeName(strFile).constData(), W_OK) != 0) {
+            if (pstrWhy != nullptr) {
+                *pstrWhy = qt_error_string(errno);
+            }
             return false;
         }
-        auto read = ReadTextLines(strFile);
+        auto read = ReadTextLines(strFile, pstrWhy);
         if (!read) {
             return false;
         }
-        lines = std::move(*read);
+        // Blank lines alone are no content to keep; a new section would follow them.
+        if (std::any_of(read->begin(), read->end(),
+                        [](const QString& strLine) { return !strLine.trimmed().isEmpty(); })) {
+            lines = std::move(*read);
+        }
     }
     for (const ProfileEntry& entry : entries) {
         SetKeyLine(lines, entry);
     }
-    return WriteTextLines(strFile, lines);
+    return WriteTextLines(strFile, lines, pstrWhy);
 }

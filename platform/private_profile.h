@@ -5,9 +5,10 @@
 #include <QStringList>
 
 // INI files with the private-profile rules: sections and keys match without regard to case, a
-// key written again keeps its place, a missing file or key gives the default, and a value read
-// back is cut to nSize - 1 characters. Files are UTF-8 (a BOM and CRLF are accepted on read)
-// and every write replaces the file atomically.
+// key written again keeps its place, a missing or unreadable file or a missing key gives the
+// default, and a value read back is cut to nSize - 1 characters. Files are read as
+// ReadTextLines reads them (UTF-8, or UTF-16 after its BOM; CRLF accepted), are written in
+// UTF-8, and every write replaces the file atomically.
 
 QString ReadProfileString(const QString& strSection, const QString& strKey,
                           const QString& strDefault, int nSize, const QString& strFile);
@@ -24,11 +25,15 @@ struct ProfileQuery {
 // file: a set of values read at once is one state of the file, not a mix of two.
 QStringList ReadProfileStrings(const QList<ProfileQuery>& queries, const QString& strFile);
 
+// The same, from the lines of a file already read with ReadTextLines.
+QStringList ProfileStringsIn(const QList<ProfileQuery>& queries, const QStringList& lines);
+
 // Creates the file and the section when missing. Line breaks in any argument become spaces so
-// that a value can never add a line or a key. False when the file could not be written; an
-// existing file this user may not read is never replaced.
+// that a value can never add a line or a key. False when the file could not be written, with
+// pstrWhy, when given, set to why in the system's words; an existing file that this user may not
+// read, or that cannot be read whole (see ReadTextLines), is never replaced.
 bool WriteProfileString(const QString& strSection, const QString& strKey, const QString& strValue,
-                        const QString& strFile);
+                        const QString& strFile, QString* pstrWhy = nullptr);
 
 // One key of a section and the value it is given; or, with bDropSection, the removal of the
 // whole section, every line from its header to the next one, as when a section is written
@@ -42,6 +47,6 @@ struct ProfileEntry {
 
 // The same as a WriteProfileString for each entry in turn, but as one replacement of the file:
 // either all of them are in it or none is. False, with the file as it was, when it could not be
-// written.
+// written; pstrWhy, when given, then receives why.
 bool WriteProfileStrings(const QList<ProfileEntry>& entries, const QString& strFile,
                          QString* pstrWhy = nullptr);

@@ -6,7 +6,10 @@
 #include <optional>
 
 // A small typed key-value store in the REGEDIT4 text form, standing in for the machine-wide
-// registry. Keys live under HKEY_LOCAL_MACHINE; only 32-bit DWORD values are written.
+// registry. Keys live under HKEY_LOCAL_MACHINE; only 32-bit DWORD values are written. The file
+// is read as ReadTextLines reads it (so the registry editor's UTF-16 exports too) and written in
+// UTF-8; a store that cannot be read whole (a pipe, a device, a file in GBK) reads as one
+// without the key, and is never replaced.
 //
 //   REGEDIT4
 //

@@ -137,7 +137,7 @@ run_unsaved() {
     mounted+=("$cwd")
     # The program and its parts stay outside, so that the full disk holds only what it writes.
     ln -s "$program_dir/sound" "$program_dir/img" "$cwd/"
-    printf '[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=Tea\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1\n' \
+    printf '[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=Tea\nLastTimer=00:01:00\nRepAlert=0\nAlertType=2\n' \
         "$cwd" >"$cwd/timer.ini"
     fill_up
     local run

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -303,6 +305,15 @@ TEST(CountdownName, AStoredNameThatWouldBeRefusedGivesWayToTheDefaultName) {
                                  recent + "\n"));
             CRecordingMessageBox messages;
             CTimerSettings settings;
+            // Bytes that are no UTF-8 make the whole file one that cannot be read, which is
+            // refused, and kept as it is, rather than read in part.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString strDecoded = utf8.decode(c.stored);
+            if (utf8.hasError()) {
+                EXPECT_EQ(settings.LoadSettingsFiles(messages), 0);
+                EXPECT_EQ(messages.m_arrShown.size(), 1u);
+                continue;
+            }
             ASSERT_EQ(settings.LoadSettingsFiles(messages), 1);
             EXPECT_TRUE(messages.m_arrShown.empty());
             const QString strShown = c.bRefused ? strDefault : QString::fromUtf8(c.stored);

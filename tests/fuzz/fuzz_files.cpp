@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,18 @@ void WriteScratch(const QString& strFile, const QByteArray& bytes) {
     QFile file(strFile);
     Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the scratch file opens");
     Require(file.write(bytes) == bytes.size(), "the scratch file takes the input whole");
+}
+
+QByteArray ReadScratch(const QString& strFile) {
+    QFile file(strFile);
+    Require(file.open(QIODevice::ReadOnly), "the scratch file opens for reading");
+    return file.readAll();
+}
+
+bool IsUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 void Require(bool bHolds, const char* pszWhat) {

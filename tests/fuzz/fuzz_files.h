@@ -14,6 +14,12 @@ QString ScratchPath(const QString& strName);
 // would then be about the wrong file.
 void WriteScratch(const QString& strFile, const QByteArray& bytes);
 
+// The bytes of the file as they are now.
+QByteArray ReadScratch(const QString& strFile);
+
+// Whether the bytes are UTF-8 throughout, as every file the program writes must be.
+bool IsUtf8(const QByteArray& bytes);
+
 inline QByteArray InputBytes(const std::uint8_t* pData, std::size_t nSize) {
     return QByteArray(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
 }

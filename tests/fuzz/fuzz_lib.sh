@@ -14,12 +14,20 @@ fuzz_seed_files() {
     esac
 }
 
-# The dictionary of a target, when it reads names: every kind of character that would break a
-# name's line or reorder it, as UTF-8, as UTF-16 and as the escapes of the files and the wire.
+# The dictionary of target $1, written into folder $2: for the targets that read names, every
+# kind of character that would break a name's line or reorder it (as UTF-8, as UTF-16 and as
+# the escapes of the files and the wire), and the tokens of the target's own files in the
+# encodings they may come in (tests/fuzz/dict/TARGET.dict); nothing printed when it has none.
+# libFuzzer takes one dictionary, so the parts are joined.
 fuzz_dictionary() {
+    local parts=()
     case "$1" in
-        profile | recent_countdowns | command_line) echo "$FUZZ_ROOT/tests/fuzz/names.dict" ;;
+        profile | recent_countdowns | command_line) parts+=("$FUZZ_ROOT/tests/fuzz/names.dict") ;;
     esac
+    [ -f "$FUZZ_ROOT/tests/fuzz/dict/$1.dict" ] && parts+=("$FUZZ_ROOT/tests/fuzz/dict/$1.dict")
+    ((${#parts[@]})) || return 0
+    cat "${parts[@]}" >"$2/dictionary"
+    echo "$2/dictionary"
 }
 
 fuzz_build() {
@@ -52,7 +60,7 @@ fuzz_run() {
     # libFuzzer limits wall time only, and on a busy machine that buys less CPU; so a watcher
     # reads the fuzzer's own CPU time and interrupts it once the budget is spent.
     local dictionary ticks status=0 used=0 limit
-    dictionary=$(fuzz_dictionary "$target")
+    dictionary=$(fuzz_dictionary "$target" "$dir")
     ticks=$(getconf CLK_TCK)
     limit=$(awk -v b="$budget" -v t="$ticks" 'BEGIN { print int(b * t) }')
     env ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}" \

@@ -1,5 +1,6 @@
 // The settings file and the sound-name file are plain text a user may edit by hand, so their
-// reader meets whatever an editor, a full disk or a crash left behind.
+// reader meets whatever an editor, a full disk or a crash left behind: UTF-8 with or without a
+// mark, UTF-16 after its mark, a legacy code page such as GBK, or bytes of no encoding at all.
 
 #include <QString>
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "fuzz_files.h"
 #include "platform/private_profile.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ const Lookup kLookups[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     static const QString strFile = ScratchPath(QStringLiteral("timer.ini"));
-    WriteScratch(strFile, InputBytes(pData, nSize));
+    const QByteArray input = InputBytes(pData, nSize);
+    WriteScratch(strFile, input);
 
     const QString strDefault = QStringLiteral("default");
     // The buffer sizes the program uses, and the smallest ones, spread over the lookups.
@@ -52,13 +55,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             "reading all keys at once gives what the reads one by one give");
 
     // A save over whatever was there must read back: this is how a last countdown survives a
-    // hand-edited file.
+    // hand-edited file. A file that cannot be read whole is never replaced, since its bytes
+    // would be lost.
+    const std::optional<QStringList> lines = ReadTextLines(strFile);
     const QString strWritten = QStringLiteral("00:20:00");
-    Require(WriteProfileString(QStringLiteral("Setup"), QStringLiteral("LastTimer"), strWritten,
-                               strFile),
-            "a readable file can be written");
+    QString strWhy;
+    const bool bWritten = WriteProfileString(QStringLiteral("Setup"), QStringLiteral("LastTimer"),
+                                             strWritten, strFile, &strWhy);
+    if (!lines) {
+        Require(!bWritten && !strWhy.isEmpty(), "a file that cannot be read is not written");
+        Require(ReadScratch(strFile) == input, "a file that cannot be read stays as it was");
+        return 0;
+    }
+    Require(bWritten && strWhy.isEmpty(), "a readable file can be written");
+    const QByteArray written = ReadScratch(strFile);
+    Require(IsUtf8(written), "a written file is UTF-8 throughout, whatever it was in before");
     Require(ReadProfileString(QStringLiteral("Setup"), QStringLiteral("LastTimer"), strDefault, 260,
                               strFile) == strWritten,
             "the value just written reads back");
+    // A write changes or adds a line, and drops only a file of blank lines.
+    const std::optional<QStringList> after = ReadTextLines(strFile);
+    const bool bBlank = std::all_of(lines->begin(), lines->end(), [](const QString& strLine) {
+        return strLine.trimmed().isEmpty();
+    });
+    Require(after && (bBlank || after->size() >= lines->size()), "the file keeps its lines");
     return 0;
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QStringConverter>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <optional>
 
 #include "platform/private_profile.h"
@@ -168,13 +173,73 @@ TEST_F(PrivateProfile, AFailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"timer.ini"});
 }
 
+TEST_F(PrivateProfile, AFileSavedInUtf16IsReadAndComesBackInUtf8Whole) {
+    const QString strText = QStringLiteral(
+        "; kept by hand\r\n[Setup]\r\nAlertName=喝水\r\nLastTimer=00:03:00\r\n"
+        "[EN-CN]\r\nDing=嘀嘀嘀\r\n");
+    for (auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(encoding == QStringConverter::Utf16LE ? "little endian" : "big endian");
+        Write(QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(strText));
+        EXPECT_EQ(Get("Setup", "AlertName"), "喝水");
+        EXPECT_EQ(Get("en-cn", "Ding"), "嘀嘀嘀");
+        QString strWhy = QStringLiteral("unchanged");
+        ASSERT_TRUE(WriteProfileStrings(
+            {{"Setup", "LastTimer", "00:20:00"}, {"Recent", "Recent1", "00:20:00 \"茶\""}}, File(),
+            &strWhy));
+        EXPECT_EQ(strWhy, QString());
+        const QByteArray written = Read();
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString strWritten = utf8.decode(written);
+        EXPECT_FALSE(utf8.hasError()) << written.toHex().constData();
+        EXPECT_EQ(strWritten,
+                  "; kept by hand\n[Setup]\nAlertName=喝水\nLastTimer=00:20:00\n"
+                  "[EN-CN]\nDing=嘀嘀嘀\n[Recent]\nRecent1=00:20:00 \"茶\"\n");
+    }
+}
+
+TEST_F(PrivateProfile, AFileThatCannotBeReadIsNeverReplacedAndTheWriteSaysWhy) {
+    const QByteArray gbk = "[Setup]\nAlertName=\xBA\xC8\xCB\xAE\nLastTimer=00:03:00\n";
+    struct Case {
+        const char* what;
+        std::function<void()> fnMake;
+        int nError;
+    };
+    const QByteArray path = QFile::encodeName(File());
+    const Case cases[] = {
+        {"a name in GBK", [&] { Write(gbk); }, EILSEQ},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }, EINVAL},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", File())); }, EINVAL},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(File())); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(File());
+        QDir().rmdir(File());
+        c.fnMake();
+        // Read as no file: the defaults.
+        EXPECT_EQ(Get("Setup", "LastTimer"), "<default>");
+        QString strWhy;
+        EXPECT_FALSE(WriteProfileString("Setup", "LastTimer", "00:01:00", File(), &strWhy));
+        EXPECT_EQ(strWhy, QString::fromLocal8Bit(std::strerror(c.nError)));
+        EXPECT_FALSE(
+            WriteProfileStrings({{"Setup", "A", "1"}, {"Setup", "B", "2"}}, File(), &strWhy));
+        EXPECT_EQ(strWhy, QString::fromLocal8Bit(std::strerror(c.nError)));
+    }
+    ASSERT_TRUE(QDir().rmdir(File()));
+    Write(gbk);
+    EXPECT_FALSE(WriteProfileString("Setup", "LastTimer", "00:01:00", File()));
+    EXPECT_EQ(Read(), gbk);
+}
+
 TEST_F(PrivateProfile, AsUserAFileThisUserMayNotWriteIsLeftAlone) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write any file";
     }
     Write("[Setup]\nLastTimer=00:02:00\n");
     QFile::setPermissions(File(), QFile::ReadOwner);
-    EXPECT_FALSE(WriteProfileString("Setup", "LastTimer", "00:01:00", File()));
+    QString strWhy;
+    EXPECT_FALSE(WriteProfileString("Setup", "LastTimer", "00:01:00", File(), &strWhy));
+    EXPECT_EQ(strWhy, QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(Get("Setup", "LastTimer"), "00:02:00");
     QFile::setPermissions(File(), QFile::ReadOwner | QFile::WriteOwner);
 }

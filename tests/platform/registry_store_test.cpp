@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
+#include <QStringConverter>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/registry_store.h"
 #include "test_files.h"
@@ -92,6 +95,59 @@ TEST_F(RegistryStore, ReadOutcomesStayDistinct) {
         EXPECT_EQ(store.QueryDword(kKey, kValue, nValue), c.query);
         EXPECT_EQ(nValue, c.nValue);
     }
+}
+
+TEST_F(RegistryStore, AStoreExportedInUtf16IsReadAndWrittenBackInUtf8) {
+    const QString strExport = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\r\n\"Language\"=dword:00000001\r\n"
+        "\"注释\"=\"保留\"\r\n");
+    for (auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(encoding == QStringConverter::Utf16LE ? "little endian" : "big endian");
+        Write(QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(strExport));
+        CRegistryStore store(File());
+        EXPECT_TRUE(store.OpenKey(kKey));
+        std::uint32_t nValue = 0;
+        EXPECT_EQ(store.QueryDword(kKey, kValue, nValue), CRegistryStore::Query::Value);
+        EXPECT_EQ(nValue, 1u);
+        ASSERT_TRUE(store.SetDword(kKey, kValue, 2));
+        EXPECT_EQ(Read(),
+                  "Windows Registry Editor Version 5.00\n\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n\"Language\"=dword:00000002\n"
+                  "\"注释\"=\"保留\"\n");
+    }
+}
+
+TEST_F(RegistryStore, AStoreThatCannotBeReadIsAMissingKeyAndIsNeverReplaced) {
+    const QByteArray gbk =
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keldrin\\Vorlane]\n"
+        "\"Language\"=dword:00000001\n\"\xD7\xA2\xCA\xCD\"=\"\xB1\xA3\xC1\xF4\"\n";
+    const QByteArray path = QFile::encodeName(File());
+    struct Case {
+        const char* what;
+        std::function<void()> fnMake;
+        mode_t nType;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }, S_IFIFO},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", File())); }, S_IFLNK},
+        {"names in GBK", [&] { Write(gbk); }, S_IFREG},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(File()).absolutePath()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(File());
+        c.fnMake();
+        CRegistryStore store(File());
+        EXPECT_FALSE(store.OpenKey(kKey));
+        std::uint32_t nValue = 0;
+        EXPECT_EQ(store.QueryDword(kKey, kValue, nValue), CRegistryStore::Query::Missing);
+        EXPECT_FALSE(store.SetDword(kKey, kValue, 2));
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.nType);
+    }
+    EXPECT_EQ(Read(), gbk);
 }
 
 TEST_F(RegistryStore, FileNameComesFromTheEnvironment) {
