@@ -531,7 +531,7 @@ TEST_F(TimerDlg, ACloseWhoseSaveFailsSaysWhyAndKeepsTheWindow) {
     EXPECT_TRUE(m_dlg.isVisible());
     ASSERT_EQ(m_services.m_messages.m_arrShown.size(), 2u);
     const auto& failure = m_services.m_messages.m_arrShown[1];
-    EXPECT_TRUE(failure.strText.startsWith("无法保存 " + strFile + "（"))
+    EXPECT_TRUE(failure.strText.startsWith("无法保存 " + strFile + "（Is a directory）"))
         << failure.strText.toStdString();
     EXPECT_EQ(failure.strCaption, "错误");
     EXPECT_EQ(failure.pOwner, &m_dlg);
