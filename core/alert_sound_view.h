@@ -17,7 +17,8 @@ class IAlertSoundView {
     virtual void PrepareSound(const QString& strPath) = 0;
     virtual void PlaySound() = 0;
     virtual void StopSound() = 0;
-    // The player's next report, if any; never waits.
+    // The player's next report, if any; never waits. A sound that should play but has stood
+    // still too long to be heard is reported as EC_STARVATION, and left to go on.
     virtual bool NextPlayerEvent(long& lEventCode) = 0;
     virtual bool IsSoundPlaying() const = 0;
     // Checks, without making the engine wait, that the sound will be heard; the answer comes

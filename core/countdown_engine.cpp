@@ -498,6 +498,12 @@ void CCountdownEngine::OnPlayerEvent() {
             AlertBySoundFailed(Unheard::File, m_strSoundPlayed, TextId::MsgAlertSoundFailed);
             continue;
         }
+        if (lEventCode == EC_STARVATION) {
+            // Told as a sound that failed, but the sound is left to go on should its output come
+            // back: its end is an end as ever, and a repeated sound plays again.
+            AlertBySoundFailed(Unheard::Stalled, m_strSoundPlayed, TextId::MsgAlertSoundFailed);
+            continue;
+        }
         if ((lEventCode != EC_COMPLETE && lEventCode != EC_USERABORT) || m_bSoundBroken) {
             continue;
         }

@@ -114,8 +114,9 @@ class CCountdownEngine {
     void CountdownTick();
     void FlashTick();
     void KeepTicksInStep(std::int64_t nLateMs);
-    // Why an alert sound is not heard: the file will not play, or the output takes it nowhere.
-    enum class Unheard { None, File, Output };
+    // Why an alert sound is not heard: the file will not play, the output takes it nowhere, or
+    // the sound stood still on its way, which no check can tell ahead.
+    enum class Unheard { None, File, Output, Stalled };
     static Unheard UnheardFor(SoundCheck result);
     // nTextId tells the user why, with strFile for its %1.
     void AlertBySoundFailed(Unheard why, const QString& strFile, unsigned nTextId);

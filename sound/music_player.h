@@ -22,7 +22,9 @@ class IMusicPlayer {
     virtual bool Play() = 0;
     // Stops what plays at once and rewinds; never waits for the sound or the server.
     virtual bool Stop() = 0;
-    // Never waits; false when no event is queued.
+    // Never waits; false when no event is queued. Besides the end or failure of a sound, a
+    // player that can tell reports EC_PROGRESS while its sound moves forward, so that an owner
+    // can tell a sound that plays from one whose output has hung.
     virtual bool GetNextEvent(long& lEventCode) = 0;
     // From Play until Stop, also after the sound has ended.
     virtual bool IsPlaying() const = 0;

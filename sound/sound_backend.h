@@ -15,8 +15,8 @@ class QString;
 // built from this tree and runs inside the program, so the table may carry C++ types; anything
 // that changes it or IMusicPlayer takes the next version, under a new function name, so that a
 // program never mistakes a module left from another build for its own.
-inline constexpr std::uint32_t kSoundBackendVersion = 4;
-inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v4";
+inline constexpr std::uint32_t kSoundBackendVersion = 5;
+inline constexpr char kSoundBackendEntry[] = "vorlane_sound_backend_v5";
 
 struct SoundBackend {
     std::uint32_t nVersion;  // kSoundBackendVersion of the module's build
@@ -37,5 +37,5 @@ inline constexpr char kSoundModuleFileName[] = "libvorlane_gst.so";
 
 extern "C" {
 // The module's entry; the table lives as long as the module stays loaded, which is for good.
-const SoundBackend* vorlane_sound_backend_v4();
+const SoundBackend* vorlane_sound_backend_v5();
 }

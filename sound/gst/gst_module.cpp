@@ -21,6 +21,6 @@ constexpr SoundBackend kBackend = {kSoundBackendVersion, sizeof(SoundBackend), &
 }  // namespace
 
 // The module is built with hidden symbols; this is the one the program looks up.
-extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v4() {
+extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v5() {
     return &kBackend;
 }

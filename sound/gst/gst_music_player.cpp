@@ -22,6 +22,10 @@ constexpr std::chrono::seconds kOpenTimeout{5};
 // holds for up to this long (the audio sinks' default buffer-time); reporting the end at once
 // would have the owner cut off a sound that ends loud.
 constexpr std::chrono::milliseconds kSinkBufferTime{200};
+// How much further the sound must have gone into the output before the owner hears of it again:
+// often enough to tell a sound that stands still within a fraction of a second, seldom enough
+// that the reports cost the owner nothing.
+constexpr GstClockTime kProgressStep = 100 * GST_MSECOND;
 
 }  // namespace
 
@@ -63,6 +67,10 @@ struct CMusicPlayer::SCore {
     bool bOpening = false;         // a preroll is under way: an error refuses the file
     bool bOpenFailed = false;
     bool bPrerolled = false;
+    // The sound is played: what goes into the output from now on is progress to be told.
+    bool bPlayed = false;
+    GstClockTime nProgressAt = GST_CLOCK_TIME_NONE;  // where in the sound it was told last
+    bool bProgressQueued = false;                    // one report waits in the queue already
     std::function<void(GstBus*)> fnBusProbe;
 
     // Only the player's thread touches these.
@@ -82,6 +90,10 @@ struct CMusicPlayer::SCore {
         }
         nEnded = nPlaying;
         cvEnded.notify_all();
+        PostLocked(pSelf, lEventCode);
+    }
+    // Under the lock: the event is queued and the owner told, unless the owner has gone.
+    void PostLocked(const std::shared_ptr<SCore>& pSelf, long lEventCode) {
         if (!bNotifying) {
             return;
         }
@@ -115,6 +127,7 @@ struct CMusicPlayer::SCore {
     }
 
     static GstBusSyncReply OnBusMessage(GstBus* pBus, GstMessage* pMessage, gpointer pData);
+    static GstPadProbeReturn OnSoundData(GstPad* pPad, GstPadProbeInfo* pInfo, gpointer pData);
     static GstElement* MakeGraph(const std::shared_ptr<SCore>& pCore);
     static void Run(const std::shared_ptr<SCore>& pCore);
     void Close();
@@ -178,6 +191,40 @@ GstBusSyncReply CMusicPlayer::SCore::OnBusMessage(GstBus* pBus, GstMessage* pMes
     return GST_BUS_DROP;
 }
 
+// Runs on the streaming thread for everything that goes into the output. A sink takes the sound
+// only as fast as its sound server plays it, and takes nothing while the server stands still:
+// there its streaming thread waits for room, however long. The position a query gives then is
+// that of the last sound taken and holds still as well, while the sink's clock runs on, as it
+// goes by its own estimate of the server; so what goes in tells whether the sound moves on.
+GstPadProbeReturn CMusicPlayer::SCore::OnSoundData(GstPad*, GstPadProbeInfo* pInfo,
+                                                   gpointer pData) {
+    const Ptr& pCore = *static_cast<Ptr*>(pData);
+    GstBuffer* pBuffer = nullptr;
+    if ((GST_PAD_PROBE_INFO_TYPE(pInfo) & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
+        pBuffer = GST_PAD_PROBE_INFO_BUFFER(pInfo);
+    } else if (GstBufferList* pList = GST_PAD_PROBE_INFO_BUFFER_LIST(pInfo);
+               pList != nullptr && gst_buffer_list_length(pList) > 0) {
+        pBuffer = gst_buffer_list_get(pList, 0);
+    }
+    const GstClockTime nAt = pBuffer != nullptr ? GST_BUFFER_PTS(pBuffer) : GST_CLOCK_TIME_NONE;
+    std::lock_guard lock(pCore->mutex);
+    // The sound that prerolls goes in before it is played, and tells nothing.
+    if (!pCore->bPlayed) {
+        return GST_PAD_PROBE_OK;
+    }
+    const GstClockTime nLast = pCore->nProgressAt;
+    if (GST_CLOCK_TIME_IS_VALID(nAt) && GST_CLOCK_TIME_IS_VALID(nLast) && nAt >= nLast &&
+        nAt < nLast + kProgressStep) {
+        return GST_PAD_PROBE_OK;
+    }
+    pCore->nProgressAt = nAt;
+    // An owner that has not drained the last report learns nothing more from a second.
+    if (!std::exchange(pCore->bProgressQueued, true)) {
+        pCore->PostLocked(pCore, EC_PROGRESS);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 // The playbin, with the handler on its bus; null when the media library cannot start or has no
 // player or output.
 GstElement* CMusicPlayer::SCore::MakeGraph(const Ptr& pCore) {
@@ -210,6 +257,15 @@ GstElement* CMusicPlayer::SCore::MakeGraph(const Ptr& pCore) {
                      nullptr);
     // Video and visualisations are never wanted; sound files may carry cover art.
     g_object_set(pGraph, "audio-sink", pSink, "flags", 0x02 /* audio only */, nullptr);
+    // Like the bus handler, the probe keeps the core as long as the sink lives.
+    if (GstPad* pSinkPad = gst_element_get_static_pad(pSink, "sink"); pSinkPad != nullptr) {
+        gst_pad_add_probe(pSinkPad,
+                          static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                       GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &OnSoundData, new Ptr(pCore),
+                          [](gpointer pData) { delete static_cast<Ptr*>(pData); });
+        gst_object_unref(pSinkPad);
+    }
     GstBus* pBus = gst_element_get_bus(pGraph);
     if (pBus == nullptr) {
         gst_object_unref(pGraph);
@@ -235,6 +291,7 @@ void CMusicPlayer::SCore::Close() {
     std::lock_guard lock(mutex);
     bOpening = false;
     bErrorQueued = false;
+    bPlayed = false;
 }
 
 void CMusicPlayer::SCore::Refuse(const Ptr& pSelf) {
@@ -332,6 +389,12 @@ void CMusicPlayer::SCore::PlayNow(const Ptr& pSelf, unsigned nPlay) {
             Queue(pSelf, EC_ERRORABORT);
         }
         return;
+    }
+    {
+        // Set before the sound can move, so that none of its progress goes untold.
+        std::lock_guard lock(mutex);
+        bPlayed = true;
+        nProgressAt = GST_CLOCK_TIME_NONE;
     }
     if (gst_element_set_state(pGraph, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         Queue(pSelf, EC_ERRORABORT);
@@ -449,6 +512,9 @@ bool CMusicPlayer::GetNextEvent(long& lEventCode) {
     }
     lEventCode = m_pCore->arrEvents.front();
     m_pCore->arrEvents.pop_front();
+    if (lEventCode == EC_PROGRESS) {
+        m_pCore->bProgressQueued = false;
+    }
     return true;
 }
 

@@ -12,9 +12,10 @@
 typedef struct _GstBus GstBus;
 
 // The player on GStreamer's playbin: EC_COMPLETE when the sound has played to its end,
-// EC_ERRORABORT when the file was refused or playback failed. A stream on the sound server is
-// open only from Open to Stop: a stopped player holds none, so the server can let its output
-// sleep between alerts.
+// EC_ERRORABORT when the file was refused or playback failed, and EC_PROGRESS while what it
+// plays goes on into the output, which stops the moment the sound server stops taking it. A
+// stream on the sound server is open only from Open to Stop: a stopped player holds none, so the
+// server can let its output sleep between alerts.
 //
 // Every call of the media library that may block (its start, a state change into an output that
 // talks to a sound server) runs on a thread of the player's own, one call after the other in the

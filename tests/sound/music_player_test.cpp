@@ -1,5 +1,9 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,7 +118,8 @@ TEST_F(MusicPlayer, ASecondFilePlaysAloneFromItsStart) {
 
 TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
     // Two playbacks end before the owner gets to run: the first notification takes both events
-    // and the second finds the queue empty.
+    // and the later ones (those of the ends, and of the progress before them) find the queue
+    // empty.
     for (int n = 0; n < 2; ++n) {
         ASSERT_TRUE(m_player.Open(kShort));
         m_player.Play();
@@ -124,9 +129,11 @@ TEST_F(MusicPlayer, TwoEventsAreDrainedInOneNotification) {
     }
     ASSERT_TRUE(m_owner.WaitForEvents(2));
     QCoreApplication::processEvents();
-    ASSERT_EQ(m_owner.m_arrNotifications.size(), 2u);
+    ASSERT_GE(m_owner.m_arrNotifications.size(), 2u);
     EXPECT_EQ(m_owner.m_arrNotifications[0], (std::vector<long>{EC_COMPLETE, EC_COMPLETE}));
-    EXPECT_TRUE(m_owner.m_arrNotifications[1].empty());
+    for (std::size_t n = 1; n < m_owner.m_arrNotifications.size(); ++n) {
+        EXPECT_TRUE(m_owner.m_arrNotifications[n].empty()) << n;
+    }
 }
 
 TEST_F(MusicPlayer, FilesThatCannotBeDecodedAreRefused) {
@@ -409,6 +416,86 @@ TEST_F(MusicPlayerStreams, APlayerThatGoesInTheMiddleOfALongSoundStopsIt) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(m_owner.m_arrEvents.empty());
     }
+}
+
+// The process of the sound server PULSE_SERVER names, as its socket tells whoever connects; 0
+// when it cannot be told.
+pid_t SoundServerProcess() {
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    if (!server.startsWith("unix:")) {
+        return 0;
+    }
+    const QByteArray path = server.mid(5);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path)) {
+        return 0;
+    }
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int hSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ucred credentials{};
+    socklen_t nSize = sizeof(credentials);
+    const bool bTold =
+        hSocket >= 0 &&
+        ::connect(hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockopt(hSocket, SOL_SOCKET, SO_PEERCRED, &credentials, &nSize) == 0;
+    if (hSocket >= 0) {
+        ::close(hSocket);
+    }
+    return bTold ? credentials.pid : 0;
+}
+
+// A sound server that hangs, as one stopped by a signal does, and never stays so past the test.
+class CHungServer {
+  public:
+    explicit CHungServer(pid_t server) : m_server(server) { ::kill(m_server, SIGSTOP); }
+    ~CHungServer() { Resume(); }
+    CHungServer(const CHungServer&) = delete;
+    CHungServer& operator=(const CHungServer&) = delete;
+    void Resume() {
+        if (std::exchange(m_server, 0) > 0) {
+            ::kill(m_server, SIGCONT);
+        }
+    }
+
+  private:
+    pid_t m_server;
+};
+
+// While its sound server stands still, the player reports no progress, and does not take the
+// standing still for an end or a failure; the position it is asked for meanwhile comes at once.
+// Once the server goes on, so do the sound and the reports.
+TEST_F(MusicPlayerStreams, ProgressIsToldOnlyWhileTheServerTakesTheSound) {
+    const pid_t server = SoundServerProcess();
+    ASSERT_GT(server, 0) << "the sound server's process cannot be told";
+    ASSERT_TRUE(m_pPlayer->Open(kTwentySeconds));
+    m_pPlayer->Play();
+    ASSERT_TRUE(WaitFor([&] { return m_owner.m_nProgress >= 3; }));
+    CHungServer hung(server);
+    // What the output took before the server stopped may still be told, then nothing. Were
+    // progress told by the clock, the count would never hold still for a second.
+    QElapsedTimer still;
+    int nSeen = m_owner.m_nProgress;
+    still.start();
+    ASSERT_TRUE(WaitFor([&] {
+        if (std::exchange(nSeen, m_owner.m_nProgress) != m_owner.m_nProgress) {
+            still.restart();
+        }
+        return still.elapsed() >= 1000;
+    }));
+    QElapsedTimer asked;
+    asked.start();
+    const qint64 nStoodAtMs = m_pPlayer->PositionMs();
+    EXPECT_LT(asked.elapsed(), 500) << "the position waited for the server";
+    EXPECT_GT(nStoodAtMs, 0);
+    EXPECT_LT(nStoodAtMs, 19000);
+    EXPECT_TRUE(m_owner.m_arrEvents.empty());
+    hung.Resume();
+    const int nStopped = m_owner.m_nProgress;
+    ASSERT_TRUE(WaitFor([&] { return m_owner.m_nProgress >= nStopped + 3; }));
+    EXPECT_GT(m_pPlayer->PositionMs(), nStoodAtMs);
+    EXPECT_TRUE(m_owner.m_arrEvents.empty()) << "the sound went on, not ended";
+    EXPECT_TRUE(m_pPlayer->Stop());
 }
 
 // What a bundled sound gives once decoded as the player decodes it: its length, and how far into

@@ -8,6 +8,6 @@ constexpr SoundBackend kOtherBuild = {kSoundBackendVersion + 1, sizeof(SoundBack
                                       nullptr};
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v4() {
+extern "C" __attribute__((visibility("default"))) const SoundBackend* vorlane_sound_backend_v5() {
     return &kOtherBuild;
 }
