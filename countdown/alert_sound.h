@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/alert_sound_view.h"
-#include "platform/qt_repeating_timer.h"
 #include "platform/repeating_timer.h"
 #include "sound/music_player.h"
 #include "sound/sound_check.h"
@@ -33,8 +32,7 @@ class CAlertSound final : public QObject, public IAlertSoundView {
     // check: every sound is then refused, or taken as heard. The watch runs on a timer made by
     // pfnMakeTimer.
     CAlertSound(CCountdownEngine& engine, const MusicPlayerFactory& pfnMakePlayer,
-                SoundCheckSteps soundCheck,
-                const RepeatingTimerFactory& pfnMakeTimer = &CQtRepeatingTimer::Make);
+                SoundCheckSteps soundCheck, const RepeatingTimerFactory& pfnMakeTimer);
     ~CAlertSound() override;
 
     bool OpenSound(const QString& strPath) override;

@@ -45,7 +45,7 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(std::move(services)),
-      m_sound(m_engine, m_services.pfnMakePlayer, m_services.soundCheck),
+      m_sound(m_engine, m_services.pfnMakePlayer, m_services.soundCheck, m_services.pfnMakeTimer),
       m_engine(*this, m_sound, m_services.rClock),
       m_timers(m_services.pfnMakeTimer, [this](int nIDEvent) { OnWindowTimer(nIDEvent); }),
       m_pMessages(new CMessageQueue(m_services.rMessageBox, this)),
