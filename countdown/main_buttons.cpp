@@ -1,5 +1,7 @@
 #include "countdown/main_buttons.h"
 
+#include <QKeyEvent>
+
 #include "text/text_ids.h"
 #include "text/texts.h"
 #include "ui/layout_controls.h"
@@ -24,7 +26,11 @@ void CMainButtons::SetUp() {
          {m_btnStart, m_btnReset, m_btnSettings, m_btnDonate, m_btnExit, m_btnHome, m_btnMore}) {
         pButton->setFlat(true);
         pButton->setIconSize(pButton == m_btnMore ? kMoreIconSize : kButtonIconSize);
+        pButton->installEventFilter(this);
     }
+    // A push button clicks at each press of Return, and the window hands one that reaches it to
+    // its default button, the start button.
+    m_btnStart->window()->installEventFilter(this);
     // The start button offers to stop while a countdown runs; reset and settings are greyed
     // out then, but not when a side dialog disables them.
     m_btnStart->SetFaces(LoadFaces(144, 156));
@@ -46,6 +52,19 @@ void CMainButtons::SetUp() {
     m_btnSettings->hide();
     m_btnExit->hide();
     m_btnHome->hide();
+}
+
+bool CMainButtons::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // Held down, or left down by a tool whose release went astray, Return would start and stop
+    // the countdown with each of the server's repeats.
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<const QKeyEvent*>(pEvent);
+        if (pKey->isAutoRepeat() &&
+            (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter)) {
+            return true;
+        }
+    }
+    return QObject::eventFilter(pWatched, pEvent);
 }
 
 void CMainButtons::ShowLook(bool bRunning, bool bSideDialogOpen) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 class CPictureButton;
 class CRequiredControls;
 
@@ -13,8 +15,9 @@ constexpr int IDC_HOME = 1005;
 constexpr int IDC_MORE = 1008;
 
 // The main window's picture buttons: their faces and tips, and which of them a running
-// countdown or an open side dialog leaves usable. The window connects their clicks.
-class CMainButtons final {
+// countdown or an open side dialog leaves usable. The window connects their clicks. A key held
+// down clicks a button once, not again with each of its repeats.
+class CMainButtons final : public QObject {
   public:
     // Takes the buttons from the window's layout; one it lacks is noted there, and the buttons
     // may not be used then.
@@ -33,4 +36,7 @@ class CMainButtons final {
     CPictureButton* m_btnExit = nullptr;
     CPictureButton* m_btnHome = nullptr;
     CPictureButton* m_btnMore = nullptr;
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 };

@@ -255,6 +255,8 @@ void CTimerDlg::MakeWayForAlert() {
     // Asked again now rather than taken from the last change Qt saw, which may lag behind the
     // window manager's.
     UpdateInactive();
+    // A screen that shrank or went away since may have left the window where nobody sees it.
+    BringWithinReach(this);
     // The About and donation dialogs stay open, but move off the window, so that its blinking
     // and its start/stop button are seen. The entry and alert settings cannot be open here:
     // their commands wait for idle.
@@ -398,6 +400,8 @@ void CTimerDlg::ShowIdleLook() {
 }
 
 void CTimerDlg::ShowRunningLook() {
+    // A countdown started from the command line is seen to run, wherever the window was left.
+    BringWithinReach(this);
     ShowLook(true);
 }
 
@@ -472,6 +476,8 @@ void CTimerDlg::BringToForeground() {
 }
 
 void CTimerDlg::ComeForward(const QString& strStartupId, const QString& strActivationToken) {
+    // Started again, most likely to find the window, which a screen gone may have left unseen.
+    BringWithinReach(this);
     ActivateForLaunch(this, strStartupId, strActivationToken);
 }
 

@@ -70,16 +70,6 @@ bool ReadFrameExtents(WId nWindow, QMargins& margins) {
     return true;
 }
 
-// The corner moved the least that keeps a window of this size inside the area; an area too
-// small for it gets its top-left corner.
-QPoint ClampIntoArea(QPoint ptCorner, const QSize& sizeWindow, const QRect& rcArea) {
-    const int nRight = std::max(rcArea.left(), rcArea.left() + rcArea.width() - sizeWindow.width());
-    const int nBottom =
-        std::max(rcArea.top(), rcArea.top() + rcArea.height() - sizeWindow.height());
-    return {std::clamp(ptCorner.x(), rcArea.left(), nRight),
-            std::clamp(ptCorner.y(), rcArea.top(), nBottom)};
-}
-
 bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
@@ -280,6 +270,14 @@ QMargins FrameExtentsInDevicePixels(QWidget* pWindow) {
                     fnDevice(rcClient.top() - rcFrame.top()),
                     fnDevice(rcFrame.right() - rcClient.right()),
                     fnDevice(rcFrame.bottom() - rcClient.bottom()));
+}
+
+QPoint ClampIntoArea(QPoint ptCorner, const QSize& sizeWindow, const QRect& rcArea) {
+    const int nRight = std::max(rcArea.left(), rcArea.left() + rcArea.width() - sizeWindow.width());
+    const int nBottom =
+        std::max(rcArea.top(), rcArea.top() + rcArea.height() - sizeWindow.height());
+    return {std::clamp(ptCorner.x(), rcArea.left(), nRight),
+            std::clamp(ptCorner.y(), rcArea.top(), nBottom)};
 }
 
 QPoint PlaceClearOf(const QRect& rcKeep, const QRect& rcControl, const QSize& sizeWindow, int nTop,

@@ -60,6 +60,10 @@ QRect PrimaryAvailableRect();
 // pixels, is rounded. None before the window has been framed, or without a window manager.
 QMargins FrameExtentsInDevicePixels(QWidget* pWindow);
 
+// The corner moved the least that keeps a window of outer size sizeWindow inside rcArea; an area
+// too small for it gets its top-left corner.
+QPoint ClampIntoArea(QPoint ptCorner, const QSize& sizeWindow, const QRect& rcArea);
+
 // The top-left corner for a window of outer size sizeWindow within rcArea that covers none of
 // rcKeep: beside it on the side with more room, its top at nTop as far as the area allows; where
 // neither side has room for all of it, below or above; where nothing around rcKeep has room, off

@@ -1,9 +1,14 @@
 #include "ui/dialog_placement.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -59,4 +64,73 @@ void SizeToOuterDevicePixels(QWidget* pWindow, QSize outerSize) {
     const QMargins frame = FrameExtentsInDevicePixels(pWindow);
     pWindow->setFixedSize(outerSize.width() - (frame.left() + frame.right()),
                           outerSize.height() - (frame.top() + frame.bottom()));
+}
+
+namespace {
+
+// How much of a title bar on one screen leaves it to be grabbed there.
+constexpr int kGripWidth = 64;
+constexpr int kGripRows = 8;
+
+// The square of the distance between the nearest points of two rectangles; 0 when they overlap.
+std::int64_t DistanceSquared(const QRect& rcA, const QRect& rcB) {
+    const std::int64_t nDx =
+        std::max({0, rcB.left() - rcA.right() - 1, rcA.left() - rcB.right() - 1});
+    const std::int64_t nDy =
+        std::max({0, rcB.top() - rcA.bottom() - 1, rcA.top() - rcB.bottom() - 1});
+    return nDx * nDx + nDy * nDy;
+}
+
+std::int64_t Area(const QRect& rc) {
+    return rc.isEmpty() ? 0 : std::int64_t{rc.width()} * rc.height();
+}
+
+}  // namespace
+
+std::optional<QPoint> PlaceWithinReach(const QRect& rcFrame, int nTitleHeight,
+                                       std::span<const ScreenArea> screens) {
+    if (screens.empty() || rcFrame.isEmpty()) {
+        return std::nullopt;
+    }
+    // Without a frame, the window's own top rows stand for its title bar.
+    const int nBarRows =
+        std::clamp(nTitleHeight > 0 ? nTitleHeight : kGripRows, 1, rcFrame.height());
+    const QRect rcBar(rcFrame.left(), rcFrame.top(), rcFrame.width(), nBarRows);
+    const int nGripWidth = std::min(kGripWidth, rcBar.width());
+    const int nGripRows = std::min(kGripRows, rcBar.height());
+    for (const ScreenArea& screen : screens) {
+        const QRect rcOn = rcBar.intersected(screen.rcScreen);
+        if (rcOn.width() >= nGripWidth && rcOn.height() >= nGripRows) {
+            return std::nullopt;
+        }
+    }
+    // The nearest screen is the one the window was last seen on or beside; of those it still
+    // overlaps, the one that holds most of it.
+    const auto fnNearer = [&rcFrame](const ScreenArea& a, const ScreenArea& b) {
+        const std::int64_t nA = DistanceSquared(rcFrame, a.rcScreen);
+        const std::int64_t nB = DistanceSquared(rcFrame, b.rcScreen);
+        if (nA != nB) {
+            return nA < nB;
+        }
+        return Area(rcFrame.intersected(a.rcScreen)) > Area(rcFrame.intersected(b.rcScreen));
+    };
+    const ScreenArea& nearest = *std::min_element(screens.begin(), screens.end(), fnNearer);
+    const QRect rcArea = nearest.rcAvailable.isEmpty() ? nearest.rcScreen : nearest.rcAvailable;
+    return ClampIntoArea(rcFrame.topLeft(), rcFrame.size(), rcArea);
+}
+
+void BringWithinReach(QWidget* pWindow) {
+    if (!CanPlaceWindows() || !pWindow->isVisible()) {
+        return;
+    }
+    std::vector<ScreenArea> screens;
+    for (const QScreen* pScreen : QGuiApplication::screens()) {
+        screens.push_back({pScreen->geometry(), pScreen->availableGeometry()});
+    }
+    const QRect rcFrame = pWindow->frameGeometry();
+    if (const auto ptCorner =
+            PlaceWithinReach(rcFrame, pWindow->geometry().top() - rcFrame.top(), screens)) {
+        // A window's position is that of its frame.
+        pWindow->move(*ptCorner);
+    }
 }

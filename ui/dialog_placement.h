@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 class QWidget;
@@ -38,3 +39,23 @@ void PlaceControls(QWidget* pDialog, std::span<const ControlPlace> places);
 // more room on the screen and clear of pControl, so that both are seen; what the user was doing
 // there stays as it was.
 void MoveDialogsClearOf(const QWidget* pMain, const QWidget* pControl, const QStringList& arrNames);
+
+// A screen as a window's placement sees it: its whole area and the part that panels leave free.
+struct ScreenArea {
+    QRect rcScreen;
+    QRect rcAvailable;
+};
+
+// Where a window whose frame is rcFrame, with a title bar of its top nTitleHeight rows (none
+// without a frame), is to go for the user to reach it: nowhere while a piece of its title bar at
+// least 64 pixels wide and 8 rows high (or the whole bar, where it is smaller) lies on one
+// screen, where it can be grabbed; else the corner moved the least that puts the frame into the
+// free area of the screen nearest to it, as a screen that shrank or went away leaves a window
+// outside them all. Nowhere without screens.
+std::optional<QPoint> PlaceWithinReach(const QRect& rcFrame, int nTitleHeight,
+                                       std::span<const ScreenArea> screens);
+
+// Moves a shown top-level window that lies out of reach of every screen into the nearest
+// screen's free area, as PlaceWithinReach has it. Nothing where a program may not place its
+// windows.
+void BringWithinReach(QWidget* pWindow);

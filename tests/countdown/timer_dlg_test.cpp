@@ -266,6 +266,72 @@ TEST_F(TimerDlg, AfterThePopupTheWindowGoesBackToItsPlaceAndSize) {
     EXPECT_EQ(m_dlg.frameGeometry(), QRect(120, 80, 390, 410));
 }
 
+// A screen that shrank or went away leaves the window outside every screen. A countdown's start
+// brings it back into the nearest screen's free area, and so does the alert, for a window left
+// there while it counted, and a later start of the program; after a popup the window goes back to
+// where the alert brought it.
+TEST_F(TimerDlg, AWindowLeftOutsideEveryScreenComesBackAtTheStartAndAtTheAlert) {
+    const QRect rcFree = PrimaryAvailableRect();
+    const QPoint ptBack(rcFree.right() + 1 - 390, rcFree.bottom() + 1 - 410);
+    const QPoint ptAway = PrimaryScreenRect().bottomRight() + QPoint(4000, 4000);
+    for (const int nAlertType : {AlertSound, AlertNotify}) {
+        SCOPED_TRACE(nAlertType);
+        Store("00:00:02", nAlertType);
+        m_dlg.move(ptAway);
+        StartButton()->click();
+        EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptBack);
+        m_dlg.move(ptAway);
+        m_services.PassSecond();
+        m_services.PassSecond();
+        // A tick leaves the window where it is.
+        EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptAway);
+        m_services.PassSecond();
+        EXPECT_EQ(Label(1006)->text(), "00:00:00");
+        EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptBack);
+        FinishSlides();
+        StartButton()->click();
+        FinishSlides();
+        EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptBack);
+    }
+    // So does a later start of the program, which brings the window forward.
+    m_dlg.move(ptAway);
+    m_dlg.ComeForward(QString(), QString());
+    EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptBack);
+    // Half of it off the screen, its title bar in reach, the window stays where the user put it.
+    const QPoint ptHalfOff = rcFree.topRight() - QPoint(195, -100);
+    m_dlg.move(ptHalfOff);
+    RunToAlert();
+    m_dlg.ComeForward(QString(), QString());
+    EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptHalfOff);
+}
+
+// Held down, Return starts the countdown once: the server's repeats of it, on the start button or
+// on the window, which hands Return to its default button, click nothing.
+TEST_F(TimerDlg, AHeldReturnStartsTheCountdownOnce) {
+    const auto fnSend = [](QWidget* pTarget, QEvent::Type type, bool bRepeat) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), bRepeat);
+        QApplication::sendEvent(pTarget, &event);
+    };
+    int nClicks = 0;
+    QObject::connect(StartButton(), &QPushButton::clicked, [&] { ++nClicks; });
+    fnSend(StartButton(), QEvent::KeyPress, false);
+    for (QWidget* pTarget : {static_cast<QWidget*>(StartButton()), static_cast<QWidget*>(&m_dlg)}) {
+        for (int k = 0; k < 3; ++k) {
+            fnSend(pTarget, QEvent::KeyRelease, true);
+            fnSend(pTarget, QEvent::KeyPress, true);
+        }
+    }
+    fnSend(StartButton(), QEvent::KeyRelease, false);
+    EXPECT_EQ(nClicks, 1);
+    EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
+    // A new press stops the countdown as ever, and one on the window starts it again.
+    fnSend(StartButton(), QEvent::KeyPress, false);
+    EXPECT_FALSE(m_dlg.Engine().IsCountdownTimerOn());
+    fnSend(&m_dlg, QEvent::KeyPress, false);
+    EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
+    EXPECT_EQ(nClicks, 3);
+}
+
 // The one test that counts on Qt's timers and the system's clock: every other one makes time
 // pass by hand.
 class TimerDlgOnRealTimers : public TimerDlg {
