@@ -66,8 +66,10 @@ int main(int argc, char* argv[]) {
     }
     // A window already open needs what the launcher gave this start to be let come forward.
     TakeLaunchTokens(*command, qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN"));
-    const QString strSocketPath = InstanceSocketPath();
-    if (const std::optional<int> nExitCode = RunCommandElsewhere(*command, strSocketPath)) {
+    QString strWhyNoSocket;
+    const QString strSocketPath = InstanceSocketPath(&strWhyNoSocket);
+    if (const std::optional<int> nExitCode =
+            RunCommandElsewhere(*command, strSocketPath, strWhyNoSocket)) {
         EndProcess(*nExitCode);
     }
     // Everything is saved and every window gone once Run returns.

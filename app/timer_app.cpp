@@ -62,9 +62,9 @@ bool CTimerApp::InitInstance() {
         return pHandler != nullptr ? pHandler->Serve(request)
                                    : EncodeReply(CCommandHandler::NotReady());
     });
-    if (!m_strSocketPath.isEmpty() &&
-        pServer->Listen(m_strSocketPath) == CInstanceServer::ListenResult::Taken) {
-        if (const std::optional<int> nExitCode = RunCommandElsewhere(m_command, m_strSocketPath)) {
+    if (!m_strSocketPath.isEmpty()) {
+        if (const std::optional<int> nExitCode =
+                ListenOrHandOver(*pServer, m_command, m_strSocketPath)) {
             m_nExitCode = *nExitCode;
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <sys/un.h>
 
 #include <QString>
@@ -28,3 +29,18 @@ std::optional<sockaddr_un> SocketAddress(const QString& strPath);
 
 // Whether the process at the other end of a local socket runs as the same user as this one.
 bool IsPeerOurUser(int fd);
+
+// What lies at a socket's path, looked at without following a link.
+struct SocketAtPath {
+    enum class Kind {
+        Missing,
+        OurSocket,
+        Unusable,  // a link, a folder, a file, another user's socket, or a path not looked at
+    };
+    Kind kind = Kind::Missing;
+    // Which file it is, so that what is removed later is this one and not one put there since.
+    dev_t nDevice = 0;
+    ino_t nInode = 0;
+    QString strWhyUnusable;  // in a few English words
+};
+SocketAtPath LookAtSocketPath(const QString& strPath);
