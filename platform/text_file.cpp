@@ -249,11 +249,13 @@ std::optional<QStringList> ReadTextLines(const QString& strFile, QString* pstrWh
         return std::nullopt;
     }
     // A file that went through several editors may carry the mark more than once; a mark left
-    // over would hide the first section from the reader, while a save writes after it.
+    // over would hide the first section from the reader, while a save writes after it. The CRs
+    // go first: a save drops them, and a mark behind one would be the file's first character
+    // at the next read.
+    strText->remove('\r');
     while (strText->startsWith(QChar(0xFEFF))) {
         strText->remove(0, 1);
     }
-    strText->remove('\r');
     QStringList lines = strText->split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();

@@ -193,6 +193,15 @@ e2e_start_sound() {
     fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
 }
 
+# The sound server named $1, pulseaudio or pipewire, as the tests that run on either take it.
+e2e_start_sound_server() {
+    case $1 in
+        pulseaudio) e2e_start_sound ;;
+        pipewire) e2e_start_pipewire ;;
+        *) fail "no sound server named $1" ;;
+    esac
+}
+
 # PipeWire in place of PulseAudio, as Debian's desktops run it: pipewire, its session manager
 # (wireplumber) and its PulseAudio server (pipewire-pulse) on a runtime folder of our own, with a
 # null sink of the same name. Without systemd there is no user bus, which wireplumber needs, so

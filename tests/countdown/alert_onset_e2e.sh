@@ -9,11 +9,7 @@ program_dir=$1
 server=${2:-pulseaudio}
 source "$(dirname "$0")/../e2e_lib.sh"
 e2e_start_x 1280x1024x24
-case $server in
-    pulseaudio) e2e_start_sound ;;
-    pipewire) e2e_start_pipewire ;;
-    *) fail "no such sound server: $server" ;;
-esac
+e2e_start_sound_server "$server"
 
 sound="$e2e_work/onset.wav"
 e2e_make_onset_sound "$sound"

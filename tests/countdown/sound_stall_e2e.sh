@@ -11,11 +11,7 @@ program_dir=$1
 server=${2:-pulseaudio}
 source "$(dirname "$0")/../e2e_lib.sh"
 e2e_start_x 1280x1024x24
-case $server in
-    pulseaudio) e2e_start_sound ;;
-    pipewire) e2e_start_pipewire ;;
-    *) fail "no sound server named $server" ;;
-esac
+e2e_start_sound_server "$server"
 
 # How soon after the server stood still the popup must be seen and the message open: the
 # program gives the sound two seconds.

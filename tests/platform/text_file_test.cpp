@@ -260,6 +260,13 @@ TEST_F(TextFile, ByteOrderMarksAtTheStartAreNoPartOfTheText) {
         ASSERT_TRUE(WriteWholeFile(Path("marked.ini"), content + "[Setup]\r\nA=1\r\n"));
         EXPECT_EQ(ReadTextLines(Path("marked.ini")), (QStringList{"[Setup]", "A=1"})) << nMarks;
     }
+    // Behind a CR, which a save drops, the mark would begin the file written back: it reads the
+    // same before the save as after it.
+    ASSERT_TRUE(WriteWholeFile(Path("marked.ini"), "\r\xEF\xBB\xBF[Setup]\nA=1\n"));
+    const std::optional<QStringList> lines = ReadTextLines(Path("marked.ini"));
+    EXPECT_EQ(lines, (QStringList{"[Setup]", "A=1"}));
+    ASSERT_TRUE(lines && WriteTextLines(Path("marked.ini"), *lines));
+    EXPECT_EQ(ReadTextLines(Path("marked.ini")), lines);
 }
 
 }  // namespace
