@@ -20,8 +20,27 @@ fi
 # The host's /tmp, kept open before a private one covers it, so that a failure can still leave
 # its screenshot where the other tests leave theirs.
 exec {gnome_host_tmp}</tmp
+# A checkout, a build or a program folder under /tmp (a clone made there) stays in reach under
+# the private one: the top folder of each is held open and bound back in through its own
+# descriptor, taken as it is (mount would turn it into its path, which the new /tmp covers).
+declare -A gnome_keep_tops=()
+for gnome_path in "${BASH_SOURCE[0]}" "$0" "$@"; do
+    gnome_path=$(realpath -e -- "$gnome_path" 2>/dev/null) || continue
+    [[ $gnome_path == /tmp/?* ]] || continue
+    gnome_path=${gnome_path#/tmp/}
+    gnome_path=${gnome_path%%/*}
+    [ -n "${gnome_keep_tops[$gnome_path]:-}" ] && continue
+    exec {gnome_fd}<"/tmp/$gnome_path"
+    gnome_keep_tops[$gnome_path]=$gnome_fd
+done
 mount -t tmpfs -o mode=1777 tmpfs /tmp || { echo "FAIL: no private /tmp" >&2; exit 1; }
 mkdir -m 1777 /tmp/.X11-unix
+for gnome_top in "${!gnome_keep_tops[@]}"; do
+    mkdir "/tmp/$gnome_top" &&
+        mount --bind --no-canonicalize "/proc/$$/fd/${gnome_keep_tops[$gnome_top]}" \
+            "/tmp/$gnome_top" ||
+        { echo "FAIL: /tmp/$gnome_top cannot be kept in reach" >&2; exit 1; }
+done
 # Folders left under /run/systemd by a systemd that no longer runs make the shell believe that
 # logind runs (it looks for /run/systemd/seats) and ask it for the session.
 [ -d /run/systemd ] && mount -t tmpfs tmpfs /run/systemd
