@@ -59,8 +59,8 @@ bool CMainButtons::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // the countdown with each of the server's repeats.
     if (pEvent->type() == QEvent::KeyPress) {
         const auto* pKey = static_cast<const QKeyEvent*>(pEvent);
-        if (pKey->isAutoRepeat() &&
-            (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter)) {
+        if ((pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter) &&
+            m_keyRepeats.IsRepeat(*pKey)) {
             return true;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "platform/key_repeat_watch.h"
+
 class CPictureButton;
 class CRequiredControls;
 
@@ -39,4 +41,7 @@ class CMainButtons final : public QObject {
 
   protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+  private:
+    CKeyRepeatWatch m_keyRepeats;
 };

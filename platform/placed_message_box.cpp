@@ -48,7 +48,7 @@ bool CPlacedMessageBox::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // window. The repeats of a key held since before the box came, and a release whose press
     // went elsewhere, answer nothing.
     if (type == QEvent::KeyPress) {
-        if (!pKey->isAutoRepeat()) {
+        if (!m_keyRepeats.IsRepeat(*pKey)) {
             m_nKeyDown = pKey->key();
         }
         return true;

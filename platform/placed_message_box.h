@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <functional>
 
+#include "platform/key_repeat_watch.h"
+
 // A message box that its maker puts in place once the box has settled its size, before it is on
 // the screen: placed later, it would be seen jumping there from the centre. Return, Enter and
 // Escape answer it when they are let go, and only after a press the box saw.
@@ -22,4 +24,5 @@ class CPlacedMessageBox final : public QMessageBox {
     int m_nKeyDown = 0;
     // Its press is being handed to Qt's own handling, at its release.
     bool m_bAnswering = false;
+    CKeyRepeatWatch m_keyRepeats;
 };

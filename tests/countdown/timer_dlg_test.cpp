@@ -330,6 +330,19 @@ TEST_F(TimerDlg, AHeldReturnStartsTheCountdownOnce) {
     fnSend(&m_dlg, QEvent::KeyPress, false);
     EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
     EXPECT_EQ(nClicks, 3);
+    fnSend(&m_dlg, QEvent::KeyRelease, false);
+
+    // Repeats that a busy program got before Qt could mark them are told by their server time:
+    // each press comes at the time of the release before it.
+    for (const quint64 nTime : {1000, 1100, 1200}) {
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            event.setTimestamp(nTime);
+            QApplication::sendEvent(StartButton(), &event);
+        }
+    }
+    EXPECT_EQ(nClicks, 3);
+    EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
 }
 
 // The one test that counts on Qt's timers and the system's clock: every other one makes time

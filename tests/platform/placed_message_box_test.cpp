@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <utility>
 #include <vector>
 
 #include "platform/placed_message_box.h"
@@ -94,6 +95,43 @@ TEST(PlacedMessageBox, AnAnswerKeyAnswersAtItsReleaseAfterAPressOfItsOwn) {
         EXPECT_EQ(box.isVisible(), c.answer == kNone);
         EXPECT_EQ(box.standardButton(box.clickedButton()), c.answer);
     }
+}
+
+// On a busy machine Qt may take a repeat's press for a press of its own: it came after Qt had
+// handled the release the server sent with it. The repeats are told by their server time then,
+// the release seen in whichever window the keys went to, and a key held since before the box
+// answers nothing; in the main window they click nothing (CMainButtons takes the same watch).
+TEST(PlacedMessageBox, RepeatsQtDidNotMarkAreToldByTheirServerTime) {
+    QWidget other;
+    other.show();
+    CPlacedMessageBox box(nullptr, {});
+    box.setStandardButtons(QMessageBox::Ok);
+    box.show();
+    QWidget* pOk = box.button(QMessageBox::Ok);
+    const struct {
+        QWidget* pTarget;
+        QEvent::Type type;
+        quint64 nTime;
+    } keys[] = {
+        {&other, QEvent::KeyRelease, 500}, {pOk, QEvent::KeyPress, 500},
+        {pOk, QEvent::KeyRelease, 600},    {pOk, QEvent::KeyPress, 600},
+        {pOk, QEvent::KeyRelease, 700},
+    };
+    for (const auto& key : keys) {
+        QKeyEvent event(key.type, Qt::Key_Return, Qt::NoModifier);
+        event.setTimestamp(key.nTime);
+        QApplication::sendEvent(key.pTarget, &event);
+    }
+    EXPECT_TRUE(box.isVisible());
+    // A press of its own, at a time of its own, answers at its release.
+    for (const auto& [type, nTime] :
+         {std::pair{QEvent::KeyPress, 900}, {QEvent::KeyRelease, 950}}) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier);
+        event.setTimestamp(nTime);
+        QApplication::sendEvent(pOk, &event);
+    }
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.clickedButton(), pOk);
 }
 
 // The box's other keys are its own as ever: Space clicks the focused button as it is let go.
