@@ -62,8 +62,16 @@ void MoveDialogsClearOf(const QWidget* pMain, const QWidget* pControl,
 
 void SizeToOuterDevicePixels(QWidget* pWindow, QSize outerSize) {
     const QMargins frame = FrameExtentsInDevicePixels(pWindow);
-    pWindow->setFixedSize(outerSize.width() - (frame.left() + frame.right()),
-                          outerSize.height() - (frame.top() + frame.bottom()));
+    // A window placed by its frame before it was shown is placed so only once Qt knows the frame
+    // too; sized before that, with the frame the window manager has already told, Qt would take
+    // the frame's place for the contents', and the window would end up a title bar too high. The
+    // move by which Qt learns the frame sizes it again.
+    if (!frame.isNull() && pWindow->frameGeometry() == pWindow->geometry()) {
+        return;
+    }
+    const QSize size(outerSize.width() - (frame.left() + frame.right()),
+                     outerSize.height() - (frame.top() + frame.bottom()));
+    pWindow->setFixedSize(size);
 }
 
 namespace {
