@@ -13,5 +13,5 @@ export VORLANE_TEST_SOUND_SERVER=$PULSE_SERVER
 export TSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/tsan.supp:halt_on_error=1:die_after_fork=0:second_deadlock_stack=1"
 export G_SLICE=always-malloc QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j2 \
-    -R '^(MusicPlayer|PlayerContract|RealPlayers|ModulePlayer|SoundModule\.(ThePlayer|ThePreview|IsNever|Without)|SetTimerDlg\..*Preview)' \
+    -R '^(MusicPlayer|PlayerContract|RealPlayers|ModulePlayer|SoundModule\.(ThePlayer|ThePreview|IsNever|Without)|SetTimerDlg\..*Preview|.*SetTimerDlgHeldPreview\.)' \
     -E 'MusicPlayerStreams'

@@ -561,32 +561,36 @@ TEST_F(SetTimerDlg, ASoundRefusedLaterEndsThePreview) {
 
 // A sound server that takes the connection and never answers holds the media library: the
 // preview and every way of closing the dialog still answer at once, and the dialog goes while
-// the player is still waiting for the server.
-TEST_F(SetTimerDlg, APreviewHeldByASoundServerThatNeverAnswersHoldsNothing) {
-    const std::pair<const char*, std::function<void(CSetTimerDlg&)>> ways[] = {
-        {"Escape key",
-         [](CSetTimerDlg& dlg) {
-             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QCoreApplication::sendEvent(&dlg, &escape);
-         }},
-        {"cancel button", [&](CSetTimerDlg&) { Cancel()->click(); }},
-        {"select button", [&](CSetTimerDlg&) { Select()->click(); }},
-    };
-    for (const auto& [pszWay, pfnClose] : ways) {
-        SCOPED_TRACE(pszWay);
-        CSilentSoundServer server;
-        ASSERT_TRUE(server.Listen());
-        Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound, Player::Module);
-        Preview()->click();
-        EXPECT_TRUE(m_pDlg->IsPreviewing());
-        ASSERT_TRUE(server.WaitForCaller());
-        pfnClose(*m_pDlg);
-        EXPECT_FALSE(m_pDlg->isVisible());
-        EXPECT_FALSE(m_pDlg->IsPreviewing());
-        m_pDlg.reset();
-        EXPECT_TRUE(server.IsCallerStillWaiting());
+// the player is still waiting for the server. Each way runs in a process of its own: the media
+// library shares one connection among the players of a process, and a player still waiting on
+// the last way's server, which the test cannot wait for, would hand the next one its dead one.
+class SetTimerDlgHeldPreview : public SetTimerDlg,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SetTimerDlgHeldPreview, AServerThatNeverAnswersHoldsNothing) {
+    const QString strWay = QString::fromLatin1(GetParam());
+    CSilentSoundServer server;
+    ASSERT_TRUE(server.Listen());
+    Open(Sound("Bugle.mp3"), QStringLiteral("0"), AlertSound, Player::Module);
+    Preview()->click();
+    EXPECT_TRUE(m_pDlg->IsPreviewing());
+    ASSERT_TRUE(server.WaitForCaller());
+    if (strWay == QLatin1String("Escape")) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_pDlg.get(), &escape);
+    } else if (strWay == QLatin1String("Cancel")) {
+        Cancel()->click();
+    } else {
+        Select()->click();
     }
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_FALSE(m_pDlg->IsPreviewing());
+    m_pDlg.reset();
+    EXPECT_TRUE(server.IsCallerStillWaiting());
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWayOfClosing, SetTimerDlgHeldPreview,
+                         ::testing::Values("Escape", "Cancel", "Select"));
 
 // What a working sound system does not do on demand: refuse to play, or break off a playback.
 TEST_F(SetTimerDlg, APreviewThatFailsLeavesTheButtonReadyToPlay) {
