@@ -179,7 +179,7 @@ class CWindowCycles {
             return false;
         }
         QCoreApplication::processEvents();
-        m_clock.Advance(2 * kCountdownIntervalMs);
+        m_clock.Advance(kCountdownIntervalMs);
         m_pDlg->Engine().OnTimer(TIMER_COUNTDOWN);
         if (!m_pDlg->Engine().IsRunning() || m_pDlg->Engine().IsCountdownTimerOn()) {
             std::fprintf(stderr, "the countdown did not alert\n");

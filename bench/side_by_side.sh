@@ -346,10 +346,9 @@ for app in "${apps[@]}"; do end_program "$app"; done
 # less the last 0.95 s and, for Vorlane, less what came after half a second before its alert was
 # due, so that the alert tick's own repaint is not among them. kteatime opens its stream a few
 # hundred ms after repainting its alert tick; Vorlane opens its own about a second ahead of the
-# tick, which falls due one tick after the countdown's last second (the first tick shows the
-# whole countdown), counted from the key that started it. The beat is the median gap between
-# those ticks; the alert tick lies one beat after the last of them (for Vorlane: the whole
-# number of beats nearest to when it fell due). The stream's opening only bounds where the
+# tick, which falls due at the countdown's length, counted from the key that started it. The
+# beat is the median gap between those ticks; the alert tick lies one beat after the last of
+# them (for Vorlane: the whole number of beats nearest to when it fell due). The stream's opening only bounds where the
 # ticks are looked for: a stream may be opened well ahead of its sound, so it tells nothing of
 # when the sound is heard.
 alert_seconds=8
@@ -399,7 +398,7 @@ measure_alert() {
         ( use_session vorlane && xdotool windowactivate --sync "$window" >/dev/null 2>&1 )
         started=$(now_us)
         ( use_session vorlane && e2e_key "$window" Return )
-        due=$((started + (alert_seconds + 1) * 1000000))
+        due=$((started + alert_seconds * 1000000))
         earliest=$((due - 2500000))
     else
         started=$(now_us)
@@ -471,7 +470,7 @@ measure_alert() {
     add "$app" jitter "$(awk -v j="$jitter" 'BEGIN { printf "%.1f", j / 1000 }')"
     add "$app" left "$( ((open > 0)) && echo yes || echo no)"
     local by_key=""
-    ((due > 0)) && by_key="; the tick came $(((tick - due) / 1000)) ms after the key + $((alert_seconds + 1)) s"
+    ((due > 0)) && by_key="; the tick came $(((tick - due) / 1000)) ms after the key + ${alert_seconds} s"
     echo "  $app alert: heard +$(((onset - tick) / 1000)) ms after the tick (recording looked at" \
         "$((gap / 1000)) ms before), stream opened $(((stream - tick) / 1000)) ms after it (beat" \
         "from $ticks ticks, off by up to $((jitter / 1000)) ms); alert ended" \
@@ -626,7 +625,7 @@ echo "  Alert heard: when the program's null sink played the first sample louder
     "file itself (silence or a soft start before the sound), not in the program."
 echo "  Alert tick: one beat after the last tick repainted (XDamage) 0.95 to 6 s before the" \
     "program's sound stream opened (for Vorlane, also at least 0.5 s before the key +" \
-    "$((alert_seconds + 1)) s, and the whole number of beats nearest to that); the beat is the" \
+    "${alert_seconds} s, and the whole number of beats nearest to that); the beat is the" \
     "median gap of those ticks. Error: the jitter of the ticks shown, plus the repaint latency" \
     "of a tick, which makes the figure that much smaller."
 echo "  Stream event, for reference only: the first 'new' sink-input (pactl subscribe on the" \

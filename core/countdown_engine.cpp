@@ -71,6 +71,8 @@ void CCountdownEngine::StartCountdownOf(const QString& strDuration) {
     if (!IsNotifyAlert()) {
         m_rSound.CheckSound(ResolveSoundPath(m_settings.m_strSoundPath));
     }
+    // A one-second countdown is in its last second from the start.
+    PrepareIfLastSecond();
 }
 
 CCountdownEngine::Unheard CCountdownEngine::UnheardFor(SoundCheck result) {
@@ -188,11 +190,14 @@ void CCountdownEngine::CountdownTick() {
     const QString strTime = FormatTimeText(nHour, nMinute, nSecond);
     m_rView.DrawRing(AngleForRemaining());
     m_rView.SetLabelText(Label::Time, strTime);
-    m_nRemainMs -= 1000;
     KeepTicksInStep(nLateMs);
     ShowEndTime();
+    PrepareIfLastSecond();
+}
+
+void CCountdownEngine::PrepareIfLastSecond() {
     // The next tick alerts.
-    if (m_nRemainMs == 0 && IsCounting()) {
+    if (m_nRemainMs <= kCountdownIntervalMs && IsCounting()) {
         PrepareAlertSound();
     }
 }
@@ -334,12 +339,11 @@ void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned 
 }
 
 std::int64_t CCountdownEngine::ShownRemainMs() const {
-    return std::max<std::int64_t>(
-        0, m_nTotalMs - std::max<std::int64_t>(0, m_nTickShown - 1) * kCountdownIntervalMs);
+    return std::max<std::int64_t>(0, m_nTotalMs - m_nTickShown * kCountdownIntervalMs);
 }
 
 std::int64_t CCountdownEngine::AlertInMs() const {
-    return m_nStartMs + m_nTotalMs + kCountdownIntervalMs - m_rClock.NowMs();
+    return m_nStartMs + m_nTotalMs - m_rClock.NowMs();
 }
 
 void CCountdownEngine::SetWallClock(std::function<QDateTime()> fnNow) {
@@ -356,7 +360,7 @@ void CCountdownEngine::ShowEndTime() {
         m_rView.SetLabelTip(Label::Time, QString());
         return;
     }
-    // The alert comes a second after the countdown's length, on the boot clock; the wall clock
+    // The alert comes the countdown's length after its start, on the boot clock; the wall clock
     // tells the user when that is. That moves only when the wall clock is set or jumps, not by
     // a tick's few milliseconds of lateness, which would only make the shown second flicker.
     const qint64 nEndMs = m_fnWallMs() + AlertInMs();
@@ -467,9 +471,7 @@ void CCountdownEngine::Resume() {
         return;
     }
     ShowEndTime();
-    if (m_nRemainMs == 0) {
-        PrepareAlertSound();
-    }
+    PrepareIfLastSecond();
 }
 
 void CCountdownEngine::ApplyNewCountdown(const QString& strName, int nHour, int nMinute,

@@ -103,6 +103,8 @@ class CCountdownEngine {
     void KillCountdownTimer();
     bool StopFlashing();
     void PrepareAlertSound();
+    // Gets the sound ready once the time left is the last second's, which the next tick ends.
+    void PrepareIfLastSecond();
     void DropPreparedSound();
     bool IsCounting() const { return m_bRunning && m_bCountdownTimerOn; }
     bool IsAlerting() const { return m_bRunning && !m_bCountdownTimerOn && !m_bPaused; }
@@ -129,8 +131,8 @@ class CCountdownEngine {
     void ShowEndTime();
     // Sets the countdown's timer; false, after the message and back to idle, when it cannot.
     bool SetCountdownTimer(int nIntervalMs);
-    // The time the label shows at the tick last shown: the whole length until the first tick,
-    // then a tick less for each.
+    // The time the label shows at the tick last shown: the whole length at the start, a second
+    // less at each tick, none at the alert's.
     std::int64_t ShownRemainMs() const;
     // How long until the alert of a countdown that counts, on the boot clock.
     std::int64_t AlertInMs() const;

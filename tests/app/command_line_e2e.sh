@@ -91,12 +91,12 @@ sleep 0.3
 kill "$e2e_recorder"
 read -r onset gap <<<"$(e2e_sample_played "$e2e_work/tea.raw" "$(e2e_onset_sample "$e2e_work/tea.raw")")"
 [ -n "$gap" ] && ((gap <= 50000)) || fail "the recording was looked at too seldom to time the sound"
-# The first tick shows the whole countdown; the alert falls due one tick after its last second,
-# 4 s after the window took the command, which it did while the second process ran.
-early=$(((onset - (before + 4000000)) / 1000))
-late=$(((onset - (after + 4000000)) / 1000))
-echo "  the sound set in ${early} ms after 4 s from the command's start, ${late} ms after 4 s from its end"
-((early >= -50 && late <= 150)) || fail "the alert did not come about 4 s after the command"
+# The alert falls due at the countdown's length, 3 s after the window took the command, which it
+# did while the second process ran.
+early=$(((onset - (before + 3000000)) / 1000))
+late=$(((onset - (after + 3000000)) / 1000))
+echo "  the sound set in ${early} ms after 3 s from the command's start, ${late} ms after 3 s from its end"
+((early >= -50 && late <= 150)) || fail "the alert did not come about 3 s after the command"
 vorlane --status
 [[ $out == "alerting 00:00:00 - Tea" ]] || fail "status while alerting: '$out'"
 vorlane --stop

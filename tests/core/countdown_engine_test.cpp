@@ -66,14 +66,14 @@ TEST_F(CountdownEngine, SixtySecondsShowEverySecondOnceAndShrinkTheRing) {
     EXPECT_EQ(m_view.m_arrAngles, (std::vector<float>{360.0f, 360.0f}));
     EXPECT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
 
-    for (int k = 1; k <= 60; ++k) {
+    for (int k = 1; k < 60; ++k) {
         m_view.m_arrAngles.clear();
         m_view.Tick(TIMER_COUNTDOWN);
-        const int nShown = 61 - k;
+        const int nShown = 60 - k;
         EXPECT_EQ(m_view.m_strTimeLabel, FormatTimeText(0, nShown / 60, nShown % 60)) << k;
         ASSERT_EQ(m_view.m_arrAngles.size(), 1u);
         EXPECT_NEAR(m_view.m_arrAngles[0], 360.0 * nShown / 60, 1e-3) << k;
-        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * (nShown - 1) / 60, 1e-3) << k;
+        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * nShown / 60, 1e-3) << k;
         EXPECT_TRUE(m_view.m_arrPlayerCalls.empty());
     }
 
@@ -92,18 +92,18 @@ TEST_F(CountdownEngine, LongestCountdownStartsAtItsFullLength) {
     Idle("23:59:59");
     m_engine.OnStartStop();
     EXPECT_EQ(m_engine.RemainMs(), 86399000u);
-    m_view.Tick(TIMER_COUNTDOWN);
     EXPECT_EQ(m_view.m_strTimeLabel, "23:59:59");
     EXPECT_NEAR(m_view.m_arrAngles.back(), 360.0f, 1e-3);
     m_view.Tick(TIMER_COUNTDOWN);
     EXPECT_EQ(m_view.m_strTimeLabel, "23:59:58");
+    EXPECT_NEAR(m_view.m_arrAngles.back(), 360.0 * 86398 / 86399, 1e-3);
 }
 
 TEST_F(CountdownEngine, StopWhileCountingReturnsToIdleWithoutAlerting) {
-    // Every alert type, early and in the last second, when the remaining time is already 0
-    // but the final tick has not come.
+    // Every alert type, before the first tick and in the last second, when the final tick has
+    // not come.
     for (int nAlertType : {int{AlertSound}, int{AlertNotify}, 7}) {
-        for (int nTicks : {1, 2}) {
+        for (int nTicks : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "type " << nAlertType << ", ticks " << nTicks);
             Idle("00:00:02", nAlertType);
             m_engine.OnStartStop();
@@ -114,7 +114,7 @@ TEST_F(CountdownEngine, StopWhileCountingReturnsToIdleWithoutAlerting) {
             ExpectIdle("00:00:02");
             m_view.Tick(TIMER_COUNTDOWN);
             // In the last second a sound alert's sound has been got ready; it is let go.
-            const bool bSoundReady = nTicks == 2 && nAlertType != AlertNotify;
+            const bool bSoundReady = nTicks == 1 && nAlertType != AlertNotify;
             EXPECT_EQ(m_view.m_arrPlayerCalls,
                       bSoundReady ? std::vector<QString>{"stop"} : std::vector<QString>{});
             m_view.m_arrPlayerCalls.clear();
@@ -132,10 +132,10 @@ TEST_F(CountdownEngine, TheAlertSoundIsGotReadyAtTheTickBeforeTheAlert) {
         m_view.m_arrPrepared.clear();
         m_view.m_arrPlayerCalls.clear();
         m_engine.OnStartStop();
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= 2; ++k) {
             m_view.Tick(TIMER_COUNTDOWN);
             // Only the tick that shows the last second: the next one alerts.
-            EXPECT_EQ(m_view.m_arrPrepared.size(), bSound && k == 3 ? 1u : 0u) << k;
+            EXPECT_EQ(m_view.m_arrPrepared.size(), bSound && k == 2 ? 1u : 0u) << k;
             EXPECT_TRUE(m_view.m_arrPlayerCalls.empty()) << k;
         }
         EXPECT_EQ(m_view.m_strTimeLabel, "00:00:01");
@@ -158,7 +158,6 @@ TEST_F(CountdownEngine, ASoundGotReadyForACountdownEndedInItsLastSecondIsLetGo) 
             m_view.m_arrPrepared.clear();
             m_view.m_arrPlayerCalls.clear();
             m_engine.OnStartStop();
-            m_view.Tick(TIMER_COUNTDOWN);
             m_view.Tick(TIMER_COUNTDOWN);
             // Got ready afresh by every run.
             ASSERT_EQ(m_view.m_arrPrepared, std::vector<QString>{kSound}) << nRun;
@@ -594,10 +593,10 @@ int ShownSeconds(const CEngineProbe& engine) {
     return (nHour * 60 + nMinute) * 60 + nSecond;
 }
 
-// The usual schedule puts 00:00:00 and the alert one second after the countdown's length, so
-// the time shown is the time left until the alert, rounded up to the second.
+// The usual schedule puts 00:00:00 and the alert at the countdown's length, so the time shown
+// is the time left until the alert, rounded up to the second.
 std::int64_t MsUntilAlert(const CFakeBootClock& clock, std::int64_t nStartMs, int nSeconds) {
-    return nStartMs + (nSeconds + 1) * 1000LL - clock.NowMs();
+    return nStartMs + nSeconds * 1000LL - clock.NowMs();
 }
 
 void ExpectAlertStarted(const CEngineProbe& engine) {
@@ -610,23 +609,95 @@ void ExpectAlertStarted(const CEngineProbe& engine) {
     EXPECT_EQ(engine.m_nWaysMade, 1);
 }
 
+// A countdown of N seconds shows N at its start and one second less at each tick, rings at
+// exactly N seconds, and its ring stands for the time the label shows at every repaint, on a
+// tick or between two; the status and the tip tell the same time left and the same end. A pause
+// anywhere in it leaves N seconds counted.
+TEST_F(CountdownEngine, ACountdownOfNSecondsShowsEachSecondOnceAndRingsAtN) {
+    const QDateTime wallStart(QDate(2026, 12, 16), QTime(14, 30, 0));
+    const std::int64_t nWallZeroMs = m_clock.NowMs();
+    m_engine.SetWallClock([&] { return wallStart.addMSecs(m_clock.NowMs() - nWallZeroMs); });
+    constexpr std::int64_t kPauseMs = 86'400'000;
+    for (const int nSeconds : {1, 2, 5, 60, 3601}) {
+        for (const bool bPause : {false, true}) {
+            SCOPED_TRACE(testing::Message() << nSeconds << " s" << (bPause ? ", paused" : ""));
+            Idle(FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60)
+                     .toLatin1()
+                     .constData());
+            m_view.m_arrPrepared.clear();
+            m_view.m_arrPlayerCalls.clear();
+            m_view.m_nWaysMade = 0;
+            const std::int64_t nStartMs = m_clock.NowMs();
+            const QDateTime expectedEnd =
+                wallStart.addMSecs(nStartMs - nWallZeroMs + nSeconds * 1000LL);
+            m_engine.OnStartStop();
+            // The pause falls within the middle second, a little after its tick.
+            const int nPauseAt = nSeconds / 2;
+            std::int64_t nPausedMs = 0;
+            for (int k = 0; k < nSeconds; ++k) {
+                const int nLeft = nSeconds - k;
+                const double fAngle = 360.0 * nLeft / nSeconds;
+                auto expectShown = [&](const char* when) {
+                    SCOPED_TRACE(testing::Message() << when << " of second " << k);
+                    ASSERT_EQ(ShownSeconds(m_view), nLeft);
+                    EXPECT_NEAR(m_view.m_arrAngles.back(), fAngle, 1e-3);
+                    EXPECT_NEAR(m_engine.PaintAngle(), fAngle, 1e-3);
+                    EXPECT_EQ(m_engine.Status().nRemainSeconds, nLeft);
+                    // The sound is got ready in the last second, not before.
+                    EXPECT_EQ(!m_view.m_arrPrepared.empty(), nLeft == 1);
+                    EXPECT_FALSE(m_view.m_bPlaying);
+                    ASSERT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN) || m_engine.IsPaused());
+                };
+                expectShown("start");
+                if (!m_engine.IsPaused()) {
+                    EXPECT_EQ(m_engine.Status().endTime, expectedEnd.addMSecs(nPausedMs));
+                    EXPECT_EQ(m_view.m_strTimeTip,
+                              LoadText(TextId::EndsAt)
+                                  .arg(TimeOfDayText(expectedEnd.addMSecs(nPausedMs).time())));
+                }
+                // Half a second on, before the next tick, a repaint finds the same.
+                m_clock.Advance(300);
+                if (bPause && k == nPauseAt) {
+                    m_engine.Pause();
+                    m_clock.Advance(kPauseMs);
+                    nPausedMs = kPauseMs;
+                    expectShown("paused");
+                    m_engine.Resume();
+                    // What a pause in the last second lets go is got ready again.
+                    m_view.m_arrPlayerCalls.clear();
+                }
+                m_clock.Advance(200);
+                expectShown("half");
+                m_clock.Advance(500);
+                m_view.Fire(TIMER_COUNTDOWN);
+            }
+            // The tick at N seconds, and not one later, alerts.
+            EXPECT_EQ(m_clock.NowMs() - nStartMs - nPausedMs, nSeconds * 1000LL);
+            ExpectAlertStarted(m_view);
+            EXPECT_EQ(m_engine.PaintAngle(), 0.0f);
+            EXPECT_EQ(m_engine.AlertBeganAt(), expectedEnd.addMSecs(nPausedMs));
+            m_engine.OnStartStop();
+        }
+    }
+}
+
 TEST_F(CountdownEngine, TicksThatComeAFewMillisecondsLateKeepTheUsualSchedule) {
     Idle("00:01:00");
     m_engine.OnStartStop();
     const std::int64_t nStartMs = m_clock.NowMs();
     const int arrLateMs[] = {0, 1, 3, 7, 15, 40, 120};
-    for (int k = 1; k <= 60; ++k) {
+    for (int k = 1; k < 60; ++k) {
         m_clock.m_nNowMs = nStartMs + 1000LL * k + arrLateMs[k % std::size(arrLateMs)];
         m_view.m_arrAngles.clear();
         m_view.Fire(TIMER_COUNTDOWN);
-        const int nShown = 61 - k;
+        const int nShown = 60 - k;
         EXPECT_EQ(m_view.m_strTimeLabel, FormatTimeText(0, nShown / 60, nShown % 60)) << k;
         ASSERT_EQ(m_view.m_arrAngles.size(), 1u);
         EXPECT_NEAR(m_view.m_arrAngles[0], 360.0 * nShown / 60, 1e-3) << k;
-        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * (nShown - 1) / 60, 1e-3) << k;
+        EXPECT_NEAR(m_engine.PaintAngle(), 360.0 * nShown / 60, 1e-3) << k;
         EXPECT_TRUE(m_view.m_arrPlayerCalls.empty()) << k;
     }
-    m_clock.m_nNowMs = nStartMs + 61'000 + 40;
+    m_clock.m_nNowMs = nStartMs + 60'000 + 40;
     m_view.Fire(TIMER_COUNTDOWN);
     ExpectAlertStarted(m_view);
 }
@@ -638,14 +709,14 @@ TEST_F(CountdownEngine, SuspendMidCountdownShowsTheTrueTimeOnTheNextTick) {
     for (int k = 1; k <= 300; ++k) {
         m_view.Tick(TIMER_COUNTDOWN);
     }
-    EXPECT_EQ(m_view.m_strTimeLabel, "00:15:01");
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:15:00");
 
     // Qt's timer does not count the sleep, so its next tick comes a whole interval after the
     // last one in waking time, at an odd place in the second.
     m_clock.Advance(10 * 60 * 1000 + 437);
     m_view.Tick(TIMER_COUNTDOWN);
-    EXPECT_EQ(m_view.m_strTimeLabel, "00:05:00");
-    EXPECT_NEAR(m_view.m_arrAngles.back(), 90.0, 1e-3);
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:04:59");
+    EXPECT_NEAR(m_view.m_arrAngles.back(), 360.0 * 299 / 1200, 1e-3);
     const std::int64_t nDriftMs =
         ShownSeconds(m_view) * 1000LL - MsUntilAlert(m_clock, nStartMs, 20 * 60);
     RecordProperty("drift_ms", static_cast<int>(nDriftMs));
@@ -691,7 +762,7 @@ TEST_F(CountdownEngine, StallSkipsToTheTrueSecondAndNeverShowsAnEarlierOne) {
     // A second tick in the same second shows that second again, not one already gone by.
     m_clock.Advance(300);
     m_view.Fire(TIMER_COUNTDOWN);
-    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:05");
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:04");
     for (int j = 1; m_view.IsTimerOn(TIMER_COUNTDOWN); ++j) {
         m_clock.m_nNowMs = nStartMs + 6'250 + 1000LL * j;
         m_view.Fire(TIMER_COUNTDOWN);
@@ -699,8 +770,8 @@ TEST_F(CountdownEngine, StallSkipsToTheTrueSecondAndNeverShowsAnEarlierOne) {
             arrShown.push_back(ShownSeconds(m_view));
         }
     }
-    EXPECT_EQ(arrShown, (std::vector<int>{10, 9, 8, 5, 4, 3, 2, 1}));
-    EXPECT_EQ(m_clock.NowMs() - nStartMs, 11'250);
+    EXPECT_EQ(arrShown, (std::vector<int>{9, 8, 7, 4, 3, 2, 1}));
+    EXPECT_EQ(m_clock.NowMs() - nStartMs, 10'250);
     ExpectAlertStarted(m_view);
 }
 
@@ -710,7 +781,7 @@ TEST_F(CountdownEngine, SuspendPastTheAlertTimeAlertsOnTheNextTick) {
     for (int k = 1; k <= 10; ++k) {
         m_view.Tick(TIMER_COUNTDOWN);
     }
-    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:21");
+    EXPECT_EQ(m_view.m_strTimeLabel, "00:00:20");
     m_clock.Advance(5 * 60 * 1000);
     m_view.Tick(TIMER_COUNTDOWN);
     ExpectAlertStarted(m_view);
@@ -720,7 +791,7 @@ TEST_F(CountdownEngine, SuspendPastTheAlertTimeAlertsOnTheNextTick) {
 
 TEST_F(CountdownEngine, StallInTheLastSecondsAlertsOnceOnTheNextTick) {
     // Before 00:00:01 was shown, and while it was.
-    for (int nTicksBefore : {2, 3}) {
+    for (int nTicksBefore : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "ticks before the stall " << nTicksBefore);
         Idle("00:00:03");
         m_view.m_arrPlayerCalls.clear();
@@ -730,8 +801,8 @@ TEST_F(CountdownEngine, StallInTheLastSecondsAlertsOnceOnTheNextTick) {
         for (int k = 1; k <= nTicksBefore; ++k) {
             m_view.Tick(TIMER_COUNTDOWN);
         }
-        EXPECT_EQ(ShownSeconds(m_view), 4 - nTicksBefore);
-        m_clock.m_nNowMs = nStartMs + 4'700 + 1000LL * (nTicksBefore - 2);
+        EXPECT_EQ(ShownSeconds(m_view), 3 - nTicksBefore);
+        m_clock.m_nNowMs = nStartMs + 3'700 + 1000LL * (nTicksBefore - 1);
         m_view.Fire(TIMER_COUNTDOWN);
         ExpectAlertStarted(m_view);
         m_view.Tick(TIMER_COUNTDOWN);
@@ -770,8 +841,8 @@ TEST_F(CountdownEngine, APausedCountdownStandsStillAndGoesOnWithWhatItHadLeft) {
         m_view.Tick(TIMER_COUNTDOWN);
         arrShown.push_back(m_view.m_strTimeLabel);
     }
-    EXPECT_EQ(arrShown, (std::vector<QString>{"00:00:02", "00:00:01", "00:00:00"}));
-    EXPECT_EQ(m_clock.NowMs() - nStartMs, 4000 + 86'400'000);
+    EXPECT_EQ(arrShown, (std::vector<QString>{"00:00:01", "00:00:00"}));
+    EXPECT_EQ(m_clock.NowMs() - nStartMs, 3000 + 86'400'000);
     EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH));
     EXPECT_EQ(m_view.m_arrPlayerCalls, (std::vector<QString>{"open " + kSound, "play"}));
     EXPECT_TRUE(m_view.m_arrErrors.empty());
@@ -780,7 +851,6 @@ TEST_F(CountdownEngine, APausedCountdownStandsStillAndGoesOnWithWhatItHadLeft) {
 TEST_F(CountdownEngine, APauseInTheLastSecondLetsTheSoundGoAndAStopWhilePausedGoesIdle) {
     Idle("00:00:02");
     m_engine.OnStartStop();
-    m_view.Tick(TIMER_COUNTDOWN);
     m_view.Tick(TIMER_COUNTDOWN);
     ASSERT_EQ(m_view.m_arrPrepared, std::vector<QString>{kSound});
     const float fCounting = m_engine.PaintAngle();
@@ -811,26 +881,26 @@ TEST_F(CountdownEngine, WhileCountingTheTimesTipSaysWhenItEnds) {
     Idle("00:00:10");
     EXPECT_TRUE(m_view.m_strTimeTip.isEmpty());
     m_engine.OnStartStop();
-    EXPECT_EQ(m_view.m_strTimeTip, endsAt(14, 30, 11));
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(14, 30, 10));
     m_view.Tick(TIMER_COUNTDOWN);
     nSetMs = 3'600'000;  // the clock is set an hour on
     m_view.Tick(TIMER_COUNTDOWN);
-    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 11));
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 10));
     // A step of less than half a second, as a time service makes, or a late tick leaves the
     // shown second as it was; a greater one moves it.
     nSetMs -= 300;
     m_view.Tick(TIMER_COUNTDOWN);
-    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 11));
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 10));
     nSetMs -= 1000;
     m_view.Tick(TIMER_COUNTDOWN);
-    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 9));
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 30, 8));
     nSetMs += 1300;
     m_view.Tick(TIMER_COUNTDOWN);
     m_engine.Pause();
     EXPECT_TRUE(m_view.m_strTimeTip.isEmpty());
     m_clock.Advance(60'000);
     m_engine.Resume();
-    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 31, 11));
+    EXPECT_EQ(m_view.m_strTimeTip, endsAt(15, 31, 10));
     while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
         m_view.Tick(TIMER_COUNTDOWN);
     }
@@ -859,7 +929,7 @@ TEST_F(CountdownEngine, SnoozeEndsTheAlertAndCountsFiveMinutesMoreUnderTheSameNa
         while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
             m_view.Tick(TIMER_COUNTDOWN);
         }
-        EXPECT_EQ(m_clock.NowMs() - nSnoozedMs, 301'000);
+        EXPECT_EQ(m_clock.NowMs() - nSnoozedMs, 300'000);
         EXPECT_TRUE(m_view.IsTimerOn(TIMER_FLASH)) << "it alerts again";
         m_engine.OnStartStop();
         ExpectIdle("00:00:03");
@@ -892,17 +962,16 @@ TEST_F(CountdownEngine, TheStatusSaysWhatTheWindowShows) {
     Idle("00:00:03");
     expect(State::Idle, "00:00:00", std::nullopt, "");
     m_engine.OnStartStop();
-    expect(State::Running, m_view.m_strTimeLabel, QTime(14, 30, 4), "秒杀了");
-    m_view.Tick(TIMER_COUNTDOWN);
+    expect(State::Running, m_view.m_strTimeLabel, QTime(14, 30, 3), "秒杀了");
     m_view.Tick(TIMER_COUNTDOWN);
     EXPECT_EQ(m_view.m_strTimeLabel, "00:00:02");
-    expect(State::Running, "00:00:02", QTime(14, 30, 4), "秒杀了");
+    expect(State::Running, "00:00:02", QTime(14, 30, 3), "秒杀了");
     m_clock.Advance(400);
     m_engine.Pause();
     m_clock.Advance(86'400'000);
     expect(State::Paused, "00:00:02", std::nullopt, "秒杀了");
     m_engine.Resume();
-    expect(State::Running, "00:00:02", QTime(14, 30, 4).addSecs(86'400), "秒杀了");
+    expect(State::Running, "00:00:02", QTime(14, 30, 3).addSecs(86'400), "秒杀了");
     while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
         m_view.Tick(TIMER_COUNTDOWN);
     }
@@ -934,8 +1003,8 @@ TEST_F(CountdownEngine, TheAlertsBeginningIsKeptOnTheWallClock) {
         while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
             m_view.Tick(TIMER_COUNTDOWN);
         }
-        // Eleven seconds of ticks and the minute's pause.
-        const QDateTime expected = start.addMSecs(nRunMs + 71'000);
+        // Ten seconds of ticks and the minute's pause.
+        const QDateTime expected = start.addMSecs(nRunMs + 70'000);
         EXPECT_EQ(m_engine.AlertBeganAt(), expected);
         m_clock.Advance(3'000);
         m_view.m_arrEvents = {EC_COMPLETE};
@@ -950,7 +1019,7 @@ TEST_F(CountdownEngine, TheAlertsBeginningIsKeptOnTheWallClock) {
         while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
             m_view.Tick(TIMER_COUNTDOWN);
         }
-        EXPECT_EQ(m_engine.AlertBeganAt(), start.addMSecs(nSnoozedMs + 21'000));
+        EXPECT_EQ(m_engine.AlertBeganAt(), start.addMSecs(nSnoozedMs + 20'000));
         m_engine.OnStartStop();
     }
 }
@@ -982,10 +1051,10 @@ TEST_F(CountdownEngine, ThePopupsSnoozeLinkSnoozesOnlyAnAlertWithThePopup) {
             // A second click, come after its alert ended, leaves the snooze counting as it was.
             m_view.Tick(TIMER_COUNTDOWN);
             m_engine.OnNotifySnoozeClicked();
-            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:20");
+            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:19");
             EXPECT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
             m_view.Tick(TIMER_COUNTDOWN);
-            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:19");
+            EXPECT_EQ(m_view.m_strTimeLabel, "00:00:18");
             m_engine.OnStartStop();
         } else {
             m_engine.OnStartStop();

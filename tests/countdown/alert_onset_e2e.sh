@@ -37,9 +37,8 @@ run_round() {
     # Noted once the key has been sent: the program starts counting on it within a millisecond
     # or two, so the sound can only seem that much later than it was.
     pressed=${EPOCHREALTIME/[.,]/}
-    # The first tick shows the whole countdown; the alert falls due one tick after its last
-    # second.
-    due=$((pressed + 4000000))
+    # The alert falls due on the tick at the countdown's length.
+    due=$((pressed + 3000000))
     e2e_poll 20 heard "$recording" || fail "round $1: no sound was heard"
     sleep 0.3
     kill "$e2e_recorder"

@@ -46,7 +46,7 @@ idle_picture=$(e2e_picture)
 e2e_record "$e2e_work/sound.raw"
 e2e_key "$main" Return
 e2e_poll 20 e2e_looks_busy || fail "nothing changed after the start"
-# The alert begins after the fourth tick; the labels blink every 600 ms while Ding plays.
+# The alert begins on the third tick; the labels blink every 600 ms while Ding plays.
 last_picture=""
 pictures=()
 e2e_poll 30 e2e_blinked || fail "the labels did not blink during the alert"

@@ -40,9 +40,9 @@ for try in 1 2 3; do
     e2e_pause 3
     heard "$recording" && fail "the alert came during the pause"
     resumed=$(press_at p)
-    # The first tick shows the whole countdown and the alert falls due one tick after its last
-    # second, a second later for every second the countdown stood still.
-    due=$((started + 4000000 + resumed - paused))
+    # The alert falls due at the countdown's length, a second later for every second the
+    # countdown stood still.
+    due=$((started + 3000000 + resumed - paused))
     e2e_poll 20 heard "$recording" || fail "no sound was heard after the pause"
     e2e_pause 0.3
     kill "$e2e_recorder"
@@ -90,11 +90,11 @@ snoozed=${EPOCHREALTIME/[.,]/}
 e2e_poll 20 popup_at 1023 || fail "the popup did not slide out: $(xdotool getwindowgeometry "$popup")"
 e2e_poll 10 popup_gone || fail "the popup stayed on the screen after sliding out"
 e2e_looks_busy || fail "the window went idle instead of counting the snooze"
-# The snooze counts three seconds and alerts a tick after: the popup cannot come back before.
+# The snooze counts three seconds and alerts on the third tick: the popup cannot come back before.
 e2e_poll 20 popup_shown || fail "the snoozed countdown did not alert again"
 back=$((${EPOCHREALTIME/[.,]/} - snoozed))
 echo "  the popup came back $((back / 1000)) ms after the click"
-((back >= 3500000)) || fail "the popup came back after $((back / 1000)) ms, before the snooze was over"
+((back >= 2500000)) || fail "the popup came back after $((back / 1000)) ms, before the snooze was over"
 e2e_poll 20 popup_at 905 || fail "the popup did not rise again"
 # Stopped from the corner's button, the window shows the user's own countdown again, not the
 # snooze.

@@ -142,7 +142,6 @@ TEST(TimeDigits, ASecondRepaintsOnlyTheDigitsThatChanged) {
     StoreCountdown(window.m_dlg.Engine(), "00:10:00");
     window.m_dlg.Engine().OnStartStop();
     window.m_services.PassSecond();
-    window.m_services.PassSecond();
     QCoreApplication::processEvents();
     ASSERT_EQ(window.m_pTime->text(), "00:09:59");
     const std::int64_t nLabel = Area(window.m_pTime->rect());
@@ -218,7 +217,6 @@ TEST(TimeDigits, TheTimeIsReadAsTheLabelsName) {
     CShownWindow window;
     StoreCountdown(window.m_dlg.Engine(), "00:00:30");
     window.m_dlg.Engine().OnStartStop();
-    window.m_services.PassSecond();
     window.m_services.PassSecond();
     QAccessibleInterface* pWindow = QAccessible::queryAccessibleInterface(&window.m_dlg);
     ASSERT_NE(pWindow, nullptr);

@@ -67,12 +67,10 @@ class TimerDlg : public ::testing::Test {
     void Store(const char* duration, int nAlertType = AlertSound) {
         StoreCountdown(m_dlg.Engine(), duration, nAlertType);
     }
-    // Starts a one-second countdown and lets it run out: its first tick shows the second it
-    // started with, the next one alerts.
+    // Starts a one-second countdown and lets it run out: its first tick alerts.
     void RunToAlert(const char* duration = "00:00:01", int nAlertType = AlertSound) {
         Store(duration, nAlertType);
         StartButton()->click();
-        m_services.PassSecond();
         m_services.PassSecond();
     }
     // The popup's slides asked for so far run to their ends, as their time passes.
@@ -282,7 +280,6 @@ TEST_F(TimerDlg, AWindowLeftOutsideEveryScreenComesBackAtTheStartAndAtTheAlert) 
         EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptBack);
         m_dlg.move(ptAway);
         m_services.PassSecond();
-        m_services.PassSecond();
         // A tick leaves the window where it is.
         EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptAway);
         m_services.PassSecond();
@@ -367,8 +364,8 @@ TEST_F(TimerDlgOnRealTimers, CountsOnRealTimersToTheAlert) {
         return strText == "00:00:00";
     }));
     EXPECT_EQ(arrShown, (QStringList{"00:00:02", "00:00:01", "00:00:00"}));
-    // Started, first tick, second tick, final tick: the alert never comes early.
-    EXPECT_GE(clock.elapsed(), 2900);
+    // Started, first tick, final tick: the alert never comes early.
+    EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_FALSE(m_dlg.Engine().IsCountdownTimerOn());
     // The stored sound is not there; the same one in the program's own sound folder is. It is
     // opened in the last second, and once more, finding it ready, when the alert plays it.
@@ -434,11 +431,8 @@ TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
     CPaintWatch watch(&m_dlg);
     StartButton()->click();
     ASSERT_TRUE(WaitFor([&] { return watch.Showing(pTime, "00:10:00") != nullptr; }));
-    // The first tick shows the time of the start again, and so paints nothing; the second
-    // shows one second less and moves the arc's end by 0.6 degrees.
+    // The first tick shows one second less and moves the arc's end by 0.6 degrees.
     watch.m_arrPasses.clear();
-    m_services.PassSecond();
-    QCoreApplication::processEvents();
     m_services.PassSecond();
     ASSERT_TRUE(WaitFor([&] { return watch.Showing(pTime, "00:09:59") != nullptr; }));
     const CPaintWatch::Pass& pass = *watch.Showing(pTime, "00:09:59");
@@ -794,7 +788,7 @@ TEST_F(TimerDlg, ADialogThatCannotBeBuiltSaysSo) {
 TEST_F(TimerDlg, AnAlertBesideASideDialogIsSeenAndStoppedAndTheDialogStays) {
     for (int nAlertType : {int{AlertSound}, int{AlertNotify}}) {
         SCOPED_TRACE(nAlertType);
-        Store("00:00:01", nAlertType);
+        Store("00:00:02", nAlertType);
         StartButton()->click();
         m_services.PassSecond();
         m_services.m_dialogs.m_bStayOpen = true;

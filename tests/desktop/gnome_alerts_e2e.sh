@@ -149,9 +149,8 @@ for round in 1 2 3; do
     e2e_record_timed "$recording"
     start_countdown "sound$round" \
         "[Setup]\nSoundPath=$sound\nAlertName=Tea\nLastTimer=00:00:03\nRepAlert=1\nAlertType=1\n"
-    # The first tick shows the whole countdown; the alert falls due one tick after its last
-    # second.
-    due=$((pressed + 4000000))
+    # The alert falls due on the tick at the countdown's length.
+    due=$((pressed + 3000000))
     e2e_poll 20 heard "$recording" || fail "round $round: no sound was heard"
     read -r onset gap <<<"$(e2e_sample_played "$recording" "$(e2e_onset_sample "$recording")")"
     [ -n "$gap" ] || fail "round $round: the recording was not looked at before the sound"

@@ -146,8 +146,8 @@ stop_round() {
     e2e_poll 20 heard "$recording" || fail "no alert was heard"
     read -r onset gap <<<"$(e2e_sample_played "$recording" "$(e2e_onset_sample "$recording")")"
     [ -n "$gap" ] || fail "the recording was not looked at before the sound"
-    # The first tick shows the whole countdown; the alert falls due one tick after its last second.
-    late=$(((onset - (pressed + 4000000)) / 1000))
+    # The alert falls due on the tick at the countdown's length.
+    late=$(((onset - (pressed + 3000000)) / 1000))
     wait "$typist"
 }
 
