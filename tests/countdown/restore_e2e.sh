@@ -71,7 +71,20 @@ e2e_start_program "$program_dir" alert \
 import -window "$main" "$e2e_work/idle.png"
 e2e_key "$main" Return
 e2e_poll 20 e2e_looks_busy || fail "nothing changed after the start"
-away_and_back click_popup
+# The user works in another window: the popup minimizes the main window, as it comes.
+xlogo -geometry 300x300+0+0 &
+e2e_pids+=($!)
+other=$(e2e_wait_window xlogo 10) || fail "no other window"
+timeout 5 xdotool windowactivate --sync "$other" >/dev/null 2>&1
+click_popup
+minimized() {
+    xprop -id "$main" WM_STATE | grep -q Iconic
+}
+minimized || fail "the popup did not minimize the window"
+timeout 5 xdotool windowactivate --sync "$main" || fail "the window did not come back"
+e2e_last_paint=""
+e2e_poll 20 e2e_painted "$main" || fail "the window came back unpainted"
+import -window "$main" "$e2e_work/back.png"
 n=$(differing "$e2e_work/idle.png" "$e2e_work/back.png")
 [ "$n" = 0 ] || fail "$n pixels differ from the idle window before the alert"
 if [ -n "${VORLANE_SHOTS:-}" ]; then
