@@ -10,7 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QStyle>
+#include <QWindow>
 #include <utility>
 
 #include "core/sound_library.h"
@@ -160,6 +160,7 @@ int CTimerDlg::DoModal() {
 
 void CTimerDlg::showEvent(QShowEvent* pEvent) {
     QDialog::showEvent(pEvent);
+    WatchNativeWindow();
     SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
     m_buttons.m_btnStart->setFocus();
 }
@@ -176,7 +177,34 @@ void CTimerDlg::changeEvent(QEvent* pEvent) {
     QDialog::changeEvent(pEvent);
     if (pEvent->type() == QEvent::ActivationChange) {
         UpdateInactive();
+    } else if (pEvent->type() == QEvent::WindowStateChange) {
+        // The restore's expose may come before its new state; whichever is last repaints.
+        RepaintWhole();
     }
+}
+
+void CTimerDlg::WatchNativeWindow() {
+    QWindow* pWindow = windowHandle();
+    if (pWindow == nullptr || pWindow == m_pNativeWindow) {
+        return;
+    }
+    m_pNativeWindow = pWindow;
+    pWindow->installEventFilter(this);
+    connect(pWindow, &QWindow::screenChanged, this, &CTimerDlg::RepaintWhole);
+}
+
+bool CTimerDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // Marked before Qt paints what the expose names, so that the whole window goes in that pass.
+    if (pWatched == m_pNativeWindow && pEvent->type() == QEvent::Expose &&
+        m_pNativeWindow->isExposed()) {
+        RepaintWhole();
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CTimerDlg::RepaintWhole() {
+    m_pRing->ForgetShown();
+    update();
 }
 
 void CTimerDlg::UpdateInactive() {
@@ -352,17 +380,14 @@ void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
             },
             Qt::QueuedConnection);
     }
+    // Painted the same minimized or not: a minimized X11 window shows nothing of its inside,
+    // and what is painted then is what it shows when it comes back, whose first expose may
+    // come while Qt still takes it for minimized.
     QPainter painter(this);
-    if (isMinimized()) {
-        const int nSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
-        m_hIconApp.paint(&painter, (width() - nSize + 1) / 2, (height() - nSize + 1) / 2, nSize,
-                         nSize);
-        // Whatever of the ring this paint covered is plain background now.
-        m_pRing->ForgetShown();
-        return;
-    }
     // The ring paints only what of it the region holds: none for a label or button in the disc.
-    m_pRing->Paint(painter, m_engine.PaintAngle(), pEvent->region());
+    // It shows what its last Draw showed: during a notification alert the empty ring of the
+    // last tick, which the engine's idle-looking state would take for a full one.
+    m_pRing->Paint(painter, m_pRing->DrawnAngle(), pEvent->region());
 }
 
 QLabel* CTimerDlg::LabelControl(Label label) const {

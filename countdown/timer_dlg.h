@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <memory>
 
 #include "core/countdown_engine.h"
@@ -22,6 +23,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QWindow;
 
 // Control and command ids of the main window and its menu.
 constexpr int IDC_TIME_LABEL = 1006;
@@ -88,6 +90,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void keyPressEvent(QKeyEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   public:
     // The engine's view.
@@ -120,6 +123,11 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void ShowError(unsigned nMessageId) override;
 
   private:
+    // The picture on screen may be anything after the window was away from it or changed
+    // screens: all of it is painted again, at once, as it stands.
+    void RepaintWhole();
+    // Follows the native window Qt made for this one: its exposes and its changes of screen.
+    void WatchNativeWindow();
     void UpdateInactive();
     QLabel* LabelControl(Label label) const;
     void ShowLook(bool bRunning);
@@ -156,6 +164,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     // Put into the topmost band for the alert of a user in another program.
     bool m_bRaisedForAlert = false;
     bool m_bPaintedOnce = false;
+    QPointer<QWindow> m_pNativeWindow;  // the one WatchNativeWindow follows
     // What the language module's layout of the window lacks; empty when it is whole.
     QString m_strLayoutFault;
 

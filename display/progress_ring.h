@@ -32,8 +32,12 @@ class CProgressRing {
     // For the owner's paint handler, with the region it repaints. While a Draw is under way its
     // angle wins over fRepaintAngle.
     void Paint(QPainter& painter, float fRepaintAngle, const QRegion& rgnDirty);
-    // The owner has painted something else over the ring, so the next Draw repaints it whole.
+    // The owner's picture on screen may no longer be what the ring painted (a window that was
+    // away from the screen, or has moved to another one), so the next Draw repaints it whole.
     void ForgetShown();
+    // The angle of the last Draw, a held one not counted: what a repaint that no Draw asked for
+    // is to show.
+    float DrawnAngle() const { return m_fDrawnAngle; }
     // The part of the owner's client area the ring paints: all but the inner disc.
     QRegion PaintedRegion() const;
 
@@ -62,6 +66,7 @@ class CProgressRing {
     float m_fHeldAngle = 360.0f;
     bool m_bDrawing = false;
     float m_fDrawAngle = 360.0f;
+    float m_fDrawnAngle = 360.0f;
     // Whether a Draw's repaint reached the screen; a window that is not shown paints later.
     bool m_bDrawPainted = false;
     // Each pixel of the ring on screen was painted at some angle from m_fShownLow to

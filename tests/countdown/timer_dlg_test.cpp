@@ -11,12 +11,15 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/time_text.h"
 #include "countdown/timer_dlg.h"
@@ -457,6 +460,159 @@ TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
     }
     EXPECT_GT(nArea, 0);
     EXPECT_LE(nArea, 1000);
+}
+
+// What a window shows on its screen: its buffer as painted so far, not painted afresh.
+QImage OnScreen(QWidget& window) {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The window painted afresh, as it stands.
+QImage Painted(QWidget& window) {
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Empty when the two pictures are the same; else how many pixels differ, and the first.
+std::string Differences(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size()) {
+        return "sizes differ";
+    }
+    int nDiffering = 0;
+    QPoint ptFirst;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y) && nDiffering++ == 0) {
+                ptFirst = QPoint(x, y);
+            }
+        }
+    }
+    if (nDiffering == 0) {
+        return {};
+    }
+    return std::to_string(nDiffering) + " pixels differ, the first at " +
+           std::to_string(ptFirst.x()) + "," + std::to_string(ptFirst.y());
+}
+
+// A window and its services, which each step of a test runs on alike.
+struct WindowInStep {
+    CWindowServices& services;
+    CTestTimerDlg& dlg;
+
+    QPushButton* Start() const { return dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
+    void Run(const char* duration, int nAlertType) const {
+        StoreCountdown(dlg.Engine(), duration, nAlertType);
+        Start()->click();
+        services.PassSecond();
+        services.PassSecond();
+    }
+    void FinishSlides() const {
+        for (int k = 0; k < 8 && services.m_timers.IsActive(kSlideTimerId); ++k) {
+            services.m_timers.Fire(kSlideTimerId);
+            services.m_clock.Advance(500);
+        }
+    }
+    void Flash() const { ASSERT_TRUE(services.m_timers.Fire(TIMER_FLASH)); }
+};
+
+// Minimized and restored, in every state, the window shows on its screen what a window that
+// never left it shows, and what it paints afresh: its ring, labels and buttons as they stand.
+// While it is away the ticks and the blinking go on, and it is asked to paint, as it is when the
+// expose of its restore reaches Qt before its new state does.
+TEST_F(TimerDlg, ComesBackFromMinimizedShowingItsRingAsItStands) {
+    struct Case {
+        const char* pszState;
+        // Each runs on both windows.
+        std::function<void(const WindowInStep&)> fnBefore;
+        std::function<void(const WindowInStep&)> fnWhileAway;
+    };
+    const Case cases[] = {
+        {"idle", [](const WindowInStep&) {}, [](const WindowInStep&) {}},
+        {
+            "counting",
+            [](const WindowInStep& w) {
+                StoreCountdown(w.dlg.Engine(), "00:10:00", AlertSound);
+                w.Start()->click();
+                w.services.PassSecond();
+                w.services.PassSecond();
+            },
+            [](const WindowInStep& w) {
+                w.services.PassSecond();
+                w.services.PassSecond();
+            },
+        },
+        {"paused",
+         [](const WindowInStep& w) {
+             StoreCountdown(w.dlg.Engine(), "00:01:00", AlertSound);
+             w.Start()->click();
+             for (int k = 0; k < 10; ++k) {
+                 w.services.PassSecond();
+             }
+             w.dlg.Engine().OnPauseResume();
+         },
+         [](const WindowInStep&) {}},
+        {"sound alert",
+         [](const WindowInStep& w) {
+             w.Run("00:00:01", AlertSound);
+             ASSERT_TRUE(WaitFor([&] { return w.services.m_pPlayer->IsPlaying(); }));
+         },
+         [](const WindowInStep& w) { w.Flash(); }},
+        // The popup of a notification alert minimizes the window of a user who is elsewhere; the
+        // alert begins with the window away here, and a click on the popup ends it.
+        {"notification alert", [](const WindowInStep& w) { w.Run("00:00:02", AlertNotify); },
+         [](const WindowInStep& w) {
+             w.services.PassSecond();
+             w.FinishSlides();
+             w.Flash();
+         }},
+        {"after the popup's click", [](const WindowInStep& w) { w.Run("00:00:02", AlertNotify); },
+         [](const WindowInStep& w) {
+             w.services.PassSecond();
+             w.FinishSlides();
+             w.Flash();
+             w.dlg.Engine().OnNotifyClicked();
+             w.FinishSlides();
+             ASSERT_FALSE(w.dlg.Engine().IsRunning());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszState);
+        CWindowServices awayServices;
+        CTestTimerDlg away(awayServices.Services());
+        CWindowServices stayingServices;
+        CTestTimerDlg staying(stayingServices.Services());
+        const WindowInStep windows[] = {{awayServices, away}, {stayingServices, staying}};
+        for (CTestTimerDlg* pDlg : {&away, &staying}) {
+            ASSERT_TRUE(pDlg->OnInitDialog());
+            pDlg->show();
+            ASSERT_TRUE(WaitFor([&] { return pDlg->windowHandle()->isExposed(); }));
+        }
+        for (const WindowInStep& w : windows) {
+            c.fnBefore(w);
+        }
+        away.showMinimized();
+        QCoreApplication::processEvents();
+        for (const WindowInStep& w : windows) {
+            c.fnWhileAway(w);
+        }
+        away.repaint();
+        ASSERT_FALSE(staying.isMinimized());
+        away.showNormal();
+        QCoreApplication::processEvents();
+
+        const QImage shown = OnScreen(away);
+        if (const QByteArray dir = qgetenv("VORLANE_SHOTS"); !dir.isEmpty()) {
+            const QString strName = QString::fromLatin1(c.pszState).replace(' ', '-');
+            shown.save(QString::fromLocal8Bit(dir) + "/restored-" + strName + ".png");
+            OnScreen(staying).save(QString::fromLocal8Bit(dir) + "/stayed-" + strName + ".png");
+        }
+        EXPECT_EQ(Differences(shown, Painted(staying)), "");
+        EXPECT_EQ(Differences(shown, Painted(away)), "");
+        // A repaint shows what the last tick drew: in a notification alert the empty ring.
+        EXPECT_EQ(Differences(OnScreen(staying), Painted(staying)), "");
+    }
 }
 
 TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {

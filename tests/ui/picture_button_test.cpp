@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +196,39 @@ TEST_F(PictureButton, AWindowShownAgainShowsTheNormalFaceUntilThePointerComes) {
     EXPECT_EQ(m_faces.Shown(m_button), "play");
     Enter(&m_button);
     EXPECT_EQ(m_faces.Shown(m_button), "play hover");
+}
+
+// Minimized under the pointer, by the program or by the window manager, the window comes back
+// with the pointer elsewhere, and no leaving is heard either way.
+TEST_F(PictureButton, AWindowBackFromMinimizedShowsTheNormalFaceUntilThePointerComes) {
+    m_button.SetFaces({m_faces.play, m_faces.playHover, {}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    const std::pair<const char*, std::function<void(QWidget&, bool)>> ways[] = {
+        {"by the program",
+         [](QWidget& window, bool bMinimize) {
+             bMinimize ? window.showMinimized() : window.showNormal();
+         }},
+        {"by the window manager",
+         [](QWidget& window, bool bMinimize) {
+             window.windowHandle()->setWindowStates(bMinimize ? Qt::WindowMinimized
+                                                              : Qt::WindowNoState);
+         }},
+    };
+    for (const auto& [pszWay, pfnMinimize] : ways) {
+        SCOPED_TRACE(pszWay);
+        Enter(&m_button);
+        ASSERT_EQ(m_faces.Shown(m_button), "play hover");
+        pfnMinimize(m_window, true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m_window.isMinimized());
+        pfnMinimize(m_window, false);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(m_window.isMinimized());
+        EXPECT_EQ(m_faces.Shown(m_button), "play");
+        Enter(&m_button);
+        EXPECT_EQ(m_faces.Shown(m_button), "play hover");
+        Leave(&m_button);
+    }
 }
 
 TEST_F(PictureButton, FollowsTheRealPointerAcrossButtons) {
