@@ -4,9 +4,9 @@
 
 int NotifyBottomEdge(const QRect& rcScreen, const QRect& rcAvailable) {
     // Whatever else docks at the top or the sides, a raised bottom means a panel at the bottom
-    // that the popup must not cover.
+    // that the popup must not cover. QRect's bottom is its last row, not one past it.
     const bool bBottomPanel = !rcAvailable.isEmpty() && rcAvailable.bottom() < rcScreen.bottom();
-    return bBottomPanel ? rcAvailable.bottom() + 1 : rcScreen.bottom() + 1;
+    return bBottomPanel ? rcAvailable.bottom() : rcScreen.bottom();
 }
 
 int NotifyLeftEdge(const QRect& rcScreen) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/notify_dlg.h"
 #include "display/notify_host.h"
 #include "display/notify_slide.h"
 #include "platform/boot_clock.h"
@@ -11,6 +12,9 @@ namespace {
 // The steps come at 300 a second; a tick at every 3 ms finds one due, or none.
 constexpr int kTickMs = 3;
 constexpr int kSlideInSteps = 120;
+// Each step raises the popup by a pixel from just below its lowest row, so that the last one
+// leaves it whole on the rows it may cover.
+static_assert(kSlideInSteps == CNotifyDlg::kHeight);
 }  // namespace
 
 CNotifySlider::CNotifySlider(INotifyHost& host, const IBootClock& clock,
@@ -70,6 +74,8 @@ void CNotifySlider::Begin() {
         m_rHost.PrepareSlideIn();
         const QRect rcAvailable = m_rHost.AvailableRect();
         m_rHost.MakeTopmost();
+        // The popup starts out of sight with its top on the row below the lowest it may
+        // cover; the first step shows its top row there.
         m_nFrom = NotifyBottomEdge(rcScreen, rcAvailable);
         m_nStep = -1;
         m_nCount = kSlideInSteps;

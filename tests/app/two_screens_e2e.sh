@@ -61,12 +61,9 @@ popup_top() {
     xwininfo -id "$popup" | awk '/Absolute upper-left Y/ { print $NF }'
 }
 
-# The slide's 120 one-pixel steps begin with the popup's top on the row below the monitor's
-# bottom edge, so the risen popup may stand a row lower than the edge.
+# Risen with its lowest row on the primary monitor's last one, the row above its bottom edge.
 popup_risen() {
-    local top
-    top=$(popup_top)
-    ((top >= primary_bottom - 120 && top <= primary_bottom - 119)) 2>/dev/null
+    [ "$(popup_top)" = $((primary_bottom - 120)) ]
 }
 
 popup_unmapped() {

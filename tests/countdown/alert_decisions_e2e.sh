@@ -78,7 +78,7 @@ popup_top() {
 
 popup_risen() {
     popup=""
-    e2e_found_popup && [ "$(popup_top)" -le 905 ] 2>/dev/null
+    e2e_found_popup && [ "$(popup_top)" -le 904 ] 2>/dev/null
 }
 
 popup_gone() {

@@ -33,6 +33,21 @@ popup_at() {
     [ "$(window_top "$popup")" = "$1" ]
 }
 
+# How many pixels of the popup's border colour the screen shows on its row $1, in the popup's
+# columns at the right edge.
+border_pixels_on_row() {
+    import -window root "$e2e_work/screen.png" 2>/dev/null || return 1
+    convert "$e2e_work/screen.png" -crop "240x1+1040+$1" +repage txt:- | grep -ci '#0B6A78'
+}
+
+# The screen's last row is the popup's lowest painted row, its bottom border whole; the row
+# above crosses the popup's picture, with the border only at either side. A popup a row lower
+# would have its border off the screen, and one a row higher would leave the screen's own
+# pixels below it.
+lowest_row_on_screen_bottom() {
+    [ "$(border_pixels_on_row 1023)" = 240 ] && [ "$(border_pixels_on_row 1022)" = 2 ]
+}
+
 # Once an alert is over the program holds no stream on the sound server, which can then let
 # its output sleep until the next alert.
 no_stream_open() {
@@ -84,10 +99,12 @@ import -window "$main" "$e2e_work/idle.png"
 e2e_key "$main" Return
 popup=""
 e2e_poll 30 e2e_found_popup || fail "no popup appeared"
-e2e_poll 20 popup_at 905
+e2e_poll 20 popup_at 904 || fail "the popup did not rise: $(xdotool getwindowgeometry "$popup")"
 geometry=$(xdotool getwindowgeometry "$popup")
-grep -q 'Position: 1040,905' <<<"$geometry" || fail "popup not in the corner: $geometry"
-import -window root "$e2e_work/popup.png"
+grep -q 'Position: 1040,904' <<<"$geometry" || fail "popup not in the corner: $geometry"
+e2e_poll 5 lowest_row_on_screen_bottom ||
+    fail "the popup's bottom border is not the screen's last row: $(border_pixels_on_row 1023)" \
+        "of its pixels there, $(border_pixels_on_row 1022) on the row above"
 xdotool mousemove 1240 1010 click 1
 e2e_poll 20 popup_at 1023 ||
     fail "popup did not slide out: $(xdotool getwindowgeometry "$popup")"

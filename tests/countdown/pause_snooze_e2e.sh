@@ -81,7 +81,7 @@ import -window "$main" "$e2e_work/idle.png"
 e2e_key "$main" Return
 popup=""
 e2e_poll 30 e2e_found_popup || fail "no popup appeared"
-e2e_poll 20 popup_at 905 || fail "the popup did not rise: $(xdotool getwindowgeometry "$popup")"
+e2e_poll 20 popup_at 904 || fail "the popup did not rise: $(xdotool getwindowgeometry "$popup")"
 import -window "$popup" "$e2e_work/popup.png"
 # The link, left of the corner's button, on the button's middle line; in either language it
 # covers the popup's x 150.
@@ -95,7 +95,7 @@ e2e_poll 20 popup_shown || fail "the snoozed countdown did not alert again"
 back=$((${EPOCHREALTIME/[.,]/} - snoozed))
 echo "  the popup came back $((back / 1000)) ms after the click"
 ((back >= 2500000)) || fail "the popup came back after $((back / 1000)) ms, before the snooze was over"
-e2e_poll 20 popup_at 905 || fail "the popup did not rise again"
+e2e_poll 20 popup_at 904 || fail "the popup did not rise again"
 # Stopped from the corner's button, the window shows the user's own countdown again, not the
 # snooze.
 xdotool mousemove 1240 1010 click 1

@@ -45,7 +45,7 @@ popup_top() {
 
 # Risen to the bottom of the screen, 1024 high, less the popup's height.
 popup_risen() {
-    [ "$(popup_top)" -le 905 ] 2>/dev/null
+    [ "$(popup_top)" -le 904 ] 2>/dev/null
 }
 
 # The message $1 at the start of a countdown long enough to be answered before it runs out: a

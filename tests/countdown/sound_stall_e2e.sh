@@ -36,19 +36,16 @@ alert_playing() {
     [ -n "$onset" ] && (($(stat -c %s "$1") >= (onset + 2000) * 2))
 }
 
-# The screen shows the popup's picture in its bottom-right corner, where its slide ends: its top
-# 119 or 120 rows above the bottom. The countdown's name and the time cover some of it.
+# The screen shows the popup's picture in its bottom-right corner, where its slide ends: its
+# lowest row on the screen's last one. The countdown's name and the time cover some of it.
 popup_seen() {
-    local top differing
+    local differing
     import -window root "$e2e_work/screen.png" 2>/dev/null || return 1
-    for top in 904 905; do
-        convert "$e2e_work/screen.png" -crop "240x120+1040+$top" +repage "$e2e_work/corner.png" ||
-            return 1
-        differing=$(compare -metric AE -fuzz 15% "$e2e_work/corner.png" \
-            "$program_dir/img/notify_cn.png" null: 2>&1 | cut -d' ' -f1)
-        ((differing <= 2500)) 2>/dev/null && return 0
-    done
-    return 1
+    convert "$e2e_work/screen.png" -crop "240x120+1040+904" +repage "$e2e_work/corner.png" ||
+        return 1
+    differing=$(compare -metric AE -fuzz 15% "$e2e_work/corner.png" \
+        "$program_dir/img/notify_cn.png" null: 2>&1 | cut -d' ' -f1)
+    ((differing <= 2500)) 2>/dev/null
 }
 
 # Sets $seen and $opened to the shell's times at which the popup was first seen and a message

@@ -1008,16 +1008,16 @@ TEST_F(TimerDlg, ThePopupRisesInThePrimaryScreensCornerAndIsGoneAfterSlidingOut)
     auto* pPopup = ThePopup();
     ASSERT_NE(pPopup, nullptr);
     const QRect rcScreen = PrimaryScreenRect();
-    // Panels or none, the popup stands on the bottom of the area they leave free.
-    const int nBottom = PrimaryAvailableRect().bottom() + 1;
-    // The first of the 120 one-pixel steps puts the popup's top on the bottom edge itself.
-    const QRect rcRisen(rcScreen.right() + 1 - 240, nBottom - 119, 240, 120);
+    // Panels or none, the popup's lowest row is the last row of the area they leave free.
+    const int nLowest = PrimaryAvailableRect().bottom();
+    // The first of the 120 one-pixel steps puts the popup's top row on that lowest row.
+    const QRect rcRisen(rcScreen.right() + 1 - 240, nLowest - 119, 240, 120);
     RunToAlert("00:00:01", AlertNotify);
     // Half-way through its time, the slide has made half its steps.
     ASSERT_TRUE(m_services.m_timers.Fire(kSlideTimerId));
     m_services.m_clock.Advance(200);
     ASSERT_TRUE(m_services.m_timers.Fire(kSlideTimerId));
-    EXPECT_EQ(pPopup->geometry().top(), nBottom - 60);
+    EXPECT_EQ(pPopup->geometry().top(), nLowest - 60);
     EXPECT_TRUE(m_dlg.Engine().IsSlidingIn());
     FinishSlides();
     EXPECT_TRUE(pPopup->isVisible());

@@ -75,18 +75,15 @@ popup_picture="$program_dir/img/notify_en.png"
 popup_differing=$((240 * 120 * 15 / 100))
 
 # Succeeds once the desktop shows the popup's picture in its bottom-right corner: its slide
-# ends with the top at 119 or 120 rows above the bottom, its left edge at the screen's right
-# edge less its width.
+# ends with its lowest row on the screen's last one, its left edge at the screen's right edge
+# less its width.
 popup_seen() {
-    local top differing
+    local differing
     gnome_screenshot "$e2e_work/desktop.png" || return 1
-    for top in $((height - 119)) $((height - 120)); do
-        convert "$e2e_work/desktop.png" -crop "240x120+$((width - 240))+$top" +repage \
-            "$e2e_work/corner.png" || return 1
-        differing=$(compare -metric AE -fuzz 15% "$e2e_work/corner.png" "$popup_picture" null: 2>&1)
-        ((${differing%%[^0-9]*} <= popup_differing)) && return 0
-    done
-    return 1
+    convert "$e2e_work/desktop.png" -crop "240x120+$((width - 240))+$((height - 120))" +repage \
+        "$e2e_work/corner.png" || return 1
+    differing=$(compare -metric AE -fuzz 15% "$e2e_work/corner.png" "$popup_picture" null: 2>&1)
+    ((${differing%%[^0-9]*} <= popup_differing))
 }
 
 heard() {

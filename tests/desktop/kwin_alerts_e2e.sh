@@ -100,11 +100,11 @@ popup_case() {
     xdotool windowminimize --sync "$main" || fail "the main window could not be minimized"
     kwin_click 200 200
     e2e_poll 10 active_is xterm || fail "the xterm did not take the focus: $(kwin_active_class)"
-    # The note's last step leaves it at the work area's right edge, its bottom row on the row
-    # below the work area (the panel's first, or off the screen).
+    # The note's last step leaves it at the work area's right edge, its bottom row on the work
+    # area's last one.
     local x y w h
     read -r x y w h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
-    x=$((x + w - 240)) y=$((y + h - 119))
+    x=$((x + w - 240)) y=$((y + h - 120))
     vorlane --start 2s --name Tea || fail "the countdown did not start"
     start_typing p 6
     # The note shows the picture behind its texts; those cover some 1500 of its pixels, and a

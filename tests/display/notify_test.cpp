@@ -21,25 +21,6 @@
 
 namespace {
 
-TEST(NotifyBottomEdge, IsThePanelTopOnlyForAPanelAtTheBottom) {
-    const QRect rcScreen(0, 0, 1920, 1080);
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 0, 1920, 1040)), 1040);
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, rcScreen), 1080);                  // no panel
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 40, 1920, 1040)), 1080);  // at the top
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(60, 0, 1860, 1080)), 1080);  // on the left
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 0, 1860, 1080)), 1080);   // on the right
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(0, 40, 1920, 1000)), 1040);  // top and bottom
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(60, 0, 1860, 1040)), 1040);  // left and bottom
-}
-
-TEST(NotifyBottomEdge, CountsFromTheTopOfAScreenAwayFromTheOrigin) {
-    const QRect rcScreen(1920, 200, 1280, 1024);
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, rcScreen), 1224);
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(1920, 200, 1280, 984)), 1184);
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(1920, 230, 1280, 994)), 1224);  // at the top
-    EXPECT_EQ(NotifyBottomEdge(rcScreen, QRect(1920, 230, 1280, 954)), 1184);  // top and bottom
-}
-
 // A 1920 x 1080 screen with a panel of 40 pixels at the bottom unless a test sets another;
 // the host records each step.
 class CRecordingHost : public INotifyHost {
@@ -107,14 +88,14 @@ TEST_F(NotifySlider, SlidesInAbovetheBottomPanelAndOutToTheScreenBottom) {
     EXPECT_TRUE(m_host.m_arrCalls.empty());
     Finish();
     EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost"}));
-    EXPECT_EQ(m_host.m_arrTops, Range(1040, 921, -1));
+    EXPECT_EQ(m_host.m_arrTops, Range(1039, 920, -1));
     EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(120, 1680));
     EXPECT_EQ(m_arrReports, std::vector<const char*>{"shown"});
 
     m_host.m_arrTops.clear();
     m_slider.SlideOut();
     Finish();
-    EXPECT_EQ(m_host.m_arrTops, Range(921, 1079, 1));
+    EXPECT_EQ(m_host.m_arrTops, Range(920, 1079, 1));
     EXPECT_EQ(m_arrReports, (std::vector<const char*>{"shown", "hidden"}));
     EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
 }
@@ -124,15 +105,79 @@ TEST_F(NotifySlider, RisesInTheCornerOfAScreenAwayFromTheOriginAbovePanelsTopAnd
     m_host.m_rcAvailable = QRect(1920, 230, 1280, 954);
     m_slider.SlideIn();
     Finish();
-    EXPECT_EQ(m_host.m_arrTops, Range(1184, 1065, -1));
+    EXPECT_EQ(m_host.m_arrTops, Range(1183, 1064, -1));
     EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(120, 2960));
     m_host.m_arrTops.clear();
     m_host.m_arrLefts.clear();
     m_slider.SlideOut();
     Finish();
-    EXPECT_EQ(m_host.m_arrTops, Range(1065, 1223, 1));
-    EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(159, 2960));
+    EXPECT_EQ(m_host.m_arrTops, Range(1064, 1223, 1));
+    EXPECT_EQ(m_host.m_arrLefts, std::vector<int>(160, 2960));
     EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
+}
+
+// Where the slide-in leaves the popup: its lowest row on the last row above a bottom panel, else
+// on the screen's last row, whatever docks at the top or the sides; in the screen's right
+// corner and wholly on the screen. It rises a pixel a step from just below that row, so that
+// its first step shows its top row there.
+TEST(NotifySliderEnd, LeavesTheLowestRowOnTheLastFreeRowOfTheScreen) {
+    struct Case {
+        const char* pszName;
+        QRect rcScreen;
+        QRect rcAvailable;
+        int nLowestRow;
+    };
+    const QRect rcScreen(0, 0, 1920, 1080);
+    const QRect rcAway(1920, 200, 1280, 1024);
+    const QRect rcAbove(-1280, -1024, 1280, 1024);
+    const Case cases[] = {
+        {"no panel", rcScreen, rcScreen, 1079},
+        {"a panel at the bottom", rcScreen, {0, 0, 1920, 1040}, 1039},
+        {"a panel at the top", rcScreen, {0, 40, 1920, 1040}, 1079},
+        {"a panel on the left", rcScreen, {60, 0, 1860, 1080}, 1079},
+        {"a panel on the right", rcScreen, {0, 0, 1860, 1080}, 1079},
+        {"panels at the top and the bottom", rcScreen, {0, 40, 1920, 1000}, 1039},
+        {"panels on the left and at the bottom", rcScreen, {60, 0, 1860, 1040}, 1039},
+        {"no free area known", rcScreen, QRect(), 1079},
+        {"away from the origin", rcAway, rcAway, 1223},
+        {"away from the origin, a panel at the bottom", rcAway, {1920, 200, 1280, 984}, 1183},
+        {"away from the origin, a panel at the top", rcAway, {1920, 230, 1280, 994}, 1223},
+        {"away from the origin, panels at the top and the bottom",
+         rcAway,
+         {1920, 230, 1280, 954},
+         1183},
+        {"above and left of the origin", rcAbove, rcAbove, -1},
+        {"above and left of the origin, a panel at the bottom",
+         rcAbove,
+         {-1280, -1024, 1280, 1000},
+         -25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(NotifyBottomEdge(c.rcScreen, c.rcAvailable), c.nLowestRow);
+
+        CRecordingHost host;
+        host.m_rcScreen = c.rcScreen;
+        host.m_rcAvailable = c.rcAvailable;
+        CFakeBootClock clock;
+        CManualTimers timers;
+        CNotifySlider slider(host, clock, timers.Factory());
+        slider.SlideIn();
+        timers.Fire(kSlideTimerId);
+        clock.Advance(400);
+        timers.Fire(kSlideTimerId);
+        ASSERT_FALSE(slider.IsSliding());
+
+        EXPECT_EQ(host.m_arrTops, Range(c.nLowestRow, c.nLowestRow + 1 - CNotifyDlg::kHeight, -1));
+        const QRect rcPopup(host.m_arrLefts.back(), host.m_arrTops.back(), CNotifyDlg::kWidth,
+                            CNotifyDlg::kHeight);
+        EXPECT_EQ(rcPopup.bottom(), c.nLowestRow);
+        EXPECT_EQ(rcPopup.right(), c.rcScreen.right());
+        EXPECT_TRUE(c.rcScreen.contains(rcPopup));
+        if (!c.rcAvailable.isEmpty()) {
+            EXPECT_LE(rcPopup.bottom(), c.rcAvailable.bottom()) << "on the panel";
+        }
+    }
 }
 
 // 120 steps of a pixel at 300 a second: the slide takes 400 ms whatever the timer's lateness,
@@ -146,7 +191,7 @@ TEST_F(NotifySlider, KeepsItsPaceOnTheClockAndEndsOnTime) {
     Pass(1);  // 4 ms
     EXPECT_EQ(m_host.m_arrTops.size(), 2u);
     Pass(96);  // 100 ms, a late tick
-    EXPECT_EQ(m_host.m_arrTops, Range(1040, 1010, -1));
+    EXPECT_EQ(m_host.m_arrTops, Range(1039, 1009, -1));
     Pass(299);  // 399 ms: the last step has been made but its time is not over
     EXPECT_EQ(m_host.m_arrTops.size(), 120u);
     EXPECT_TRUE(m_arrReports.empty());
@@ -164,8 +209,8 @@ TEST_F(NotifySlider, ASlideOutWaitsForASlideInStillMoving) {
     ASSERT_EQ(m_host.m_arrTops.size(), 10u);
     m_slider.SlideOut();
     Finish();
-    std::vector<int> arrExpected = Range(1040, 921, -1);
-    const std::vector<int> arrDown = Range(921, 1079, 1);
+    std::vector<int> arrExpected = Range(1039, 920, -1);
+    const std::vector<int> arrDown = Range(920, 1079, 1);
     arrExpected.insert(arrExpected.end(), arrDown.begin(), arrDown.end());
     EXPECT_EQ(m_host.m_arrTops, arrExpected);
     EXPECT_EQ(m_arrReports, (std::vector<const char*>{"shown", "hidden"}));
@@ -174,7 +219,7 @@ TEST_F(NotifySlider, ASlideOutWaitsForASlideInStillMoving) {
 TEST_F(NotifySlider, WithoutATimerThePopupIsPutInPlaceAtOnce) {
     m_timers.m_mapFailing[kSlideTimerId] = true;
     m_slider.SlideIn();
-    EXPECT_EQ(m_host.m_arrTops, Range(1040, 921, -1));
+    EXPECT_EQ(m_host.m_arrTops, Range(1039, 920, -1));
     EXPECT_EQ(m_arrReports, std::vector<const char*>{"shown"});
     m_slider.SlideOut();
     EXPECT_EQ(m_host.m_arrCalls, (std::vector<const char*>{"prepare", "topmost", "hide"}));
