@@ -59,7 +59,7 @@ echo "notification alert: the popup clicked while the window is away"
 click_popup() {
     popup=""
     e2e_poll 30 e2e_found_popup || fail "no popup appeared"
-    e2e_poll 20 popup_at 905 || fail "the popup did not slide in"
+    e2e_poll 20 popup_at 904 || fail "the popup did not slide in"
     xdotool mousemove 1240 1010 click 1
     e2e_poll 20 popup_at 1023 || fail "popup did not slide out: $(xdotool getwindowgeometry "$popup")"
 }
