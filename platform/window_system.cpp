@@ -126,6 +126,27 @@ void EndLaunchFeedback(QWidget* pWindow, const QString& strStartupId) {
     xcb_flush(pConnection);
 }
 
+namespace {
+
+// Asks the window manager to make the window active, as the application, at the X server time
+// given (0: none).
+void RequestActiveWindow(xcb_connection_t* pConnection, QWidget* pWindow, std::uint32_t nTime) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(pWindow->winId());
+    event.type = InternAtom(pConnection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // asked for by the application
+    event.data.data32[1] = nTime;
+    const xcb_window_t nRoot = RootWindow(pConnection);
+    xcb_send_event(pConnection, 0, nRoot,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(pConnection);
+}
+
+}  // namespace
+
 void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
                        const QString& strActivationToken) {
     if (pWindow->isMinimized()) {
@@ -142,27 +163,24 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
     }
     xcb_connection_t* pConnection = X11Connection();
     const std::uint32_t nLaunchTime = LaunchTime(strStartupId);
-    if (pConnection == nullptr || nLaunchTime == 0) {
-        // A launcher that gives no time (GLib's gives 0) leaves the window manager only the
-        // program's own request to go by, which carries the time of the program's last input.
+    if (pConnection == nullptr) {
         pWindow->activateWindow();
+        EndLaunchFeedback(pWindow, strStartupId);
+        return;
+    }
+    if (nLaunchTime == 0) {
+        // A launcher that gives no time (GLib's gives 0): Qt's own request carries the time of
+        // the program's last input, which KWin goes by; mutter takes a request without a time
+        // as one made now, as it does for GTK's programs, where the other may be older than
+        // what the user did since.
+        pWindow->activateWindow();
+        RequestActiveWindow(pConnection, pWindow, 0);
         EndLaunchFeedback(pWindow, strStartupId);
         return;
     }
     // The launch's time is that of the user's request: Qt's own request carries the time of
     // the program's last input, older than whatever the user did since, and is refused for it.
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(pWindow->winId());
-    event.type = InternAtom(pConnection, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 1;  // asked for by the application
-    event.data.data32[1] = nLaunchTime;
-    const xcb_window_t nRoot = RootWindow(pConnection);
-    xcb_send_event(pConnection, 0, nRoot,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(pConnection);
+    RequestActiveWindow(pConnection, pWindow, nLaunchTime);
     EndLaunchFeedback(pWindow, strStartupId);
 }
 
