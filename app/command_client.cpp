@@ -10,6 +10,10 @@
 
 namespace {
 
+// This start's own replies are in English, as its usage text is: it hands its command over
+// before it reads the language setting, whose message boxes a command line must not wait for.
+// What the window answers comes in the window's language.
+
 // Answers a command without any window, as there is none for the folder.
 std::optional<int> RunWithoutWindow(const CommandLine& command) {
     using Action = CommandLine::Action;

@@ -24,11 +24,13 @@ constexpr int kFlagSize = 2;
 // value is cut, loses its closing quote and is passed over.
 constexpr int kRecentSize = 1024;
 
-// The recent countdowns' section and keys, "Recent1" the most recent: names of the file's
-// own, the same in every language, like the file's name.
-const QString kRecentSection = QStringLiteral("Recent");
+// The recent countdowns' section and keys, "Recent1" the most recent: stored names, the same
+// text in every module, like the other sections and keys.
+QString RecentSection() {
+    return LoadText(TextId::RecentSection);
+}
 QString RecentKey(int nIndex) {
-    return QStringLiteral("Recent%1").arg(nIndex + 1);
+    return LoadText(TextId::RecentKeyPrefix) + QString::number(nIndex + 1);
 }
 
 // Shows message 15 or 16, with the file's path, for a file that may not be used; false when
@@ -115,7 +117,7 @@ bool CTimerSettings::ReadSettings() {
                                    {strSection, m_strRepAlertKey, {}, kFlagSize},
                                    {strSection, m_strAlertTypeKey, {}, kFlagSize}};
     for (int n = 0; n < CRecentCountdowns::kMaxCount; ++n) {
-        queries.append({kRecentSection, RecentKey(n), {}, kRecentSize});
+        queries.append({RecentSection(), RecentKey(n), {}, kRecentSize});
     }
     const QStringList values = ProfileStringsIn(queries, *lines);
     m_strSoundPath = values[0];
@@ -141,10 +143,10 @@ bool CTimerSettings::WriteSettings(QString* pstrWhy) const {
                                    {strSection, m_strAlertTypeKey, QString::number(m_nAlertType)}};
     // The section is written afresh, so that no entry of an older, longer list or of a hand
     // edit outlives the list; a file that never had any gets none.
-    entries.append({kRecentSection, {}, {}, true});
+    entries.append({RecentSection(), {}, {}, true});
     const QStringList recent = m_recent.StoredValues();
     for (int n = 0; n < recent.size(); ++n) {
-        entries.append({kRecentSection, RecentKey(n), recent[n]});
+        entries.append({RecentSection(), RecentKey(n), recent[n]});
     }
     return WriteProfileStrings(entries, QString::fromLatin1(kSettingsFile), pstrWhy);
 }

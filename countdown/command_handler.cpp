@@ -3,30 +3,33 @@
 #include "core/countdown_name.h"
 #include "countdown/timer_dlg.h"
 #include "platform/window_system.h"
+#include "text/text_ids.h"
 #include "text/texts.h"
 
 namespace {
 
 using State = CountdownStatus::State;
 
-CommandReply Refused(const QString& strWhy) {
-    return CommandReply{kExitCommandRefused, {}, QStringLiteral("vorlane: %1\n").arg(strWhy)};
+// In the window's language: the window answers as it speaks to its user.
+QString Reply(unsigned nTextId) {
+    return QStringLiteral("vorlane: %1\n").arg(LoadText(nTextId));
+}
+
+CommandReply Refused(unsigned nTextId) {
+    return CommandReply{kExitCommandRefused, {}, Reply(nTextId)};
 }
 
 }  // namespace
 
 QByteArray CCommandHandler::Serve(const QByteArray& request) {
     const std::optional<CommandLine> command = DecodeCommand(request);
-    return EncodeReply(command ? Run(*command)
-                               : CommandReply{kExitCommandUsage,
-                                              {},
-                                              QStringLiteral("vorlane: the window did not "
-                                                             "understand the command\n")});
+    return EncodeReply(
+        command ? Run(*command)
+                : CommandReply{kExitCommandUsage, {}, Reply(TextId::MsgCommandNotUnderstood)});
 }
 
 CommandReply CCommandHandler::NotReady() {
-    return Refused(
-        QStringLiteral("the window is not ready for commands; try again once it is open"));
+    return Refused(TextId::MsgNotReady);
 }
 
 CommandReply CCommandHandler::Run(const CommandLine& command) {
@@ -56,22 +59,22 @@ CommandReply CCommandHandler::Run(const CommandLine& command) {
             if (state == State::Running) {
                 engine.Pause();
             } else if (state != State::Paused) {
-                return Refused(QStringLiteral("no countdown is running"));
+                return Refused(TextId::MsgNoCountdownRunning);
             }
             return {};
         case CommandLine::Action::Resume:
             if (state == State::Paused) {
                 engine.Resume();
                 if (engine.Status().state != State::Running) {
-                    return Refused(QStringLiteral("the countdown could not go on"));
+                    return Refused(TextId::MsgCountdownCannotGoOn);
                 }
             } else if (state != State::Running) {
-                return Refused(QStringLiteral("no countdown is paused"));
+                return Refused(TextId::MsgNoCountdownPaused);
             }
             return {};
         case CommandLine::Action::Snooze:
             if (state != State::Alerting) {
-                return Refused(QStringLiteral("no alert is on"));
+                return Refused(TextId::MsgNoAlertOn);
             }
             engine.Snooze();
             return {};
@@ -95,19 +98,19 @@ CommandReply CCommandHandler::Start(const CommandLine& command) {
         // Checked as the entry dialog checks it, with its messages.
         strName = command.strName->trimmed();
         if (const unsigned nFault = CountdownNameFault(strName); nFault != 0) {
-            return Refused(LoadText(nFault));
+            return Refused(nFault);
         }
     }
     if (engine.IsRunning()) {
         if (!command.bReplace) {
-            return Refused(QStringLiteral("a countdown is running; add --replace to replace it"));
+            return Refused(TextId::MsgCountdownRunningReplace);
         }
         engine.OnStartStop();
     }
     engine.ApplyNewCountdown(strName, command.nSeconds / 3600, command.nSeconds / 60 % 60,
                              command.nSeconds % 60);
     if (engine.Status().state != State::Running) {
-        return Refused(QStringLiteral("the countdown could not be started"));
+        return Refused(TextId::MsgCountdownNotStarted);
     }
     return {};
 }

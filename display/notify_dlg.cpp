@@ -31,16 +31,17 @@ constexpr int kTimeLeft = 14;
 constexpr int kTimeTop = 4;
 constexpr int kTimeHeight = 15;
 
-QFont PictureFont(int nPixels) {
+// The face is the module's; the others stand in on a desktop that lacks it.
+QFont PictureFont(unsigned nFaceId, int nPixels) {
     QFont font;
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("sans-serif")});
+    font.setFamilies(
+        {LoadText(nFaceId), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
     font.setPixelSize(nPixels);
     return font;
 }
 
 QFont LinkFont() {
-    QFont font = PictureFont(kLinkPixels);
+    QFont font = PictureFont(TextId::SnoozeLinkFont, kLinkPixels);
     font.setUnderline(true);
     return font;
 }
@@ -48,7 +49,7 @@ QFont LinkFont() {
 // The picture's font at nPixels, made smaller until strText fits nWidth: a locale's long time
 // format must not run off the window.
 QFont FittingFont(const QString& strText, int nPixels, int nWidth) {
-    QFont font = PictureFont(nPixels);
+    QFont font = PictureFont(TextId::TimeWasUpFont, nPixels);
     while (font.pixelSize() > kSmallestPixels &&
            QFontMetrics(font).horizontalAdvance(strText) > nWidth) {
         font.setPixelSize(font.pixelSize() - 1);

@@ -18,6 +18,9 @@ constexpr unsigned CaptionExit = 11;
 constexpr unsigned LabelFont = 12;
 constexpr unsigned HeadingFont = 13;
 constexpr unsigned NotifyFont = 14;
+// The popup's small texts: its snooze link and its line of when the time was up.
+constexpr unsigned SnoozeLinkFont = 130;
+constexpr unsigned TimeWasUpFont = 131;
 constexpr unsigned NameTip = 44;
 constexpr unsigned HoursTip = 45;
 constexpr unsigned MinutesTip = 46;
@@ -89,6 +92,16 @@ constexpr unsigned NoticeSnooze = 117;
 constexpr unsigned MsgSaveFailed = 118;
 // A countdown name that holds a character which would break a line or reorder the text.
 constexpr unsigned MsgNameControlCharacters = 119;
+// The window's refusals of a later start's command, shown after "vorlane: " on its terminal: it
+// is not set up yet or is ending; the command came garbled; the command does not fit the state.
+constexpr unsigned MsgNotReady = 120;
+constexpr unsigned MsgCommandNotUnderstood = 121;
+constexpr unsigned MsgNoCountdownRunning = 122;
+constexpr unsigned MsgCountdownCannotGoOn = 123;
+constexpr unsigned MsgNoCountdownPaused = 124;
+constexpr unsigned MsgNoAlertOn = 125;
+constexpr unsigned MsgCountdownRunningReplace = 126;
+constexpr unsigned MsgCountdownNotStarted = 127;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;
@@ -108,5 +121,8 @@ constexpr unsigned FirstEnglishSoundName = 92;  // 92 to 97
 constexpr unsigned FirstChineseSoundName = 98;  // 98 to 103, in the same order
 constexpr unsigned ChineseToEnglish = 104;
 constexpr unsigned AlertTypeKey = 105;
+// The recent countdowns' section, and its keys' name before their number: "Recent1" the latest.
+constexpr unsigned RecentSection = 128;
+constexpr unsigned RecentKeyPrefix = 129;
 
 }  // namespace TextId

@@ -53,7 +53,8 @@ later() {
 expect_not_ready() {
     later "$@"
     [ "$later_status" = 1 ] || fail "$*: a command during the start-up message ended $later_status: $later_out"
-    grep -q "not ready" <<<"$later_out" || fail "$*: not told the window is not ready: $later_out"
+    # In the start-up's language: Chinese in both cases, as English is chosen without its module.
+    grep -q "窗口尚未就绪" <<<"$later_out" || fail "$*: not told the window is not ready: $later_out"
     kill -0 "$pid" 2>/dev/null || fail "$*: the starting program died of the command: $(tail -5 "$e2e_work/timer.log")"
 }
 

@@ -7,6 +7,7 @@
 
 #include "countdown/command_handler.h"
 #include "countdown/timer_dlg.h"
+#include "module_guard.h"
 #include "program_folder.h"
 #include "store_countdown.h"
 #include "window_services.h"
@@ -177,6 +178,35 @@ TEST_F(CommandHandler, ANameIsCheckedAsTheEntryDialogChecksIt) {
     }
 }
 
+// The window answers in the language it speaks to its user, whatever the later start's; the
+// option names stay as they are typed.
+TEST_F(CommandHandler, ARefusalComesInTheWindowsLanguage) {
+    Enter(State::Running);
+    const struct {
+        CommandLine command;
+        const char* chinese;
+        const char* english;
+    } cases[] = {
+        {Command(Action::Snooze), "vorlane: 当前没有提醒\n", "vorlane: no alert is on\n"},
+        {Start(60, std::nullopt), "vorlane: 已有倒计时正在进行；如需替换，请加上 --replace\n",
+         "vorlane: a countdown is running; add --replace to replace it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        const CommandReply chinese = m_handler.Run(c.command);
+        EXPECT_EQ(chinese.nExitCode, 1);
+        EXPECT_EQ(chinese.strErr, QString::fromUtf8(c.chinese));
+        CEnglishModuleGuard english;
+        ASSERT_TRUE(english.IsLoaded());
+        EXPECT_EQ(m_handler.Run(c.command).strErr, QString::fromUtf8(c.english));
+    }
+    const std::optional<CommandReply> garbled =
+        DecodeReply(m_handler.Serve("{\"command\":\"quit\"}"));
+    ASSERT_TRUE(garbled);
+    EXPECT_EQ(garbled->strErr, QString::fromUtf8("vorlane: 窗口无法识别该命令\n"));
+    EXPECT_EQ(StateNow(), State::Running) << "no refusal touched the countdown";
+}
+
 TEST_F(CommandHandler, ASecondPlainStartBringsBackAMinimizedWindow) {
     m_dlg.showMinimized();
     ASSERT_TRUE(m_dlg.isMinimized());
@@ -216,7 +246,10 @@ TEST(CommandHandlerReadiness, OnlyASetUpOpenWindowActsOnCommands) {
         const CommandReply reply =
             DecodeReply(handler.Serve(EncodeCommand(start))).value_or(CommandReply{});
         EXPECT_EQ(reply.nExitCode, c.bReady ? 0 : 1);
-        EXPECT_EQ(reply.strErr.contains(QLatin1String("not ready")), !c.bReady)
+        EXPECT_EQ(reply.strErr,
+                  c.bReady
+                      ? QString()
+                      : QStringLiteral("vorlane: 窗口尚未就绪，不能执行命令；请在窗口打开后重试\n"))
             << reply.strErr.toStdString();
         EXPECT_EQ(dlg.Engine().Status().state, c.bReady ? State::Running : State::Idle);
     }

@@ -24,7 +24,7 @@
 namespace {
 
 // The program loads texts 1 to 119, all but a few that no operation asks for.
-constexpr unsigned kLastTextId = 119;
+constexpr unsigned kLastTextId = 131;
 
 std::set<unsigned> IdsLoadedByTheProgram() {
     std::set<unsigned> setIds;
@@ -37,8 +37,8 @@ std::set<unsigned> IdsLoadedByTheProgram() {
 const std::set<unsigned> kUnloaded = {32, 33, 34, 35, 36, 37, 65, 69, 70, 71,
                                       72, 73, 74, 75, 76, 77, 78, 79, 80, 81};
 // Text 30, the first countdown's name, is no key of stored data: each language names it.
-const unsigned kStoredNames[] = {31, 68, 82, 83, 84, 85,  86,  88,  91,  92,  93, 94,
-                                 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105};
+const unsigned kStoredNames[] = {31, 68, 82, 83, 84,  85,  86,  88,  91,  92,  93,  94, 95,
+                                 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 128, 129};
 
 std::map<unsigned, QString> AllTexts() {
     std::map<unsigned, QString> mapTexts;
@@ -76,6 +76,9 @@ TEST(ResourceModules, StoredNamesAreTheSameInBothLanguages) {
         EXPECT_EQ(englishTexts.at(nId), chinese.at(nId)) << nId;
     }
     EXPECT_EQ(chinese.at(31), "/sound/Fresh Morning.mp3");
+    // Settings files written before the recent list's names became texts read the same.
+    EXPECT_EQ(chinese.at(128), "Recent");
+    EXPECT_EQ(chinese.at(129), "Recent");
     EXPECT_EQ(chinese.at(29), englishTexts.at(29));
 }
 
