@@ -49,6 +49,7 @@ seen_in_front() {
 }
 
 echo "the first start from the desktop entry"
+started=${EPOCHREALTIME/[.,]/}
 launch
 main=$(e2e_wait_window Vorlane 20) || fail "no main window"
 e2e_last_paint=""
@@ -56,8 +57,19 @@ e2e_poll 20 e2e_painted "$main" || fail "the main window was not painted"
 gnome_window_geometry "$main" || fail "the main window has no place"
 area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 e2e_poll 10 gnome_is_active "$main" || fail "the first start did not make the window active"
-gnome_screenshot "$e2e_work/desktop.png"
-convert "$e2e_work/desktop.png" -crop "$area" +repage "$e2e_work/seen.png"
+# The shell fades a new window in: the window as the user sees it is the one that has stopped
+# changing on the screen.
+settled() {
+    local previous=$e2e_work/seen.png
+    [ -f "$previous" ] && cp "$previous" "$e2e_work/before.png"
+    gnome_screenshot "$e2e_work/desktop.png" || return 1
+    convert "$e2e_work/desktop.png" -crop "$area" +repage "$e2e_work/seen.png" || return 1
+    [ -f "$e2e_work/before.png" ] &&
+        [ "$(compare -metric AE "$e2e_work/before.png" "$e2e_work/seen.png" null: 2>&1 |
+            cut -d' ' -f1)" = 0 ]
+}
+e2e_poll 10 settled || fail "the window did not settle on the screen"
+echo "  the window stood still on the screen $(((${EPOCHREALTIME/[.,]/} - started) / 1000)) ms after the start"
 
 echo "the user works in an xterm that covers the window"
 gnome_start_xterm "$e2e_work/typed.txt"
@@ -70,15 +82,18 @@ e2e_poll 10 covered || fail "the xterm did not cover the window"
 gnome_is_active "$xterm" || fail "the xterm lost the focus"
 
 echo "a second start from the desktop entry brings the window forward"
+launched=${EPOCHREALTIME/[.,]/}
 launch
 if ! e2e_poll 10 seen_in_front; then
+    gnome_window_geometry "$main"
     fail "the window was not brought forward: $(differs_from_seen) of its pixels are still" \
         "covered or changed; active window $(gnome_active_window), stacking" \
-        "$(xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2)"
+        "$(xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2); it stands at" \
+        "${WIDTH}x${HEIGHT}+${X}+${Y}, seen at $area"
 fi
 gnome_is_active "$main" || fail "the window came forward but $(gnome_active_window) is active"
 e2e_poll 10 programs_running 1 || fail "$(programs) programs run"
-echo "  the window came forward, active, and one program runs"
+echo "  the window came forward in $(((${EPOCHREALTIME/[.,]/} - launched) / 1000)) ms, active, and one program runs"
 
 pid=$(xdotool getwindowpid "$main")
 kill "$pid"
