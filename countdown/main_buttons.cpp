@@ -55,6 +55,12 @@ void CMainButtons::SetUp() {
 }
 
 bool CMainButtons::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // The more button's click does not tell how it came; the menu it opens needs to know.
+    if (pEvent->type() == QEvent::KeyPress && pWatched == m_btnMore) {
+        m_bMoreByKey = true;
+    } else if (pEvent->type() == QEvent::MouseButtonPress && pWatched == m_btnMore) {
+        m_bMoreByKey = false;
+    }
     // Held down, or left down by a tool whose release went astray, Return would start and stop
     // the countdown with each of the server's repeats.
     if (pEvent->type() == QEvent::KeyPress) {
@@ -71,7 +77,11 @@ void CMainButtons::ShowLook(bool bRunning, bool bSideDialogOpen) {
     for (CPictureButton* pButton : {m_btnStart, m_btnReset, m_btnSettings}) {
         pButton->SetAlternate(bRunning);
     }
-    m_btnStart->setToolTip(LoadText(bRunning ? TextId::StopTip : TextId::StartTip));
+    // A screen reader names the button by what it does now, as the face shows it; the button
+    // has no text of its own, and the tip alone would be read after a stale name.
+    const QString strStartStop = LoadText(bRunning ? TextId::StopTip : TextId::StartTip);
+    m_btnStart->setToolTip(strStartStop);
+    m_btnStart->setAccessibleName(strStartStop);
     m_btnReset->setEnabled(!bSideDialogOpen && !bRunning);
     m_btnSettings->setEnabled(!bSideDialogOpen && !bRunning);
     m_btnDonate->setEnabled(!bSideDialogOpen);

@@ -31,6 +31,9 @@ class CMainButtons final : public QObject {
     // open side dialog leaves only the start/stop button usable.
     void ShowLook(bool bRunning, bool bSideDialogOpen);
 
+    // Whether the more button's last press came from the keyboard rather than the mouse.
+    bool MorePressedByKey() const { return m_bMoreByKey; }
+
     CPictureButton* m_btnStart = nullptr;
     CPictureButton* m_btnReset = nullptr;
     CPictureButton* m_btnSettings = nullptr;
@@ -44,4 +47,5 @@ class CMainButtons final : public QObject {
 
   private:
     CKeyRepeatWatch m_keyRepeats;
+    bool m_bMoreByKey = false;
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/message_box.h"
 #include "text/language.h"
@@ -109,6 +110,13 @@ QPoint CMoreMenu::PositionBelow(const QWidget* pButton) {
     return ptBottomLeft - QPoint(kMenuOffsetX, 0);
 }
 
-void CMoreMenu::ExecBelow(const QWidget* pButton) {
+void CMoreMenu::ExecBelow(const QWidget* pButton, bool bFromKeyboard) {
+    if (bFromKeyboard) {
+        const QList<QAction*> arrActions = m_pMenu->actions();
+        const auto it = std::find_if(arrActions.begin(), arrActions.end(), [](QAction* pAction) {
+            return pAction->isEnabled() && pAction->isVisible() && !pAction->isSeparator();
+        });
+        m_pMenu->setActiveAction(it != arrActions.end() ? *it : nullptr);
+    }
     m_pMenu->exec(PositionBelow(pButton));
 }

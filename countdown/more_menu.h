@@ -48,7 +48,9 @@ class CMoreMenu final : public QObject {
     void SetCommandState(bool bCounting, bool bPaused, bool bAlerting);
     // Where the menu opens below the more button, in screen coordinates.
     static QPoint PositionBelow(const QWidget* pButton);
-    void ExecBelow(const QWidget* pButton);
+    // Opened from the keyboard, the menu starts on its first usable item, so that the arrow
+    // keys and a screen reader begin there.
+    void ExecBelow(const QWidget* pButton, bool bFromKeyboard);
 
   private:
     void ChooseLanguage(int nLanguage);

@@ -218,7 +218,7 @@ QPoint CTimerDlg::MoreMenuPosition() const {
 }
 
 void CTimerDlg::OnMore() {
-    m_pMenuMore->ExecBelow(m_buttons.m_btnMore);
+    m_pMenuMore->ExecBelow(m_buttons.m_btnMore, m_buttons.MorePressedByKey());
 }
 
 void CTimerDlg::OnExit() {
@@ -432,6 +432,8 @@ void CTimerDlg::ShowRunningLook() {
 
 void CTimerDlg::ShowPaused(bool bPaused) {
     m_stcTime->setEnabled(!bPaused);
+    // Greyed digits say nothing to a screen reader; the menu's word for the pause does.
+    m_stcTime->setAccessibleDescription(bPaused ? LoadText(TextId::MenuPause) : QString());
     m_pMenuMore->SetCommandState(true, bPaused, false);
 }
 

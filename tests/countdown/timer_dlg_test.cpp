@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -197,6 +198,65 @@ TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
     EXPECT_EQ(Picture(pReset->icon()), Picture(LoadIcon(146)));
     EXPECT_EQ(Picture(pSettings->icon()), Picture(LoadIcon(143)));
+}
+
+// What a screen reader reads of the window: the start/stop button named by what it does now,
+// and the time saying that it stands still.
+TEST_F(TimerDlg, AScreenReaderHearsWhatTheStartButtonDoesAndThatTheTimeIsPaused) {
+    auto read = [](QWidget* pWidget, QAccessible::Text text) {
+        QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pWidget);
+        return pInterface != nullptr ? pInterface->text(text) : QStringLiteral("<none>");
+    };
+    // Counting, the time's description is its tip, the time it ends.
+    Store("00:00:30");
+    EXPECT_EQ(read(StartButton(), QAccessible::Name), "开始倒计时");
+    StartButton()->click();
+    EXPECT_EQ(read(StartButton(), QAccessible::Name), "停止倒计时");
+    EXPECT_FALSE(read(Label(1006), QAccessible::Description).contains("暂停"));
+    QTest::keyClick(&m_dlg, Qt::Key_P);
+    EXPECT_EQ(read(Label(1006), QAccessible::Description), "暂停");
+    EXPECT_EQ(read(StartButton(), QAccessible::Name), "停止倒计时");
+    QTest::keyClick(&m_dlg, Qt::Key_P);
+    EXPECT_FALSE(read(Label(1006), QAccessible::Description).contains("暂停"));
+    // Stopped while paused, the time no longer says so.
+    QTest::keyClick(&m_dlg, Qt::Key_P);
+    StartButton()->click();
+    EXPECT_FALSE(read(Label(1006), QAccessible::Description).contains("暂停"));
+    EXPECT_EQ(read(StartButton(), QAccessible::Name), "开始倒计时");
+}
+
+// Opened from the keyboard, the more menu starts on its first usable item; opened by the mouse,
+// on none. Idle, the pause and snooze commands above cannot be used.
+TEST_F(TimerDlg, TheMoreMenuOpenedFromTheKeyboardStartsOnItsFirstUsableItem) {
+    auto* pMore = m_dlg.findChild<QPushButton*>(QStringLiteral("1008"));
+    ASSERT_NE(pMore, nullptr);
+    QAction* pSettings = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32775"));
+    QAction* pPause = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32790"));
+    struct Case {
+        const char* what;
+        bool bRunning;
+        std::function<void()> open;
+        QAction* pExpected;
+    };
+    const Case arrCases[] = {
+        {"Space when idle", false, [&] { QTest::keyClick(pMore, Qt::Key_Space); }, pSettings},
+        {"Space while counting", true, [&] { QTest::keyClick(pMore, Qt::Key_Space); }, pPause},
+        {"a click", false, [&] { QTest::mouseClick(pMore, Qt::LeftButton); }, nullptr},
+    };
+    Store("00:00:30");
+    for (const Case& c : arrCases) {
+        if (m_dlg.Engine().IsCountdownTimerOn() != c.bRunning) {
+            StartButton()->click();
+        }
+        QAction* pActive = reinterpret_cast<QAction*>(1);
+        QTimer::singleShot(0, [&] {
+            pActive = m_dlg.MoreMenu()->activeAction();
+            m_dlg.MoreMenu()->close();
+        });
+        pMore->setFocus();
+        c.open();
+        EXPECT_EQ(pActive, c.pExpected) << c.what;
+    }
 }
 
 TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
