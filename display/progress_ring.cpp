@@ -128,7 +128,6 @@ void CProgressRing::Draw(float fAngle) {
         return;
     }
     fAngle = ShownAngle(fAngle);
-    m_fDrawnAngle = fAngle;
     const QRegion rgnChanged = ChangedRegion(fAngle);
     m_bDrawing = true;
     m_fDrawAngle = fAngle;

@@ -37,7 +37,7 @@ class CProgressRing {
     void ForgetShown();
     // The angle of the last Draw, a held one not counted: what a repaint that no Draw asked for
     // is to show.
-    float DrawnAngle() const { return m_fDrawnAngle; }
+    float DrawnAngle() const { return m_fDrawAngle; }
     // The part of the owner's client area the ring paints: all but the inner disc.
     QRegion PaintedRegion() const;
 
@@ -66,7 +66,6 @@ class CProgressRing {
     float m_fHeldAngle = 360.0f;
     bool m_bDrawing = false;
     float m_fDrawAngle = 360.0f;
-    float m_fDrawnAngle = 360.0f;
     // Whether a Draw's repaint reached the screen; a window that is not shown paints later.
     bool m_bDrawPainted = false;
     // Each pixel of the ring on screen was painted at some angle from m_fShownLow to

@@ -90,16 +90,14 @@ void SetKeyLine(QStringList& lines, const ProfileEntry& entry) {
     lines.insert(nInsert, strLine);
 }
 
-QString LookUp(const QStringList* pLines, const ProfileQuery& query) {
+QString LookUp(const QStringList& lines, const ProfileQuery& query) {
     QString strResult = query.strDefault;
-    if (pLines != nullptr) {
-        const auto [nFirst, nLast] = FindSection(*pLines, query.strSection);
-        for (qsizetype i = nFirst; i >= 0 && i < nLast; ++i) {
-            QString strValue;
-            if (IsKeyLine((*pLines)[i], query.strKey, &strValue)) {
-                strResult = strValue;
-                break;
-            }
+    const auto [nFirst, nLast] = FindSection(lines, query.strSection);
+    for (qsizetype i = nFirst; i >= 0 && i < nLast; ++i) {
+        QString strValue;
+        if (IsKeyLine(lines[i], query.strKey, &strValue)) {
+            strResult = strValue;
+            break;
         }
     }
     return strResult.left(std::max(query.nSize - 1, 0));
@@ -109,26 +107,22 @@ QString LookUp(const QStringList* pLines, const ProfileQuery& query) {
 
 QString ReadProfileString(const QString& strSection, const QString& strKey,
                           const QString& strDefault, int nSize, const QString& strFile) {
-    const auto lines = ReadTextLines(strFile);
-    return LookUp(lines ? &*lines : nullptr, {strSection, strKey, strDefault, nSize});
+    // A file that cannot be read holds no section, and so gives every default.
+    return LookUp(ReadTextLines(strFile).value_or(QStringList()),
+                  {strSection, strKey, strDefault, nSize});
 }
 
 QStringList ReadProfileStrings(const QList<ProfileQuery>& queries, const QString& strFile) {
     if (queries.isEmpty()) {
         return {};
     }
-    const auto lines = ReadTextLines(strFile);
-    QStringList values;
-    for (const ProfileQuery& query : queries) {
-        values << LookUp(lines ? &*lines : nullptr, query);
-    }
-    return values;
+    return ProfileStringsIn(queries, ReadTextLines(strFile).value_or(QStringList()));
 }
 
 QStringList ProfileStringsIn(const QList<ProfileQuery>& queries, const QStringList& lines) {
     QStringList values;
     for (const ProfileQuery& query : queries) {
-        values << LookUp(&lines, query);
+        values << LookUp(lines, query);
     }
     return values;
 }

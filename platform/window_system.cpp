@@ -163,24 +163,17 @@ void ActivateForLaunch(QWidget* pWindow, const QString& strStartupId,
     }
     xcb_connection_t* pConnection = X11Connection();
     const std::uint32_t nLaunchTime = LaunchTime(strStartupId);
-    if (pConnection == nullptr) {
+    if (pConnection == nullptr || nLaunchTime == 0) {
+        // Without a launch time (GLib's launchers give 0) Qt's own request, which carries the
+        // time of the program's last input, is what KWin goes by.
         pWindow->activateWindow();
-        EndLaunchFeedback(pWindow, strStartupId);
-        return;
     }
-    if (nLaunchTime == 0) {
-        // A launcher that gives no time (GLib's gives 0): Qt's own request carries the time of
-        // the program's last input, which KWin goes by; mutter takes a request without a time
-        // as one made now, as it does for GTK's programs, where the other may be older than
-        // what the user did since.
-        pWindow->activateWindow();
-        RequestActiveWindow(pConnection, pWindow, 0);
-        EndLaunchFeedback(pWindow, strStartupId);
-        return;
+    if (pConnection != nullptr) {
+        // The launch's time is that of the user's request, newer than the program's last input
+        // and than whatever the user did since; mutter takes a request without one as made now,
+        // as it does for GTK's programs.
+        RequestActiveWindow(pConnection, pWindow, nLaunchTime);
     }
-    // The launch's time is that of the user's request: Qt's own request carries the time of
-    // the program's last input, older than whatever the user did since, and is refused for it.
-    RequestActiveWindow(pConnection, pWindow, nLaunchTime);
     EndLaunchFeedback(pWindow, strStartupId);
 }
 

@@ -80,10 +80,7 @@ heard_after() {
 }
 
 echo "$server stands still in the middle of a repeating sound alert, then goes on"
-case $server in
-    pulseaudio) server_pid=$(process_named pulseaudio) ;;
-    pipewire) server_pid=$(process_named pipewire) ;;
-esac
+server_pid=$(process_named "$server")
 [ -n "$server_pid" ] || fail "the sound server's process was not found"
 e2e_start_program "$program_dir" stall \
     "[Setup]\nSoundPath=%s/sound/Ding.mp3\nAlertName=喝水\nLastTimer=00:00:02\nRepAlert=1\nAlertType=1\n" \

@@ -217,6 +217,8 @@ hold_return() {
         now=$(state_and_end)
         [ "$now" = "$began" ] ||
             { xdotool keyup Return; fail "held down, Return took the countdown from '$began' to '$now'"; }
+        # Each look starts a process; spinning would take the CPU the program's repeats need.
+        e2e_pause 0.05
     done
     xdotool keyup Return
 }
