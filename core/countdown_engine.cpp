@@ -6,6 +6,7 @@
 
 #include "core/player_events.h"
 #include "core/sound_library.h"
+#include "core/time_text.h"
 #include "platform/boot_clock.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
@@ -57,6 +58,9 @@ void CCountdownEngine::StartCountdownOf(const QString& strDuration) {
     }
     m_bRunning = true;
     ShowEndTime();
+    m_rView.Announce(
+        LoadText(TextId::AnnounceStarted)
+            .arg(m_settings.m_strAlertName, SpokenLength(static_cast<int>(m_nTotalMs / 1000))));
     m_fDegPerMs = static_cast<float>(360.0 / static_cast<double>(m_nRemainMs));
     m_rView.DrawRing(360.0f);
     m_rView.DrawRing(AngleForRemaining());
@@ -170,6 +174,11 @@ void CCountdownEngine::CountdownTick() {
         m_dtAlertBegan = WallTimeIn(0);
         m_nUnheardTextId = 0;
         m_strUnheardFile.clear();
+        // The popup says it for itself as it comes up; where it cannot be placed, or for a sound
+        // alert, nothing else would.
+        if (!IsNotifyAlert() || !m_rView.CanPlacePopup()) {
+            m_rView.Announce(LoadText(TextId::AnnounceTimeUp).arg(m_settings.m_strAlertName));
+        }
         StartAlert();
         // The window may be covered, minimized or on another desktop, and a desktop may refuse
         // to raise it: its own notice is seen wherever the user is. Where the popup cannot be
@@ -373,6 +382,25 @@ void CCountdownEngine::ShowEndTime() {
         LoadText(TextId::EndsAt).arg(TimeOfDayText(QDateTime::fromMSecsSinceEpoch(nEndMs).time())));
 }
 
+QString CCountdownEngine::SpokenRemain() const {
+    return SpokenLength(static_cast<int>(ShownRemainMs() / 1000));
+}
+
+void CCountdownEngine::TellStatus() {
+    const QString& strName = m_settings.m_strAlertName;
+    if (!m_bRunning) {
+        int nHour = 0, nMinute = 0, nSecond = 0;
+        ParseTimeText(m_settings.m_strLastTimer, nHour, nMinute, nSecond);
+        m_rView.Announce(LoadText(TextId::AnnounceSetFor)
+                             .arg(strName, SpokenLength((nHour * 60 + nMinute) * 60 + nSecond)));
+    } else if (IsAlerting()) {
+        m_rView.Announce(LoadText(TextId::AnnounceTimeUp).arg(strName));
+    } else {
+        m_rView.Announce(LoadText(m_bPaused ? TextId::AnnouncePausedLeft : TextId::AnnounceTimeLeft)
+                             .arg(strName, SpokenRemain()));
+    }
+}
+
 CountdownStatus CCountdownEngine::Status() const {
     CountdownStatus status;
     if (!m_bRunning) {
@@ -437,6 +465,7 @@ void CCountdownEngine::Pause() {
     m_bPaused = true;
     m_rView.ShowPaused(true);
     ShowEndTime();
+    m_rView.Announce(LoadText(TextId::AnnouncePaused).arg(SpokenRemain()));
 }
 
 void CCountdownEngine::Snooze() {
@@ -471,6 +500,7 @@ void CCountdownEngine::Resume() {
         return;
     }
     ShowEndTime();
+    m_rView.Announce(LoadText(TextId::AnnounceResumed).arg(SpokenRemain()));
     PrepareIfLastSecond();
 }
 

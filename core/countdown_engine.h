@@ -60,6 +60,9 @@ class CCountdownEngine {
     void Resume();
     // The pause command: Resume while paused, else Pause.
     void OnPauseResume();
+    // Tells a screen reader the countdown's name and where it stands: its time left, or the
+    // length set when idle.
+    void TellStatus();
     // During an alert: ends it and counts the same countdown down again, for the snooze time.
     void Snooze();
     // Five minutes unless a test says otherwise.
@@ -127,6 +130,8 @@ class CCountdownEngine {
     void PostAlertNotice();
     void WithdrawAlertNotice();
     void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
+    // The time the label shows, in the words a screen reader says.
+    QString SpokenRemain() const;
     // The time label's tip: when the countdown ends while it counts, else nothing.
     void ShowEndTime();
     // Sets the countdown's timer; false, after the message and back to idle, when it cannot.

@@ -50,6 +50,9 @@ class ICountdownView {
     // False where the window system does not let a program put a window where it likes (Wayland):
     // the popup would not be seen at its place, and the desktop's notice is shown for it.
     virtual bool CanPlacePopup() const = 0;
+    // Said once to a screen reader, wherever the user is: a change of the countdown's state, or
+    // where it stands when the user asks. Never each second, which would drown everything else.
+    virtual void Announce(const QString& strText) = 0;
     // An error message under the error caption, shown once the engine's step is done, so that
     // no click in a message box's own event loop can run the engine half-way through one.
     virtual void ShowError(unsigned nMessageId) = 0;

@@ -18,6 +18,7 @@
 #include "countdown/message_queue.h"
 #include "countdown/popup_slides.h"
 #include "countdown/timer_dialogs.h"
+#include "display/announcer.h"
 #include "display/notify_slider.h"
 #include "display/progress_ring.h"
 #include "display/time_digits.h"
@@ -59,6 +60,7 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     setPalette(palette);
     m_pRing = std::make_unique<CProgressRing>(this);
     m_pRing->InitBackColor();
+    m_pAnnouncer = new CAnnouncer(this);
 
     // A module whose layout lacks a control of the window would leave it without a way to
     // start, stop or leave; the window is refused then, and says why as it opens.
@@ -438,11 +440,15 @@ void CTimerDlg::ShowPaused(bool bPaused) {
 }
 
 void CTimerDlg::keyPressEvent(QKeyEvent* pEvent) {
-    // P pauses and resumes, S snoozes an alert; Space stays with the focused button.
-    if (pEvent->modifiers() == Qt::NoModifier && pEvent->key() == Qt::Key_P) {
+    // P pauses and resumes, S snoozes an alert, T tells a screen reader the name and the time;
+    // Space stays with the focused button.
+    const bool bPlain = pEvent->modifiers() == Qt::NoModifier;
+    if (bPlain && pEvent->key() == Qt::Key_P) {
         m_engine.OnPauseResume();
-    } else if (pEvent->modifiers() == Qt::NoModifier && pEvent->key() == Qt::Key_S) {
+    } else if (bPlain && pEvent->key() == Qt::Key_S) {
         m_engine.Snooze();
+    } else if (bPlain && pEvent->key() == Qt::Key_T) {
+        m_engine.TellStatus();
     } else {
         QDialog::keyPressEvent(pEvent);
     }
@@ -476,6 +482,10 @@ void CTimerDlg::ShowSoundWarning(unsigned nTextId, const QString& strFile) {
 
 void CTimerDlg::ShowError(unsigned nMessageId) {
     m_pMessages->Post(nMessageId, TextId::CaptionError, QString());
+}
+
+void CTimerDlg::Announce(const QString& strText) {
+    m_pAnnouncer->Announce(strText);
 }
 
 void CTimerDlg::BeginSlideIn() {

@@ -14,6 +14,7 @@
 #include "countdown/timer_services.h"
 #include "ui/layout_controls.h"
 
+class CAnnouncer;
 class CPictureButton;
 class CMessageQueue;
 class CPopupSlides;
@@ -121,6 +122,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void WriteSettings() override;
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
     void ShowError(unsigned nMessageId) override;
+    void Announce(const QString& strText) override;
 
   private:
     // The picture on screen may be anything after the window was away from it or changed
@@ -176,6 +178,7 @@ class CTimerDlg : public QDialog, public ICountdownView {
     QLabel* m_stcTime = nullptr;
     // Paints the time label, and repaints of each new time only what changed.
     CTimeDigits* m_pTimeDigits = nullptr;
+    CAnnouncer* m_pAnnouncer = nullptr;
 
     int m_nQuitCode = 0;
     bool m_bReady = false;

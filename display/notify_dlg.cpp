@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <utility>
 
+#include "display/area_button.h"
+#include "display/notification_role.h"
 #include "platform/window_system.h"
 #include "text/language.h"
 #include "text/text_ids.h"
@@ -66,6 +68,13 @@ CNotifyDlg::CNotifyDlg()
     setMouseTracking(true);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
+    // Read aloud as it slides up, though it never takes the keyboard.
+    ReadAsNotification(this);
+    m_pSnoozeButton = new CAreaButton(LoadText(TextId::MenuSnooze), this);
+    m_pDismissButton = new CAreaButton(LoadText(TextId::PopupDismiss), this);
+    m_pDismissButton->setGeometry(171, 91, kWidth - 171, kHeight - 91);
+    connect(m_pSnoozeButton, &CAreaButton::clicked, this, &CNotifyDlg::SnoozeClicked);
+    connect(m_pDismissButton, &CAreaButton::clicked, this, &CNotifyDlg::Clicked);
 }
 
 void CNotifyDlg::showEvent(QShowEvent* pEvent) {
@@ -73,6 +82,11 @@ void CNotifyDlg::showEvent(QShowEvent* pEvent) {
     if (!std::exchange(m_bMarked, true)) {
         MarkAsNotification(this);
     }
+    // A screen reader reads what the picture says, as it comes into view.
+    setAccessibleName(m_strName);
+    const QString strTimesUp = LoadText(TextId::PopupTimesUp);
+    setAccessibleDescription(m_strTimeUp.isEmpty() ? strTimesUp : strTimesUp + ' ' + m_strTimeUp);
+    m_pSnoozeButton->setGeometry(SnoozeArea());
     QDialog::showEvent(pEvent);
 }
 

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+class CAreaButton;
+
 // The 240 x 120 picture window that slides up at the bottom-right corner of the screen for a
 // notification alert. A click on its bottom-right corner is the same as the start/stop button;
 // the snooze link beside it puts the alert off for a while.
@@ -45,6 +47,9 @@ class CNotifyDlg : public QDialog {
     QRect SnoozeTextRect() const;
     void SetSnoozeHovered(bool bHovered);
 
+    // The picture's two buttons, for screen readers; the popup's own clicks stay its own.
+    CAreaButton* m_pSnoozeButton = nullptr;
+    CAreaButton* m_pDismissButton = nullptr;
     bool m_bSnoozeHovered = false;
     bool m_bMarked = false;  // as a notification, to the window system
 };

@@ -102,6 +102,26 @@ constexpr unsigned MsgNoCountdownPaused = 124;
 constexpr unsigned MsgNoAlertOn = 125;
 constexpr unsigned MsgCountdownRunningReplace = 126;
 constexpr unsigned MsgCountdownNotStarted = 127;
+// What a screen reader says once at a change of the countdown's state: a start (%1 the name, %2
+// its length), a pause and a resume (%1 the time left), the alert (%1 the name).
+constexpr unsigned AnnounceStarted = 132;
+constexpr unsigned AnnouncePaused = 133;
+constexpr unsigned AnnounceResumed = 134;
+constexpr unsigned AnnounceTimeUp = 135;
+// Said when asked (the T key): %1 the name, %2 the time left, or the length set when idle.
+constexpr unsigned AnnounceTimeLeft = 136;
+constexpr unsigned AnnounceSetFor = 143;
+constexpr unsigned AnnouncePausedLeft = 144;
+// A length as it is spoken: its hours, minutes and seconds, each in the singular for one.
+constexpr unsigned SpokenOneHour = 137;
+constexpr unsigned SpokenHours = 138;
+constexpr unsigned SpokenOneMinute = 139;
+constexpr unsigned SpokenMinutes = 140;
+constexpr unsigned SpokenOneSecond = 141;
+constexpr unsigned SpokenSeconds = 142;
+// The words of the popup's picture, for those who cannot see it: its line and its button.
+constexpr unsigned PopupTimesUp = 145;
+constexpr unsigned PopupDismiss = 146;
 
 // Settings of the program: the home page's address.
 constexpr unsigned HomePage = 29;

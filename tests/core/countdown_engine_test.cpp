@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_probe.h"
+#include "module_guard.h"
 #include "recent_countdown_print.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
@@ -1310,3 +1311,76 @@ TEST_F(CountdownEngine, ANoticeActedOnAfterItsAlertStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<QString> Said(std::initializer_list<const char*> texts) {
+    std::vector<QString> arrTexts;
+    for (const char* text : texts) {
+        arrTexts.push_back(QString::fromUtf8(text));
+    }
+    return arrTexts;
+}
+
+}  // namespace
+
+// A screen reader hears each change of state once, with what matters of it, and no second
+// ticking by; asked, it hears where the countdown stands.
+TEST_F(CountdownEngine, AScreenReaderIsToldEachChangeOnceAndNoSecondTickingBy) {
+    Idle("00:10:00");
+    m_engine.TellStatus();
+    m_engine.OnStartStop();
+    for (int i = 0; i < 2; ++i) {
+        m_view.Tick(TIMER_COUNTDOWN);
+    }
+    m_engine.Pause();
+    m_engine.TellStatus();
+    m_engine.Resume();
+    m_engine.TellStatus();
+    EXPECT_EQ(m_view.m_arrAnnounced,
+              Said({"秒杀了，设定为 10 分钟。", "秒杀了 开始计时：10 分钟。",
+                    "已暂停，还剩 9 分钟 58 秒。", "秒杀了：已暂停，还剩 9 分钟 58 秒。",
+                    "已继续，还剩 9 分钟 58 秒。", "秒杀了：还剩 9 分钟 58 秒。"}));
+
+    m_view.m_arrAnnounced.clear();
+    while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+        m_view.Tick(TIMER_COUNTDOWN);
+    }
+    m_engine.TellStatus();
+    m_engine.OnStartStop();
+    EXPECT_EQ(m_view.m_arrAnnounced, Said({"时间到：秒杀了。", "时间到：秒杀了。"}));
+
+    // In English, a snooze is a start of its own length.
+    CEnglishModuleGuard english;
+    ASSERT_TRUE(english.IsLoaded());
+    m_view.m_arrAnnounced.clear();
+    RunToAlert("01:00:01");
+    m_engine.Snooze();
+    m_engine.TellStatus();
+    EXPECT_EQ(m_view.m_arrAnnounced,
+              Said({"秒杀了 started: 1 hour 1 second.", "Time is up: 秒杀了.",
+                    "秒杀了 started: 5 minutes.", "秒杀了: 5 minutes left."}));
+}
+
+// The popup says for itself that the time is up as it slides in; the engine says it only where
+// no popup comes.
+TEST_F(CountdownEngine, TheTimeUpIsSaidOnceWhetherOrNotThePopupSaysIt) {
+    const struct {
+        int nAlertType;
+        bool bCanPlacePopup;
+        bool bSaid;
+    } cases[] = {{AlertSound, true, true},
+                 {AlertNotify, true, false},
+                 {AlertNotify, false, true},
+                 {AlertSound, false, true}};
+    for (const auto& c : cases) {
+        m_view.m_bCanPlacePopup = c.bCanPlacePopup;
+        RunToAlert("00:00:02", c.nAlertType);
+        ASSERT_TRUE(m_engine.IsRunning());
+        EXPECT_EQ(m_view.m_arrAnnounced.back() == "时间到：秒杀了。", c.bSaid)
+            << c.nAlertType << c.bCanPlacePopup;
+        EXPECT_EQ(m_view.m_arrAnnounced.size(), c.bSaid ? 2u : 1u);
+        m_engine.OnStartStop();
+        m_view.m_arrAnnounced.clear();
+    }
+}

@@ -82,6 +82,7 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     std::optional<Notice> m_notice;
     int m_nNoticesPosted = 0;
     bool m_bCanPlacePopup = true;
+    std::vector<QString> m_arrAnnounced;  // what a screen reader was told, in order
 
     void SetLabelText(Label label, const QString& strText) override {
         (label == Label::Name ? m_strNameLabel : m_strTimeLabel) = strText;
@@ -94,6 +95,7 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     }
     void DrawRing(float fAngle) override { m_arrAngles.push_back(fAngle); }
     void MakeWayForAlert() override { ++m_nWaysMade; }
+    void Announce(const QString& strText) override { m_arrAnnounced.push_back(strText); }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
     void ShowPaused(bool bPaused) override { m_bTimeGreyed = bPaused; }

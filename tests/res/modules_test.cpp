@@ -23,8 +23,8 @@
 
 namespace {
 
-// The program loads texts 1 to 119, all but a few that no operation asks for.
-constexpr unsigned kLastTextId = 131;
+// The program loads every text up to the last, all but a few that no operation asks for.
+constexpr unsigned kLastTextId = 146;
 
 std::set<unsigned> IdsLoadedByTheProgram() {
     std::set<unsigned> setIds;
