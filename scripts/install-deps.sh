@@ -30,6 +30,9 @@ packages=(
   pipewire pipewire-pulse wireplumber dbus-daemon
   # a screen reader's view of the window: the accessibility bus and its Python bindings
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the screen reader itself, Orca, with speech-dispatcher, whose generic module writes down
+  # what Orca says
+  orca speech-dispatcher
   # the real desktops the alerts are tested on: GNOME Shell (its notification server is a gjs
   # service) and KWin with Plasma's shell (a Qt 5 program, which needs Qt 5's Wayland plugin),
   # each nested on an Xvfb with its XWayland; an xterm to type into, gtk-launch for the second
