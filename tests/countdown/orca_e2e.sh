@@ -210,8 +210,26 @@ wait_heard 'Time is up: Tea\.' 10 ||
 ticks=$(ticks_said_since "$start_mark")
 [ -z "$ticks" ] || missed+=("times said while counting down to the end: $ticks")
 
+# A notification alert: the popup says itself as it slides up, though it never takes the
+# keyboard, with what its picture says; the window says nothing more of the end.
+kill "$pid"
+e2e_wait_exit "$pid" 10 || fail "the program did not end"
+mark=$(heard_mark)
+e2e_start_program "$program_dir" popup "${settings/AlertType=1/AlertType=2}" "$store"
+wait_heard 'Start countdown push button' 10 ||
+    fail "Orca did not read the start/stop button of the third window: $(heard_since "$mark")"
+mark=$(heard_mark)
+e2e_key "$main" Return
+# Orca says its name, then what it says, after a pause; its apostrophe reaches the speech file
+# as a space.
+if ! wait_heard '^Time s up! Time was up at ' 10 ||
+    ! heard_since "$mark" | grep -qx 'notification Tea\.'; then
+    missed+=("the popup: looked for its words, heard: $(heard_since "$mark" | tr '\n' '|')")
+fi
+
 # Each announcement was said once.
-for said in 'Tea started: 10 minutes' 'Paused, ' 'Resumed, ' 'Tea: [0-9]' 'Time is up: Tea'; do
+for said in 'Tea started: 10 minutes' 'Paused, ' 'Resumed, ' 'Tea: [0-9]' 'Time is up: Tea' \
+    'Time s up!'; do
     n=$(grep -cE -- "$said" "$spoken")
     ((n <= 1)) || missed+=("/$said/ said $n times")
 done
