@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -59,12 +60,12 @@ void OrderTabsAsRead(QWidget* pDialog) {
     arrOrdered.reserve(arrControls.size());
     for (auto itRow = arrControls.begin(); itRow != arrControls.end();) {
         const int nMiddle = (*itRow)->y() + (*itRow)->height() / 2;
-        const auto itEnd = std::find_if(itRow, arrControls.end(),
+        const auto itEnd = std::find_if(std::next(itRow), arrControls.end(),
                                         [nMiddle](const QWidget* p) { return p->y() >= nMiddle; });
         std::stable_sort(itRow, itEnd,
                          [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
         arrOrdered.insert(arrOrdered.end(), itRow, itEnd);
-        itRow = itEnd == itRow ? itRow + 1 : itEnd;
+        itRow = itEnd;
     }
     for (std::size_t i = 1; i < arrOrdered.size(); ++i) {
         QWidget::setTabOrder(arrOrdered[i - 1], arrOrdered[i]);
