@@ -127,11 +127,15 @@ void CPayDlg::OnShowWindow() {
         m_btnPayPal->setEnabled(false);
         m_btnAlipay->setChecked(true);
         OnAlipay();
+        // Tab follows the reading order, which starts at the radio buttons; the dialog still
+        // opens on the first way to give, as it did when Tab followed the layout's order.
+        Control(IDC_PAY_ALIPAY_OPEN)->setFocus();
     } else if (g_nLanguage == LanguageEnglish) {
         SetControlFont(m_stcHeading, kHeadingHeightEnglish, strFace, 1, false);
         m_btnAlipay->setEnabled(false);
         m_btnPayPal->setChecked(true);
         OnPayPal();
+        m_btnOK->setFocus();
     }
 }
 

@@ -79,6 +79,9 @@ CSetTimerDlg::CSetTimerDlg(IMessageBox& rMessageBox, const MusicPlayerFactory& p
     m_btnPreview->SetAlternateFaces(LoadFaces(kIconStop, kIconStopHot));
     m_btnSelect->SetFaces(LoadFaces(kIconSelect, kIconSelectHot));
     m_btnCancel->SetFaces(LoadFaces(kIconCancel, kIconCancelHot));
+    // The list has no label of its own: it holds the sounds of the sound alert, shown only while
+    // the radio button above it is chosen, and a screen reader names it by that button's text.
+    m_listSounds->setAccessibleName(m_radioSound->text());
 
     connect(m_btnPreview, &QPushButton::clicked, this, &CSetTimerDlg::OnPreviewButton);
     connect(m_btnSelect, &QPushButton::clicked, this, &CSetTimerDlg::OnSelectButton);
@@ -133,6 +136,9 @@ void CSetTimerDlg::OnShowWindow() {
         ShowSoundControls(true);
         m_nAlertType = AlertSound;
     }
+    // Tab follows the reading order, which starts at the radio buttons; the dialog still opens
+    // on the preview, or on Select where the popup leaves no preview.
+    (m_nAlertType == AlertNotify ? m_btnSelect : m_btnPreview)->setFocus();
 }
 
 int CSetTimerDlg::LoadSoundList() {

@@ -20,8 +20,11 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "text/language.h"
+#include "ui/dialog_placement.h"
 #include "ui/picture_button.h"
 #include "ui/spin_button.h"
 
@@ -232,6 +235,7 @@ ControlMap LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
                         units.Y(layout.value(QStringLiteral("height")).toDouble()));
     }
     ControlMap mapControls;
+    std::vector<std::pair<QLabel*, int>> arrBuddies;
     QWidget* pPrevious = nullptr;
     for (const QJsonValue& value : layout.value(QStringLiteral("controls")).toArray()) {
         const QJsonObject control = value.toObject();
@@ -250,7 +254,20 @@ ControlMap LoadDialogLayout(unsigned nDialogId, QWidget* pDialog) {
             // A frame drawn around controls that are not its children stays behind them.
             pControl->lower();
         }
+        // A label that names a field: a screen reader reads it as the field's name.
+        if (auto* pLabel = qobject_cast<QLabel*>(pControl);
+            pLabel != nullptr && control.contains(QStringLiteral("for"))) {
+            arrBuddies.emplace_back(pLabel, control.value(QStringLiteral("for")).toInt(-1));
+        }
         pPrevious = pControl;
     }
+    // The field may come after its label in the layout.
+    for (const auto& [pLabel, nFor] : arrBuddies) {
+        if (const auto it = mapControls.find(nFor); it != mapControls.end()) {
+            pLabel->setBuddy(it->second);
+        }
+    }
+    // The layouts list their controls in any order; Tab goes the way they are read.
+    OrderTabsAsRead(pDialog);
     return mapControls;
 }

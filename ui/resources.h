@@ -25,6 +25,8 @@ QMenu* LoadMenu(unsigned nMenuId, int nPopup, QWidget* pParent);
 // of its font, which the dialog takes on, or of the "base" units [x, y] it names; others give
 // pixels. Kinds: label ("wrap" to break lines), picture, link, button (a picture button unless
 // "showText"; a CPictureButton), edit ("digits" only), spin (the up/down control of the edit made
-// just before it, "lower" to "upper"), check, radio, group, list and time. Returns the controls by
-// id.
+// just before it, "lower" to "upper"), check, radio, group, list and time. A label's "for" names
+// the id of the field it labels, which a screen reader then reads by the label's text. Tab goes
+// through the controls in reading order of their places (OrderTabsAsRead), not in the layout's.
+// Returns the controls by id.
 ControlMap LoadDialogLayout(unsigned nDialogId, QWidget* pDialog);
