@@ -29,6 +29,13 @@ e2e_pause() {
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$e2e_work/timer.log" ] && sed 's/^/  program: /' "$e2e_work/timer.log" >&2
+    # The picture stays on the machine that ran the test; what was on the screen is told here.
+    if [ -n "${DISPLAY:-}" ]; then
+        local id
+        for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            echo "  on the screen: $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+        done
+    fi
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         import -window root "$e2e_work/failure.png" 2>/dev/null &&
             cp "$e2e_work/failure.png" "${TMPDIR:-/tmp}/vorlane-e2e-failure.png" &&

@@ -20,8 +20,7 @@ install_program() {
 start_timer() {
     local program=$1 registry=$2
     shift 2
-    cwd="$e2e_work/cwd-$RANDOM"
-    mkdir -p "$cwd" && chmod 777 "$cwd"
+    cwd=$(mktemp -d "$e2e_work/cwd-XXXXXX") && chmod 777 "$cwd"
     [ "${NOSOUND:-0}" = 1 ] || { cp -r "$program_dir/sound" "$cwd/" && chmod -R a+rX "$cwd/sound"; }
     (cd "$cwd" && exec env VORLANE_REGISTRY="$registry" "$@" "$program/timer") \
         >>"$e2e_work/timer.log" 2>&1 &
@@ -41,8 +40,10 @@ close_through_question() {
     e2e_key "$question" Return
 }
 
+# The end is waited for long enough for the sanitizers' leak check on a busy machine; a program
+# that does not end at all is what this looks for.
 expect_exit() {
-    e2e_wait_exit "$pid" 10 || fail "timer did not end"
+    e2e_wait_exit "$pid" 30 || fail "timer did not end"
     [ "$e2e_status" = 0 ] || fail "timer ended with $e2e_status"
 }
 
