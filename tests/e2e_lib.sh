@@ -180,6 +180,18 @@ e2e_wait_exit() {
     return 1
 }
 
+# A session bus of our own, which starts the desktop's accessibility bus when a screen reader or
+# a test asks for it, and a program that speaks to it: Qt does so only when told that something
+# listens.
+e2e_start_accessibility_bus() {
+    dbus-daemon --session --nofork --print-address=3 3>"$e2e_work/bus" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    e2e_poll 10 test -s "$e2e_work/bus" || fail "no session bus"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$e2e_work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 # A sound server of our own with one null sink, so that what the program plays can be recorded
 # from the sink's monitor.
 e2e_start_sound() {

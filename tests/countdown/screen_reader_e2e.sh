@@ -9,14 +9,7 @@ source "$(dirname "$0")/../e2e_lib.sh"
 e2e_start_x 1280x1024x24
 e2e_start_sound
 
-# A session bus of our own, which starts the accessibility bus when asked for it.
-dbus-daemon --session --nofork --print-address=3 3>"$e2e_work/bus" >/dev/null 2>&1 &
-e2e_pids+=($!)
-e2e_poll 10 test -s "$e2e_work/bus" || fail "no session bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$e2e_work/bus")
-export DBUS_SESSION_BUS_ADDRESS
-# Qt speaks to the accessibility bus only when told that something listens.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_start_accessibility_bus
 
 # In English, the module's texts for the button, the pause and the menu read as below.
 store="$e2e_work/registry.reg"
