@@ -146,14 +146,15 @@ class CCountedPlayer final : public IMusicPlayer {
 class CWindowCycles {
   public:
     explicit CWindowCycles(const QString& strSound)
-        : m_services{m_bench.m_messageBox,
-                     m_bench.m_registry,
-                     m_bench.m_launcher,
-                     m_bench.m_dialogs,
-                     MakePlayerFactory(),
-                     MakeCheck(),
-                     m_clock,
-                     &CQtRepeatingTimer::Make,
+        : m_services{m_bench.m_messageBox, m_bench.m_registry, m_bench.m_launcher,
+                     m_bench.m_dialogs, MakePlayerFactory(), MakeCheck(), m_clock,
+                     // The countdown's tick is delivered by the cycle itself.
+                     [this](int nTimerId, std::function<void()> fnTick) {
+                         if (nTimerId == TIMER_COUNTDOWN) {
+                             m_fnCountdownTick = fnTick;
+                         }
+                         return CQtRepeatingTimer::Make(nTimerId, std::move(fnTick));
+                     },
                      m_bench.m_notifier} {
         m_pDlg = std::make_unique<CTimerDlg>(m_services);
         m_bReady = m_pDlg->OnInitDialog();
@@ -180,7 +181,7 @@ class CWindowCycles {
         }
         QCoreApplication::processEvents();
         m_clock.Advance(kCountdownIntervalMs);
-        m_pDlg->Engine().OnTimer(TIMER_COUNTDOWN);
+        m_fnCountdownTick();
         if (!m_pDlg->Engine().IsRunning() || m_pDlg->Engine().IsCountdownTimerOn()) {
             std::fprintf(stderr, "the countdown did not alert\n");
             return false;
@@ -243,6 +244,7 @@ class CWindowCycles {
     std::atomic<int> m_nNotPlayable = 0;
     std::atomic<int> m_nPlays = 0;
     std::atomic<int> m_nStops = 0;
+    std::function<void()> m_fnCountdownTick;
     TimerServices m_services;
     std::unique_ptr<CTimerDlg> m_pDlg;
     bool m_bReady = false;

@@ -33,10 +33,19 @@ class CSteppedClock final : public IBootClock {
     std::int64_t m_nNowMs = 1'000'000;
 };
 
-class CBenchDlg final : public CTimerDlg {
+using CBenchDlg = CTimerDlg;
+
+// The window's own countdown timer, put a day apart: the benchmark delivers the ticks itself.
+class CDistantTimer final : public IRepeatingTimer {
   public:
-    using CTimerDlg::CTimerDlg;
-    using CTimerDlg::SetWindowTimer;
+    explicit CDistantTimer(std::function<void()> fnTick)
+        : m_pTimer(CQtRepeatingTimer::Make(TIMER_COUNTDOWN, std::move(fnTick))) {}
+    bool Start(int) override { return m_pTimer->Start(86'400'000); }
+    void Stop() override { m_pTimer->Stop(); }
+    bool IsActive() const override { return m_pTimer->IsActive(); }
+
+  private:
+    std::unique_ptr<IRepeatingTimer> m_pTimer;
 };
 
 // Adds up, for one window, the area painted by it and every widget in it, in window
@@ -154,9 +163,11 @@ void BM_CountdownTick(benchmark::State& state) {
     const TimerServices real = services.Services();
     // The benchmark delivers the countdown's ticks itself, as Qt's timer would.
     std::function<void()> fnCountdownTick;
-    auto makeTimer = [&](int nTimerId, std::function<void()> fnTick) {
+    auto makeTimer = [&](int nTimerId,
+                         std::function<void()> fnTick) -> std::unique_ptr<IRepeatingTimer> {
         if (nTimerId == TIMER_COUNTDOWN) {
             fnCountdownTick = fnTick;
+            return std::make_unique<CDistantTimer>(std::move(fnTick));
         }
         return CQtRepeatingTimer::Make(nTimerId, std::move(fnTick));
     };
@@ -168,8 +179,6 @@ void BM_CountdownTick(benchmark::State& state) {
     // Long enough that no run of the benchmark reaches its end.
     StoreDuration(dlg, QStringLiteral("23:59:59"));
     dlg.Engine().OnStartStop();
-    // The window's own timer is put a day apart.
-    dlg.SetWindowTimer(TIMER_COUNTDOWN, 86'400'000);
     auto tick = [&] {
         clock.Step();
         fnCountdownTick();

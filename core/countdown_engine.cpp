@@ -19,8 +19,13 @@ constexpr qint64 kEndSlackMs = 500;
 }  // namespace
 
 CCountdownEngine::CCountdownEngine(ICountdownView& view, IAlertSoundView& sound,
-                                   const IBootClock& clock)
-    : m_rView(view), m_rSound(sound), m_rClock(clock) {}
+                                   const IBootClock& clock,
+                                   const RepeatingTimerFactory& pfnMakeTimer)
+    : m_rView(view),
+      m_rSound(sound),
+      m_rClock(clock),
+      m_pCountdownTimer(pfnMakeTimer(TIMER_COUNTDOWN, [this] { CountdownTick(); })),
+      m_pFlashTimer(pfnMakeTimer(TIMER_FLASH, [this] { FlashTick(); })) {}
 
 float CCountdownEngine::AngleForRemaining() const {
     return static_cast<float>(static_cast<double>(m_fDegPerMs) * m_nRemainMs);
@@ -138,21 +143,8 @@ void CCountdownEngine::EnterIdle() {
     m_rView.ShowIdleLook();
 }
 
-void CCountdownEngine::OnTimer(int nIDEvent) {
-    switch (nIDEvent) {
-        case TIMER_COUNTDOWN:
-            CountdownTick();
-            break;
-        case TIMER_FLASH:
-            FlashTick();
-            break;
-        default:
-            break;
-    }
-}
-
 void CCountdownEngine::CountdownTick() {
-    // A tick that outlived its countdown (its timer could not be killed) must not alert.
+    // A tick is for a countdown that counts; nothing else may alert.
     if (!IsCounting()) {
         return;
     }
@@ -236,15 +228,9 @@ void CCountdownEngine::KeepTicksInStep(std::int64_t nLateMs) {
     const int nIntervalMs = nLateMs >= kTickOutOfStepMs && nLateMs < kCountdownIntervalMs
                                 ? kCountdownIntervalMs - static_cast<int>(nLateMs)
                                 : kCountdownIntervalMs;
-    if (nIntervalMs == m_nCountdownIntervalMs) {
-        return;
-    }
-    m_nCountdownIntervalMs = nIntervalMs;
-    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
-    if (!m_bCountdownTimerOn) {
-        // The timer set again replaces the one that ran; without one nothing would alert.
-        m_rView.ShowError(TextId::MsgStartCountdownFailed);
-        EnterIdle();
+    if (nIntervalMs != m_nCountdownIntervalMs) {
+        // The timer set again replaces the one that ran.
+        SetCountdownTimer(nIntervalMs);
     }
 }
 
@@ -254,19 +240,15 @@ void CCountdownEngine::FlashTick() {
     }
 }
 
-bool CCountdownEngine::StopFlashing() {
+void CCountdownEngine::StopFlashing() {
     m_rView.SetLabelVisible(Label::Name, true);
     m_rView.SetLabelVisible(Label::Time, true);
-    if (m_bFlashTimerOn && !m_rView.KillWindowTimer(TIMER_FLASH)) {
-        m_rView.ShowError(TextId::MsgStopFlashFailed);
-        return false;
-    }
-    m_bFlashTimerOn = false;
-    return true;
+    m_pFlashTimer->Stop();
 }
 
 void CCountdownEngine::StartAlert() {
-    m_bFlashTimerOn = m_rView.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs);
+    // Labels that cannot blink still alert with the sound or the popup.
+    m_pFlashTimer->Start(kFlashIntervalMs);
     if (IsNotifyAlert()) {
         BeginSlideIn();
         return;
@@ -336,15 +318,7 @@ void CCountdownEngine::StopAlert() {
 }
 
 void CCountdownEngine::KillCountdownTimer() {
-    KillTimerOrReport(m_bCountdownTimerOn, TIMER_COUNTDOWN, TextId::MsgStopCountdownFailed);
-}
-
-void CCountdownEngine::KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId) {
-    // Marked stopped whatever the view answers: a timer that would not die keeps ticking, and
-    // its ticks must find nothing to do.
-    if (std::exchange(bTimerOn, false) && !m_rView.KillWindowTimer(nIDEvent)) {
-        m_rView.ShowError(nMessageId);
-    }
+    m_pCountdownTimer->Stop();
 }
 
 std::int64_t CCountdownEngine::ShownRemainMs() const {
@@ -427,8 +401,7 @@ void CCountdownEngine::BeginSlideIn() {
 }
 
 bool CCountdownEngine::SetCountdownTimer(int nIntervalMs) {
-    m_bCountdownTimerOn = m_rView.SetWindowTimer(TIMER_COUNTDOWN, nIntervalMs);
-    if (!m_bCountdownTimerOn) {
+    if (!m_pCountdownTimer->Start(nIntervalMs)) {
         m_rView.ShowError(TextId::MsgStartCountdownFailed);
         // Nothing counts, so the window must not keep looking as if something did.
         EnterIdle();

@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "core/alert_sound_view.h"
 #include "core/countdown_status.h"
 #include "core/countdown_view.h"
 #include "core/sound_check_result.h"
 #include "core/timer_settings.h"
+#include "platform/repeating_timer.h"
 
 class IBootClock;
 
-// Timers the engine runs, by id, with their intervals.
+// The engine's timers, by the ids it makes them with, and their intervals.
 constexpr int TIMER_COUNTDOWN = 1;
 constexpr int TIMER_FLASH = 2;
 constexpr int kCountdownIntervalMs = 1000;
@@ -31,15 +33,16 @@ class CCountdownEngine {
   public:
     using Label = ICountdownView::Label;
 
-    // The view, the sound and the clock must outlive the engine.
-    CCountdownEngine(ICountdownView& view, IAlertSoundView& sound, const IBootClock& clock);
+    // The view, the sound and the clock must outlive the engine. Its two timers, the
+    // countdown's second and the labels' blink, are made by pfnMakeTimer.
+    CCountdownEngine(ICountdownView& view, IAlertSoundView& sound, const IBootClock& clock,
+                     const RepeatingTimerFactory& pfnMakeTimer);
     CCountdownEngine(const CCountdownEngine&) = delete;
     CCountdownEngine& operator=(const CCountdownEngine&) = delete;
 
     // Inputs.
     void OnStartStop();
     void ApplyNewCountdown(const QString& strName, int nHour, int nMinute, int nSecond);
-    void OnTimer(int nIDEvent);
     void OnPlayerEvent();
     void OnNotifyShown();
     void OnNotifyHidden();
@@ -87,9 +90,9 @@ class CCountdownEngine {
     float DegPerMs() const { return m_fDegPerMs; }
     bool IsRunning() const { return m_bRunning; }
     bool IsInactive() const { return m_bInactive; }
-    bool IsCountdownTimerOn() const { return m_bCountdownTimerOn; }
+    bool IsCountdownTimerOn() const { return m_pCountdownTimer->IsActive(); }
     bool IsPaused() const { return m_bPaused; }
-    bool IsFlashTimerOn() const { return m_bFlashTimerOn; }
+    bool IsFlashTimerOn() const { return m_pFlashTimer->IsActive(); }
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
     const QRect& SavedRect() const { return m_rcSaved; }
@@ -104,13 +107,13 @@ class CCountdownEngine {
     void StartAlert();
     void StopAlert();
     void KillCountdownTimer();
-    bool StopFlashing();
+    void StopFlashing();
     void PrepareAlertSound();
     // Gets the sound ready once the time left is the last second's, which the next tick ends.
     void PrepareIfLastSecond();
     void DropPreparedSound();
-    bool IsCounting() const { return m_bRunning && m_bCountdownTimerOn; }
-    bool IsAlerting() const { return m_bRunning && !m_bCountdownTimerOn && !m_bPaused; }
+    bool IsCounting() const { return m_bRunning && IsCountdownTimerOn(); }
+    bool IsAlerting() const { return m_bRunning && !IsCountdownTimerOn() && !m_bPaused; }
     bool IsNotifyAlert() const { return m_settings.m_nAlertType == AlertNotify; }
     // The popup is up: for a notification alert, or for a sound alert that cannot be heard.
     bool HasAlertPopup() const { return IsNotifyAlert() || m_bSoundFailed; }
@@ -129,7 +132,6 @@ class CCountdownEngine {
     // The desktop's notice of the alert, posted or brought up to date with why it is unheard.
     void PostAlertNotice();
     void WithdrawAlertNotice();
-    void KillTimerOrReport(bool& bTimerOn, int nIDEvent, unsigned nMessageId);
     // The time the label shows, in the words a screen reader says.
     QString SpokenRemain() const;
     // The time label's tip: when the countdown ends while it counts, else nothing.
@@ -167,8 +169,8 @@ class CCountdownEngine {
     int m_nSnoozeSeconds = 5 * 60;
     std::int64_t m_nPausedAtMs = 0;  // on the boot clock
     bool m_bInactive = false;
-    bool m_bCountdownTimerOn = false;
-    bool m_bFlashTimerOn = false;
+    std::unique_ptr<IRepeatingTimer> m_pCountdownTimer;
+    std::unique_ptr<IRepeatingTimer> m_pFlashTimer;
     int m_nCountdownIntervalMs = kCountdownIntervalMs;  // what the countdown timer was set to
 
     // The alert sound of this run: the file played, whether it could not be heard so that the

@@ -23,11 +23,6 @@ class ICountdownView {
     virtual void ShowRunningLook() = 0;
     // A paused countdown's time stands still, greyed.
     virtual void ShowPaused(bool bPaused) = 0;
-    // Starts the engine's timer nIDEvent, or starts it over with the new interval; the view
-    // calls the engine's OnTimer at each interval. False when it cannot run.
-    virtual bool SetWindowTimer(int nIDEvent, int nElapseMs) = 0;
-    // False when the timer could not be stopped, or was not running.
-    virtual bool KillWindowTimer(int nIDEvent) = 0;
     // The popup slides in, or out, after any slide still moving; the view tells the engine
     // OnNotifyShown and OnNotifyHidden when each is done.
     virtual void BeginSlideIn() = 0;

@@ -47,8 +47,7 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(std::move(services)),
       m_sound(m_engine, m_services.pfnMakePlayer, m_services.soundCheck, m_services.pfnMakeTimer),
-      m_engine(*this, m_sound, m_services.rClock),
-      m_timers(m_services.pfnMakeTimer, [this](int nIDEvent) { OnWindowTimer(nIDEvent); }),
+      m_engine(*this, m_sound, m_services.rClock, HoldingRingAtTicks()),
       m_pMessages(new CMessageQueue(m_services.rMessageBox, this)),
       m_controls(kDialogMain, LoadDialogLayout(kDialogMain, this)),
       m_buttons(m_controls),
@@ -294,13 +293,17 @@ void CTimerDlg::MakeWayForAlert() {
     m_pMenuMore->SetCommandState(false, false, true);
 }
 
-void CTimerDlg::OnWindowTimer(int nIDEvent) {
+RepeatingTimerFactory CTimerDlg::HoldingRingAtTicks() {
     // A tick's ring waits for its new time, so that both reach the screen in one copy. A
     // message box during a tick runs timer events inside this one; the ring is drawn at the
     // end of each, so that it does not wait for the box.
-    m_pRing->Hold();
-    m_engine.OnTimer(nIDEvent);
-    m_pRing->Release();
+    return [this](int nTimerId, std::function<void()> fnTick) {
+        return m_services.pfnMakeTimer(nTimerId, [this, fnTick = std::move(fnTick)] {
+            m_pRing->Hold();
+            fnTick();
+            m_pRing->Release();
+        });
+    };
 }
 
 int CTimerDlg::AskToClose() {
@@ -464,14 +467,6 @@ void CTimerDlg::ShowLook(bool bRunning) {
     m_pMenuMore->SetRunning(bRunning);
     m_pMenuMore->SetCommandState(bRunning, false, false);
     EnableCommands();
-}
-
-bool CTimerDlg::SetWindowTimer(int nIDEvent, int nElapseMs) {
-    return m_timers.Start(nIDEvent, nElapseMs);
-}
-
-bool CTimerDlg::KillWindowTimer(int nIDEvent) {
-    return m_timers.Stop(nIDEvent);
 }
 
 void CTimerDlg::ShowSoundWarning(unsigned nTextId, const QString& strFile) {

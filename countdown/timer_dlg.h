@@ -8,7 +8,6 @@
 #include "core/countdown_engine.h"
 #include "core/countdown_view.h"
 #include "countdown/alert_sound.h"
-#include "countdown/engine_timers.h"
 #include "countdown/main_buttons.h"
 #include "countdown/more_menu.h"
 #include "countdown/timer_services.h"
@@ -106,8 +105,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void ShowIdleLook() override;
     void ShowRunningLook() override;
     void ShowPaused(bool bPaused) override;
-    bool SetWindowTimer(int nIDEvent, int nElapseMs) override;
-    bool KillWindowTimer(int nIDEvent) override;
     void BeginSlideIn() override;
     void BeginSlideOut() override;
     bool IsWindowMinimized() const override { return isMinimized(); }
@@ -141,7 +138,8 @@ class CTimerDlg : public QDialog, public ICountdownView {
     bool Confirmed(int nResult);
     int AskToClose();
     void ShowSaveFailure();
-    void OnWindowTimer(int nIDEvent);
+    // The engine's timers, each of whose ticks draws the ring once, with its new time.
+    RepeatingTimerFactory HoldingRingAtTicks();
     // An action the user chose on the desktop's notice of the alert.
     void OnNoticeAction(const QString& strKey, const QString& strToken);
 
@@ -150,7 +148,6 @@ class CTimerDlg : public QDialog, public ICountdownView {
     // event loop.
     CAlertSound m_sound;
     CCountdownEngine m_engine;
-    CEngineTimers m_timers;
 
     std::unique_ptr<CProgressRing> m_pRing;
     CMessageQueue* m_pMessages = nullptr;

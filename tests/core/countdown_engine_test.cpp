@@ -38,7 +38,7 @@ class CountdownEngine : public ::testing::Test {
     void ExpectIdle(const char* duration) const {
         EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 0);
         EXPECT_EQ(m_engine.RemainMs(), 0u);
-        EXPECT_TRUE(m_view.m_setTimers.empty());
+        EXPECT_TRUE(m_view.RunningTimers().empty());
         EXPECT_EQ(m_view.m_strLook, "idle");
         EXPECT_EQ(m_view.m_strNameLabel, "秒杀了");
         EXPECT_EQ(m_view.m_strTimeLabel, duration);
@@ -197,7 +197,7 @@ TEST_F(CountdownEngine, SoundAlertWithRepetitionPlaysAgainUntilStopped) {
         m_engine.OnPlayerEvent();
         EXPECT_EQ(m_view.m_arrPlayerCalls,
                   (std::vector<QString>{"stop", "open " + kSound, "play"}));
-        EXPECT_EQ(m_view.m_setTimers, std::set<int>{TIMER_FLASH});
+        EXPECT_EQ(m_view.RunningTimers(), std::set<int>{TIMER_FLASH});
         EXPECT_EQ((m_engine.IsRunning() ? 1 : 0), 1);
     }
     // Only the alert's start makes way for it: a dialog opened while it rings stays.
@@ -571,7 +571,7 @@ TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
     Idle("00:01:00");
     m_engine.OnStartStop();
     m_engine.StopForClose();
-    EXPECT_TRUE(m_view.m_setTimers.empty());
+    EXPECT_TRUE(m_view.RunningTimers().empty());
     EXPECT_EQ(m_view.m_nSettingsWrites, 1);
 
     RunToAlert("00:00:01");
@@ -741,7 +741,7 @@ TEST_F(CountdownEngine, SuspendMidCountdownShowsTheTrueTimeOnTheNextTick) {
     }
     EXPECT_EQ(nLastShown, 1);
     EXPECT_EQ(MsUntilAlert(m_clock, nStartMs, 20 * 60), 0);
-    EXPECT_EQ(m_view.m_mapIntervals[TIMER_COUNTDOWN], kCountdownIntervalMs);
+    EXPECT_EQ(m_view.IntervalMs(TIMER_COUNTDOWN), kCountdownIntervalMs);
     ExpectAlertStarted(m_view);
 }
 
@@ -836,7 +836,7 @@ TEST_F(CountdownEngine, APausedCountdownStandsStillAndGoesOnWithWhatItHadLeft) {
     EXPECT_FALSE(m_engine.IsPaused());
     EXPECT_FALSE(m_view.m_bTimeGreyed);
     ASSERT_TRUE(m_view.IsTimerOn(TIMER_COUNTDOWN));
-    EXPECT_EQ(m_view.m_mapIntervals[TIMER_COUNTDOWN], 600);
+    EXPECT_EQ(m_view.IntervalMs(TIMER_COUNTDOWN), 600);
     std::vector<QString> arrShown;
     while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
         m_view.Tick(TIMER_COUNTDOWN);
@@ -1083,69 +1083,43 @@ TEST_F(CountdownEngine, PauseAndResumeDoNothingWhenNothingCounts) {
     ExpectIdle("00:00:01");
 }
 
-// Each timer fault with the message it shows and the state the engine goes on to, each on a
-// fresh engine.
-TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
+// A timer that cannot start is the one fault left to a timer: Qt's stop cannot fail. Wherever
+// the countdown's timer is started, at the start, at a resume or to put the ticks back in step,
+// a refusal says so and leaves the window idle rather than counting toward no alert. Labels that
+// cannot blink still alert.
+TEST(CountdownEngineFaults, ATimerThatCannotStartIsReportedAndTheEngineGoesOn) {
     struct Case {
         const char* what;
-        std::set<int> setFailSet;
-        std::set<int> setFailKill;
+        int nFailing;
         const char* duration;
-        // Drives the engine into the fault; returns nothing, the checks follow.
+        // Drives the engine to where the timer is started; it fails from then on.
+        void (*pfnBefore)(CEngineProbe&);
         void (*pfnRun)(CEngineProbe&);
         std::vector<unsigned> arrMessages;
         bool bPlayingAfter;
         const char* look;
     };
+    auto nothing = [](CEngineProbe&) {};
     auto start = [](CEngineProbe& view) { view.Engine().OnStartStop(); };
-    auto startAndStop = [](CEngineProbe& view) {
+    auto startAndPause = [](CEngineProbe& view) {
         view.Engine().OnStartStop();
-        view.Engine().OnStartStop();
+        view.Engine().Pause();
+    };
+    auto resume = [](CEngineProbe& view) { view.Engine().Resume(); };
+    // A tick 300 ms late is put back in step by one shorter interval.
+    auto lateTick = [](CEngineProbe& view) {
+        view.Clock().Advance(1300);
+        view.Fire(TIMER_COUNTDOWN);
     };
     auto runToAlert = [](CEngineProbe& view) {
         view.Engine().OnStartStop();
         view.Tick(TIMER_COUNTDOWN);
-        view.Tick(TIMER_COUNTDOWN);
-    };
-    auto alertThenStop = [](CEngineProbe& view) {
-        view.Engine().OnStartStop();
-        view.Tick(TIMER_COUNTDOWN);
-        view.Tick(TIMER_COUNTDOWN);
-        view.Engine().OnStartStop();
     };
     const Case cases[] = {
-        {"countdown timer cannot be set",
-         {TIMER_COUNTDOWN},
-         {},
-         "00:01:00",
-         start,
-         {22},
-         false,
-         "idle"},
-        {"countdown timer cannot be killed at zero",
-         {},
-         {TIMER_COUNTDOWN},
-         "00:00:01",
-         runToAlert,
-         {23},
-         true,
-         "running"},
-        {"countdown timer cannot be killed on stop",
-         {},
-         {TIMER_COUNTDOWN},
-         "00:01:00",
-         startAndStop,
-         {23},
-         false,
-         "idle"},
-        {"flash cannot be killed",
-         {},
-         {TIMER_FLASH},
-         "00:00:01",
-         alertThenStop,
-         {21},
-         false,
-         "idle"},
+        {"at the start", TIMER_COUNTDOWN, "00:01:00", nothing, start, {22}, false, "idle"},
+        {"at a resume", TIMER_COUNTDOWN, "00:01:00", startAndPause, resume, {22}, false, "idle"},
+        {"to keep in step", TIMER_COUNTDOWN, "00:01:00", start, lateTick, {22}, false, "idle"},
+        {"the blink", TIMER_FLASH, "00:00:01", nothing, runToAlert, {}, true, "running"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1153,20 +1127,17 @@ TEST(CountdownEngineFaults, TimerFaultsAreReportedAndTheEngineGoesOn) {
         CEngineProbe view(clock);
         view.Store(c.duration);
         view.Engine().EnterIdle();
-        view.m_setFailSet = c.setFailSet;
-        view.m_setFailKill = c.setFailKill;
+        c.pfnBefore(view);
+        view.FailStarts(c.nFailing);
         c.pfnRun(view);
         EXPECT_EQ(view.m_arrErrors, c.arrMessages);
         EXPECT_EQ(view.m_bPlaying, c.bPlayingAfter);
         EXPECT_EQ(view.m_strLook, c.look);
+        EXPECT_FALSE(view.IsTimerOn(TIMER_COUNTDOWN));
         if (QString::fromLatin1(c.look) == "idle") {
             EXPECT_TRUE(view.m_bNameVisible && view.m_bTimeVisible);
+            EXPECT_FALSE(view.Engine().IsRunning());
         }
-        // A countdown timer that would not die ticks on without alerting again.
-        const std::size_t nPlayerCalls = view.m_arrPlayerCalls.size();
-        view.Tick(TIMER_COUNTDOWN);
-        EXPECT_EQ(view.m_arrPlayerCalls.size(), nPlayerCalls);
-        EXPECT_EQ(view.m_arrErrors, c.arrMessages);
     }
 }
 

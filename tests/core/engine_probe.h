@@ -13,6 +13,7 @@
 #include "core/countdown_engine.h"
 #include "core/countdown_view.h"
 #include "fake_boot_clock.h"
+#include "manual_timers.h"
 #include "sound/music_player.h"
 #include "store_countdown.h"
 
@@ -21,29 +22,40 @@
 // and time passes only on the clock the test hands it.
 class CEngineProbe final : public ICountdownView, public IAlertSoundView {
   public:
-    explicit CEngineProbe(CFakeBootClock& clock) : m_rClock(clock), m_engine(*this, *this, clock) {}
+    explicit CEngineProbe(CFakeBootClock& clock)
+        : m_rClock(clock), m_engine(*this, *this, clock, m_timers.Factory()) {}
 
     CCountdownEngine& Engine() { return m_engine; }
+    CFakeBootClock& Clock() { return m_rClock; }
     // The stored countdown and alert, under the name and sound these tests expect.
     void Store(const char* duration, int nAlertType = AlertSound, int nRepAlert = 0) {
         StoreCountdown(m_engine, duration, nAlertType, nRepAlert);
     }
-    bool IsTimerOn(int nIDEvent) const { return m_setTimers.count(nIDEvent) != 0; }
+    bool IsTimerOn(int nIDEvent) const { return m_timers.IsActive(nIDEvent); }
+    int IntervalMs(int nIDEvent) const { return m_timers.IntervalMs(nIDEvent); }
+    // The ids of the engine's timers that run.
+    std::set<int> RunningTimers() const {
+        std::set<int> setRunning;
+        for (int nIDEvent : {TIMER_COUNTDOWN, TIMER_FLASH}) {
+            if (IsTimerOn(nIDEvent)) {
+                setRunning.insert(nIDEvent);
+            }
+        }
+        return setRunning;
+    }
+    // Starts of the timer fail from now on, as Qt's cannot be made to.
+    void FailStarts(int nIDEvent) { m_timers.m_mapFailing[nIDEvent] = true; }
     // Fires the timer as the platform would: only while it is set, one interval after the
     // previous tick.
     void Tick(int nIDEvent) {
         if (IsTimerOn(nIDEvent)) {
-            m_rClock.Advance(m_mapIntervals[nIDEvent]);
-            m_engine.OnTimer(nIDEvent);
+            m_rClock.Advance(IntervalMs(nIDEvent));
+            m_timers.Fire(nIDEvent);
         }
     }
     // Fires the timer at the time the test has put the clock at, as the platform does with a
     // tick it delivers late.
-    void Fire(int nIDEvent) {
-        if (IsTimerOn(nIDEvent)) {
-            m_engine.OnTimer(nIDEvent);
-        }
-    }
+    void Fire(int nIDEvent) { m_timers.Fire(nIDEvent); }
 
     QString m_strNameLabel;
     QString m_strTimeLabel;
@@ -53,10 +65,6 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     QString m_strTimeTip;
     std::vector<float> m_arrAngles;
     QString m_strLook;
-    std::set<int> m_setTimers;          // ids of the timers running
-    std::map<int, int> m_mapIntervals;  // id -> interval it was last set with, in ms
-    std::set<int> m_setFailSet;         // ids that cannot be set
-    std::set<int> m_setFailKill;        // ids that cannot be killed
     bool m_bPlaying = false;
     std::vector<QString> m_arrPlayerCalls;
     std::vector<QString> m_arrPrepared;  // sounds got ready ahead of their alert
@@ -104,22 +112,6 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
             m_strTimeTip = strTip;
         }
     }
-    bool SetWindowTimer(int nIDEvent, int nElapseMs) override {
-        if (m_setFailSet.count(nIDEvent) != 0) {
-            m_setTimers.erase(nIDEvent);
-            return false;
-        }
-        m_mapIntervals[nIDEvent] = nElapseMs;
-        m_setTimers.insert(nIDEvent);
-        return true;
-    }
-    bool KillWindowTimer(int nIDEvent) override {
-        if (m_setTimers.count(nIDEvent) == 0 || m_setFailKill.count(nIDEvent) != 0) {
-            return false;
-        }
-        m_setTimers.erase(nIDEvent);
-        return true;
-    }
     bool OpenSound(const QString& strPath) override {
         m_arrPlayerCalls.push_back("open " + strPath);
         return m_bOpenAccepted;
@@ -166,5 +158,7 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
 
   private:
     CFakeBootClock& m_rClock;
+    // Made before the engine, which makes its timers from it.
+    CManualTimers m_timers;
     CCountdownEngine m_engine;
 };

@@ -31,9 +31,9 @@ class AlertSoundWatch : public ::testing::Test {
         StoreCountdown(m_engine, "00:00:01", AlertSound, nRepAlert);
         m_engine.EnterIdle();
         m_engine.OnStartStop();
-        while (m_view.IsTimerOn(TIMER_COUNTDOWN)) {
+        while (m_timers.IsActive(TIMER_COUNTDOWN)) {
             m_clock.Advance(1000);
-            m_engine.OnTimer(TIMER_COUNTDOWN);
+            m_timers.Fire(TIMER_COUNTDOWN);
         }
         ASSERT_EQ(m_pPlayer->m_nPlays, nPlays + 1);
         m_pPlayer->m_arrCalls.clear();
@@ -70,7 +70,7 @@ class AlertSoundWatch : public ::testing::Test {
                                 pContext, std::move(fnEventQueued), &m_pPlayer);
                         },
                         SoundCheckSteps{}, m_timers.Factory()};
-    CCountdownEngine m_engine{m_view, m_sound, m_clock};
+    CCountdownEngine m_engine{m_view, m_sound, m_clock, m_timers.Factory()};
 };
 
 const std::vector<std::pair<unsigned, QString>> kToldUnheard = {

@@ -50,13 +50,7 @@ CNotifyDlg* ThePopup() {
     return nullptr;
 }
 
-// The window with its timer operations in reach of the test.
-class CTestTimerDlg final : public CTimerDlg {
-  public:
-    using CTimerDlg::CTimerDlg;
-    using CTimerDlg::KillWindowTimer;
-    using CTimerDlg::SetWindowTimer;
-};
+using CTestTimerDlg = CTimerDlg;
 
 class TimerDlg : public ::testing::Test {
   protected:
@@ -688,20 +682,6 @@ TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
 }
 
-TEST_F(TimerDlg, SettingATimerAgainReplacesIt) {
-    // A repeated alert sets the flash timer again; it runs once, at the new interval, or the
-    // labels would blink twice as often.
-    EXPECT_TRUE(m_dlg.SetWindowTimer(TIMER_FLASH, 300));
-    EXPECT_TRUE(m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs));
-    EXPECT_EQ(m_services.m_timers.IntervalMs(TIMER_FLASH), kFlashIntervalMs);
-    EXPECT_TRUE(m_dlg.KillWindowTimer(TIMER_FLASH));
-    EXPECT_FALSE(m_services.m_timers.IsActive(TIMER_FLASH));
-    EXPECT_FALSE(m_dlg.KillWindowTimer(TIMER_FLASH));
-    // A timer that cannot be started says so.
-    m_services.m_timers.m_mapFailing[TIMER_FLASH] = true;
-    EXPECT_FALSE(m_dlg.SetWindowTimer(TIMER_FLASH, kFlashIntervalMs));
-}
-
 TEST_F(TimerDlg, ClosingWhileCountingAsksAndNoKeepsItRunning) {
     StartButton()->click();
     m_services.m_messages.m_arrAnswers = {IDNO};
@@ -1249,15 +1229,18 @@ TEST_F(TimerDlg, NoTickReachesTheWindowWhileItIsGoing) {
     // window goes would deliver; the countdown's ticks come by hand.
     bool bGoing = false;
     int nTicksWhileGoing = 0;
+    IRepeatingTimer* pRealBlink = nullptr;
     withRealBlink.pfnMakeTimer = [&, pfnManual = withRealBlink.pfnMakeTimer](
                                      int nTimerId, std::function<void()> fnTick) {
         if (nTimerId != TIMER_FLASH) {
             return pfnManual(nTimerId, std::move(fnTick));
         }
-        return CQtRepeatingTimer::Make(nTimerId, [&, fnTick = std::move(fnTick)] {
+        auto pBlink = CQtRepeatingTimer::Make(nTimerId, [&, fnTick = std::move(fnTick)] {
             nTicksWhileGoing += bGoing ? 1 : 0;
             fnTick();
         });
+        pRealBlink = pBlink.get();
+        return pBlink;
     };
     auto pDlg = std::make_unique<CTestTimerDlg>(withRealBlink);
     ASSERT_TRUE(pDlg->OnInitDialog());
@@ -1268,7 +1251,8 @@ TEST_F(TimerDlg, NoTickReachesTheWindowWhileItIsGoing) {
     services.PassSecond();
     ASSERT_TRUE(services.m_timers.Fire(kSlideTimerId));
     // Due at every turn of any event loop that would run while the window goes.
-    pDlg->SetWindowTimer(TIMER_FLASH, 0);
+    ASSERT_NE(pRealBlink, nullptr);
+    pRealBlink->Start(0);
     ASSERT_TRUE(pDlg->Engine().IsSlidingIn()) << "the slide ended before the window went";
     bGoing = true;
     pDlg.reset();
