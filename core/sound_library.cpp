@@ -5,10 +5,8 @@
 #include <algorithm>
 
 #include "platform/file_access.h"
-#include "platform/message_box.h"
 #include "platform/private_profile.h"
 #include "text/language.h"
-#include "text/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 
@@ -28,11 +26,6 @@ QStringList SoundFiles(int nLimit) {
         arrFiles = arrFiles.mid(0, nLimit);
     }
     return arrFiles;
-}
-
-int Report(IMessageBox& messageBox, unsigned nMessageId, int nResult) {
-    ShowMessage(messageBox, nMessageId, TextId::CaptionError, MB_ICONINFORMATION);
-    return nResult;
 }
 
 }  // namespace
@@ -65,22 +58,34 @@ QString ResolveSoundPath(const QString& strStored) {
     return strStored;
 }
 
-int CheckSoundFolder(IMessageBox& messageBox) {
+int CheckSoundFolder() {
     switch (TestReadAccess(SoundFolder())) {
         case kAccessMissing:
-            return Report(messageBox, TextId::MsgFolderMissing, 1);
+            return 1;
         case kAccessDenied:
-            return Report(messageBox, TextId::MsgFolderDenied, 3);
+            return 3;
         case kAccessInvalid:
-            return Report(messageBox, TextId::MsgUnknownError, 4);
+            return 4;
         default:
             break;
     }
     // Seven stands for seven or more.
-    if (SoundFiles(kSoundCount + 1).size() != kSoundCount) {
-        return Report(messageBox, TextId::MsgFolderDamaged, 2);
+    return SoundFiles(kSoundCount + 1).size() == kSoundCount ? 0 : 2;
+}
+
+unsigned SoundFolderMessage(int nState) {
+    switch (nState) {
+        case 1:
+            return TextId::MsgFolderMissing;
+        case 2:
+            return TextId::MsgFolderDamaged;
+        case 3:
+            return TextId::MsgFolderDenied;
+        case 4:
+            return TextId::MsgUnknownError;
+        default:
+            return 0;
     }
-    return 0;
 }
 
 bool ListSounds(std::vector<QString>& arrNames, std::vector<QString>& arrPaths) {

@@ -3,8 +3,6 @@
 #include <QString>
 #include <vector>
 
-class IMessageBox;
-
 constexpr int kSoundCount = 6;
 
 // The table of the sounds' English and Chinese names, in the current directory. The main window
@@ -12,8 +10,10 @@ constexpr int kSoundCount = 6;
 inline constexpr char kSoundNameFile[] = "./en2cn.ini";
 
 // The sound folder's state at start-up: 0 usable, 1 missing, 2 not exactly six sounds,
-// 3 access denied, 4 invalid path. Every result but 0 has shown its message.
-int CheckSoundFolder(IMessageBox& messageBox);
+// 3 access denied, 4 invalid path.
+int CheckSoundFolder();
+// The message, under the error caption, that tells the user of that state; 0 for a usable folder.
+unsigned SoundFolderMessage(int nState);
 
 // The sound folder under the current directory.
 QString SoundFolder();

@@ -6,10 +6,8 @@
 #include "core/countdown_name.h"
 #include "core/sound_library.h"
 #include "platform/file_access.h"
-#include "platform/message_box.h"
 #include "platform/private_profile.h"
 #include "platform/text_file.h"
-#include "text/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 
@@ -33,25 +31,22 @@ QString RecentKey(int nIndex) {
     return LoadText(TextId::RecentKeyPrefix) + QString::number(nIndex + 1);
 }
 
-// Shows message 15 or 16, with the file's path, for a file that may not be used; false when
-// there is none to show.
-bool ReportFileAccessError(IMessageBox& messageBox, int nAccess, const QString& strFile) {
+// Message 15 or 16 for a file that may not be used; none when it may.
+std::optional<FileFault> FaultOf(int nAccess, const QString& strFile) {
     if (nAccess != kAccessDenied && nAccess != kAccessInvalid) {
-        return false;
+        return std::nullopt;
     }
-    ShowFileMessage(messageBox,
-                    nAccess == kAccessDenied ? TextId::MsgFileDenied : TextId::MsgUnknownError,
-                    TextId::CaptionError, MB_ICONINFORMATION, strFile);
-    return true;
+    return FileFault{nAccess == kAccessDenied ? TextId::MsgFileDenied : TextId::MsgUnknownError,
+                     strFile};
 }
 
 }  // namespace
 
-int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
+std::optional<FileFault> CTimerSettings::LoadSettingsFiles() {
     const QString strSettingsFile = QString::fromLatin1(kSettingsFile);
     const int nSettings = TestReadAccess(strSettingsFile);
-    if (ReportFileAccessError(messageBox, nSettings, strSettingsFile)) {
-        return 0;
+    if (auto fault = FaultOf(nSettings, strSettingsFile)) {
+        return fault;
     }
     if (nSettings == kAccessMissing) {
         InitSettings(true);
@@ -61,24 +56,22 @@ int CTimerSettings::LoadSettingsFiles(IMessageBox& messageBox) {
         // A pipe, a device or a file in another code page is as unusable as one that may not be
         // read: the window would run on empty values, and its save would fail at the close.
         if (!ReadSettings()) {
-            ReportFileAccessError(messageBox, kAccessDenied, strSettingsFile);
-            return 0;
+            return FaultOf(kAccessDenied, strSettingsFile);
         }
     }
     const QString strSoundNameFile = QString::fromLatin1(kSoundNameFile);
     const int nSoundNames = TestReadAccess(strSoundNameFile);
-    if (ReportFileAccessError(messageBox, nSoundNames, strSoundNameFile)) {
-        return 0;
+    if (auto fault = FaultOf(nSoundNames, strSoundNameFile)) {
+        return fault;
     }
     if (nSoundNames == kAccessMissing) {
         WriteSoundNameFile();
     } else if (!ReadTextLines(strSoundNameFile)) {
         // Read here rather than first when the settings dialog lists the sounds, which would
         // then show no names without saying why.
-        ReportFileAccessError(messageBox, kAccessDenied, strSoundNameFile);
-        return 0;
+        return FaultOf(kAccessDenied, strSoundNameFile);
     }
-    return 1;
+    return std::nullopt;
 }
 
 void CTimerSettings::InitSettings(bool bDefaults) {

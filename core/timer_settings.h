@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "core/alert_type.h"
 #include "core/recent_countdowns.h"
 #include "core/time_text.h"
 
-class IMessageBox;
+// A file the program may not use, and the message that tells the user so, under the error
+// caption with the file's path: 15 for one that may not be read, 16 for an invalid path.
+struct FileFault {
+    unsigned nMessageId = 0;
+    QString strFile;
+    bool operator==(const FileFault&) const = default;
+};
 
 // The settings file in the current directory.
 inline constexpr char kSettingsFile[] = "./timer.ini";
@@ -19,10 +26,10 @@ class CTimerSettings {
     // Values of no file yet, but the key names already: whatever is written has its keys.
     CTimerSettings() { InitSettings(false); }
 
-    // Reads or creates both files: 1 when the window may go on, 0 (after message 15 or 16)
-    // when a file may not be used. A file that is there but cannot be read as text (no regular
-    // file, far too large, not valid in its encoding) counts as one this user may not read.
-    int LoadSettingsFiles(IMessageBox& messageBox);
+    // Reads or creates both files: nothing when the window may go on, else the file that may
+    // not be used. A file that is there but cannot be read as text (no regular file, far too
+    // large, not valid in its encoding) counts as one this user may not read.
+    std::optional<FileFault> LoadSettingsFiles();
     // With bDefaults, the values of a new settings file; in any case the key names.
     void InitSettings(bool bDefaults);
     // The values as the file holds them: a missing key reads empty or 0, never the default. A

@@ -114,12 +114,16 @@ bool CTimerDlg::OnInitDialog() {
         return false;
     }
     setWindowIcon(m_hIconApp);
-    if (CheckSoundFolder(m_services.rMessageBox) != 0) {
+    if (const int nSoundFolder = CheckSoundFolder(); nSoundFolder != 0) {
+        ShowMessage(m_services.rMessageBox, SoundFolderMessage(nSoundFolder), TextId::CaptionError,
+                    MB_ICONINFORMATION);
         // The set-up goes on, but the program ends as soon as the window would run.
         m_nQuitCode = kExitSoundFolderUnusable;
     }
     CTimerSettings settings;
-    if (settings.LoadSettingsFiles(m_services.rMessageBox) == 0) {
+    if (const std::optional<FileFault> fault = settings.LoadSettingsFiles()) {
+        ShowFileMessage(m_services.rMessageBox, fault->nMessageId, TextId::CaptionError,
+                        MB_ICONINFORMATION, fault->strFile);
         return false;
     }
     m_engine.SetSettings(settings);

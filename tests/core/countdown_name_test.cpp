@@ -17,7 +17,6 @@
 #include "module_guard.h"
 #include "program_folder.h"
 #include "recent_countdown_print.h"
-#include "recording_message_box.h"
 #include "text/language.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
@@ -303,19 +302,16 @@ TEST(CountdownName, AStoredNameThatWouldBeRefusedGivesWayToTheDefaultName) {
                                  "\nLastTimer=00:01:00\nRepAlert=0\nAlertType=1\n"
                                  "[Recent]\nRecent1=" +
                                  recent + "\n"));
-            CRecordingMessageBox messages;
             CTimerSettings settings;
             // Bytes that are no UTF-8 make the whole file one that cannot be read, which is
             // refused, and kept as it is, rather than read in part.
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString strDecoded = utf8.decode(c.stored);
             if (utf8.hasError()) {
-                EXPECT_EQ(settings.LoadSettingsFiles(messages), 0);
-                EXPECT_EQ(messages.m_arrShown.size(), 1u);
+                EXPECT_NE(settings.LoadSettingsFiles(), std::nullopt);
                 continue;
             }
-            ASSERT_EQ(settings.LoadSettingsFiles(messages), 1);
-            EXPECT_TRUE(messages.m_arrShown.empty());
+            ASSERT_EQ(settings.LoadSettingsFiles(), std::nullopt);
             const QString strShown = c.bRefused ? strDefault : QString::fromUtf8(c.stored);
             EXPECT_EQ(settings.m_strAlertName, strShown);
             EXPECT_EQ(settings.m_strLastTimer, "00:01:00");

@@ -6,9 +6,7 @@
 #include <QFile>
 
 #include "core/sound_library.h"
-#include "message_ids.h"
 #include "program_folder.h"
-#include "recording_message_box.h"
 #include "text/language.h"
 
 namespace {
@@ -24,12 +22,15 @@ class SoundLibrary : public ::testing::Test {
             m_folder.Write(QStringLiteral("sound/") + strName, "");
         }
     }
-    std::vector<unsigned> Messages() const { return ShownErrorIds(m_messages, 16, 28); }
+    // What the check finds, with the message the window shows for it.
+    std::pair<int, unsigned> Check() const {
+        const int nState = CheckSoundFolder();
+        return {nState, SoundFolderMessage(nState)};
+    }
 
     const QStringList kSix = {"Ding.mp3",          "Bugle.mp3",   "Sound of water.mp3",
                               "Fresh Morning.mp3", "Ring_01.mp3", "Ring_02.mp3"};
     CProgramFolder m_folder{CProgramFolder::Sounds::None};
-    CRecordingMessageBox m_messages;
 };
 
 TEST_F(SoundLibrary, FolderCheckCountsExactlySixSounds) {
@@ -50,14 +51,10 @@ TEST_F(SoundLibrary, FolderCheckCountsExactlySixSounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sounds(c.arrFiles);
-        m_messages.m_arrShown.clear();
-        EXPECT_EQ(CheckSoundFolder(m_messages), c.nResult);
-        EXPECT_EQ(Messages(), c.nResult == 0 ? std::vector<unsigned>{} : std::vector<unsigned>{28});
+        EXPECT_EQ(Check(), std::make_pair(c.nResult, c.nResult == 0 ? 0u : 28u));
     }
     QDir(m_folder.Path(QStringLiteral("sound"))).removeRecursively();
-    m_messages.m_arrShown.clear();
-    EXPECT_EQ(CheckSoundFolder(m_messages), 1);
-    EXPECT_EQ(Messages(), std::vector<unsigned>{27});
+    EXPECT_EQ(Check(), std::make_pair(1, 27u));
 }
 
 // Only a missing folder, a refused one and an invalid path end the check at the read test; any
@@ -75,9 +72,7 @@ TEST_F(SoundLibrary, FolderCheckCountsPastOtherFailuresOfTheReadTest) {
         SCOPED_TRACE(c.what);
         QFile::remove(m_folder.Path(QStringLiteral("sound")));
         ASSERT_TRUE(QFile::link(c.strTarget, m_folder.Path(QStringLiteral("sound"))));
-        m_messages.m_arrShown.clear();
-        EXPECT_EQ(CheckSoundFolder(m_messages), 2);
-        EXPECT_EQ(Messages(), std::vector<unsigned>{28});
+        EXPECT_EQ(Check(), std::make_pair(2, 28u));
     }
 }
 
@@ -88,8 +83,7 @@ TEST_F(SoundLibrary, AsUserAFolderThatMayNotBeReadIsDenied) {
     Sounds(kSix);
     QFile::setPermissions(m_folder.Path(QStringLiteral("sound")),
                           QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(CheckSoundFolder(m_messages), 3);
-    EXPECT_EQ(Messages(), std::vector<unsigned>{26});
+    EXPECT_EQ(Check(), std::make_pair(3, 26u));
     QFile::setPermissions(m_folder.Path(QStringLiteral("sound")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -9,7 +9,7 @@
 #include "core/timer_settings.h"
 #include "platform/text_file.h"
 #include "program_folder.h"
-#include "recording_message_box.h"
+#include "text/text_ids.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ class TimerSettings : public ::testing::Test {
     }
 
     CProgramFolder m_folder;
-    CRecordingMessageBox m_messages;
     CTimerSettings m_settings;
 };
 
@@ -77,12 +76,9 @@ TEST_F(TimerSettings, AFileThatCannotBeReadAsTextStopsTheSetUpWithMessage15AndSt
             } else {
                 ASSERT_TRUE(WriteWholeFile(Path(file), kind.content));
             }
-            m_messages.Clear();
-            EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 0);
             // As for a file that may not be read: named, so that the user knows which to mend.
-            EXPECT_TRUE(m_messages.ShowedOnly(
-                "文件访问被拒绝，请确认您的系统权限。\n" + QDir::currentPath() + '/' + file, "错误",
-                0x40));
+            EXPECT_EQ(m_settings.LoadSettingsFiles(),
+                      (FileFault{TextId::MsgFileDenied, QStringLiteral("./") + file}));
             EXPECT_EQ(Type(file), kind.nType);
             if (!kind.fnMake) {
                 EXPECT_TRUE(m_folder.Read(QString::fromLatin1(file)) == kind.content);
@@ -97,7 +93,7 @@ TEST_F(TimerSettings, AnEmptyFileGivesTheValuesOfANewOne) {
         SCOPED_TRACE(content.toHex().constData());
         ASSERT_TRUE(m_folder.Write(QStringLiteral("timer.ini"), content));
         CTimerSettings settings;
-        ASSERT_EQ(settings.LoadSettingsFiles(m_messages), 1);
+        ASSERT_EQ(settings.LoadSettingsFiles(), std::nullopt);
         EXPECT_EQ(settings.m_strAlertName, "秒杀了");
         EXPECT_EQ(settings.m_strSoundPath, QDir::currentPath() + "/sound/Fresh Morning.mp3");
         EXPECT_EQ(settings.m_strLastTimer, "00:01:00");
@@ -106,7 +102,6 @@ TEST_F(TimerSettings, AnEmptyFileGivesTheValuesOfANewOne) {
         settings.WriteSettings();
         EXPECT_EQ(m_folder.Read(QStringLiteral("timer.ini")), FirstStartFile());
     }
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
 TEST_F(TimerSettings, AFileSavedInUtf16IsReadAndTheCloseWritesItInUtf8Whole) {
@@ -119,7 +114,7 @@ TEST_F(TimerSettings, AFileSavedInUtf16IsReadAndTheCloseWritesItInUtf8Whole) {
             QStringLiteral("timer.ini"),
             QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(strText)));
         CTimerSettings settings;
-        ASSERT_EQ(settings.LoadSettingsFiles(m_messages), 1);
+        ASSERT_EQ(settings.LoadSettingsFiles(), std::nullopt);
         EXPECT_EQ(settings.m_strAlertName, "喝水");
         EXPECT_EQ(settings.m_strSoundPath, "/s/Ding.mp3");
         EXPECT_EQ(settings.m_strLastTimer, "00:03:00");
@@ -131,7 +126,6 @@ TEST_F(TimerSettings, AFileSavedInUtf16IsReadAndTheCloseWritesItInUtf8Whole) {
                   "; kept by hand\n[Setup]\nSoundPath=/s/Ding.mp3\nAlertName=喝水\n"
                   "LastTimer=00:20:00\nRepAlert=1\nAlertType=2\nExtra=保留\n");
     }
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
 }  // namespace

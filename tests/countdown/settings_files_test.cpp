@@ -10,7 +10,7 @@
 #include "countdown/timer_dlg.h"
 #include "program_folder.h"
 #include "recent_countdown_print.h"
-#include "recording_message_box.h"
+#include "text/text_ids.h"
 #include "window_services.h"
 
 namespace {
@@ -43,12 +43,11 @@ int OpensDuring(const QString& strFile, const std::function<void()>& fnWork) {
 class SettingsFiles : public ::testing::Test {
   protected:
     CProgramFolder m_folder;
-    CRecordingMessageBox m_messages;
     CTimerSettings m_settings;
 };
 
 TEST_F(SettingsFiles, FirstStartCreatesBothFilesWithTheirDefaults) {
-    EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    EXPECT_EQ(m_settings.LoadSettingsFiles(), std::nullopt);
     EXPECT_EQ(QString::fromUtf8(m_folder.Read(QStringLiteral("timer.ini"))),
               "[Setup]\nSoundPath=" + m_folder.Path() +
                   "/sound/Fresh Morning.mp3\nAlertName=秒杀了\nLastTimer=00:01:00\n"
@@ -63,7 +62,6 @@ TEST_F(SettingsFiles, FirstStartCreatesBothFilesWithTheirDefaults) {
     EXPECT_EQ(m_settings.m_strLastTimer, "00:01:00");
     EXPECT_EQ(m_settings.m_nAlertType, 1);
     EXPECT_EQ(m_settings.m_nRepAlert, 0);
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
 TEST_F(SettingsFiles, AnExistingFileIsReadAsItStands) {
@@ -85,7 +83,7 @@ TEST_F(SettingsFiles, AnExistingFileIsReadAsItStands) {
         m_folder.Write(QStringLiteral("timer.ini"), c.content);
         // All of it from one read.
         EXPECT_EQ(OpensDuring(m_folder.Path(QStringLiteral("timer.ini")),
-                              [&] { EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1); }),
+                              [&] { EXPECT_EQ(m_settings.LoadSettingsFiles(), std::nullopt); }),
                   1);
         EXPECT_EQ(m_settings.m_strAlertName, QString::fromUtf8(c.name));
         EXPECT_EQ(m_settings.m_strLastTimer, c.lastTimer);
@@ -97,12 +95,12 @@ TEST_F(SettingsFiles, AnExistingFileIsReadAsItStands) {
 
 TEST_F(SettingsFiles, AnExistingSoundNameFileIsNeverTouched) {
     m_folder.Write(QStringLiteral("en2cn.ini"), "[EN-CN]\nDing=叮\n");
-    EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    EXPECT_EQ(m_settings.LoadSettingsFiles(), std::nullopt);
     EXPECT_EQ(m_folder.Read(QStringLiteral("en2cn.ini")), "[EN-CN]\nDing=叮\n");
 }
 
 TEST_F(SettingsFiles, WrittenSettingsReadBackExactly) {
-    ASSERT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    ASSERT_EQ(m_settings.LoadSettingsFiles(), std::nullopt);
     m_settings.m_strAlertName = QStringLiteral("喝水\nAlertType=2");
     m_settings.m_strLastTimer = QStringLiteral("23:59:59");
     m_settings.m_strSoundPath = QStringLiteral("/opt/声音/Ring_02.mp3");
@@ -111,7 +109,7 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackExactly) {
     m_settings.WriteSettings();
 
     CTimerSettings reader;
-    ASSERT_EQ(reader.LoadSettingsFiles(m_messages), 1);
+    ASSERT_EQ(reader.LoadSettingsFiles(), std::nullopt);
     EXPECT_EQ(reader.m_strAlertName, "喝水 AlertType=2");
     EXPECT_EQ(reader.m_strLastTimer, "23:59:59");
     EXPECT_EQ(reader.m_strSoundPath, "/opt/声音/Ring_02.mp3");
@@ -120,7 +118,7 @@ TEST_F(SettingsFiles, WrittenSettingsReadBackExactly) {
 }
 
 TEST_F(SettingsFiles, RecentCountdownsReadBackExactlyFromASectionOfTheirOwn) {
-    ASSERT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    ASSERT_EQ(m_settings.LoadSettingsFiles(), std::nullopt);
     const QByteArray setup = m_folder.Read(QStringLiteral("timer.ini"));
     const QString names[] = {
         QStringLiteral("a=b"),         QStringLiteral(";x#y"),       QStringLiteral("[Setup]"),
@@ -139,12 +137,11 @@ TEST_F(SettingsFiles, RecentCountdownsReadBackExactlyFromASectionOfTheirOwn) {
     EXPECT_TRUE(written.endsWith("Recent8=00:03:00 \";x#y\"\n")) << written.toStdString();
 
     CTimerSettings reader;
-    ASSERT_EQ(reader.LoadSettingsFiles(m_messages), 1);
+    ASSERT_EQ(reader.LoadSettingsFiles(), std::nullopt);
     EXPECT_EQ(reader.m_recent.Entries(), m_settings.m_recent.Entries());
     EXPECT_EQ(reader.m_recent.Entries().size(), 8);
     EXPECT_EQ(reader.m_strAlertName, m_settings.m_strAlertName);
     EXPECT_EQ(reader.m_strLastTimer, m_settings.m_strLastTimer);
-    EXPECT_TRUE(m_messages.m_arrShown.empty());
 }
 
 TEST_F(SettingsFiles, AnOlderFileReadsAsBeforeAndKeepsEveryLineWhenTheListIsAdded) {
@@ -155,7 +152,7 @@ TEST_F(SettingsFiles, AnOlderFileReadsAsBeforeAndKeepsEveryLineWhenTheListIsAdde
     QByteArray rewritten = older;
     rewritten.replace("\r", "");
     m_folder.Write(QStringLiteral("timer.ini"), older);
-    ASSERT_EQ(m_settings.LoadSettingsFiles(m_messages), 1);
+    ASSERT_EQ(m_settings.LoadSettingsFiles(), std::nullopt);
     EXPECT_TRUE(m_settings.m_recent.IsEmpty());
     EXPECT_EQ(m_settings.m_strAlertName, "Tea");
     EXPECT_EQ(m_settings.m_nAlertType, 2);
@@ -184,7 +181,7 @@ TEST_F(SettingsFiles, AHandEditedListReadsWhatItCanAndIsWrittenAfresh) {
     content += "[Recent]\nRecent1=00:09:00 \"Second copy\"\n";
     m_folder.Write(QStringLiteral("timer.ini"), content);
     EXPECT_EQ(OpensDuring(m_folder.Path(QStringLiteral("timer.ini")),
-                          [&] { EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 1); }),
+                          [&] { EXPECT_EQ(m_settings.LoadSettingsFiles(), std::nullopt); }),
               1);
     // Keys 1 to 8 only; what is no entry, or a repeat, is passed over.
     EXPECT_EQ(m_settings.m_recent.Entries(),
@@ -209,13 +206,9 @@ TEST_F(SettingsFiles, AsUserUnreadableFilesStopTheSetUpWithMessage15) {
         m_folder.Write(QStringLiteral("timer.ini"), "[Setup]\nLastTimer=00:02:00\n");
         m_folder.Write(QStringLiteral("en2cn.ini"), "[EN-CN]\n");
         QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)), {});
-        m_messages.Clear();
-        EXPECT_EQ(m_settings.LoadSettingsFiles(m_messages), 0);
         // Named, so that the user knows which file to mend.
-        EXPECT_TRUE(m_messages.ShowedOnly(
-            "文件访问被拒绝，请确认您的系统权限。\n" +
-                QFileInfo(m_folder.Path(QString::fromLatin1(file))).canonicalFilePath(),
-            "错误", 0x40));
+        EXPECT_EQ(m_settings.LoadSettingsFiles(),
+                  (FileFault{TextId::MsgFileDenied, QStringLiteral("./") + file}));
         QFile::setPermissions(m_folder.Path(QString::fromLatin1(file)),
                               QFile::ReadOwner | QFile::WriteOwner);
     }
