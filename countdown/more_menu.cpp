@@ -7,7 +7,7 @@
 
 #include "platform/message_box.h"
 #include "text/language.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 #include "ui/language_setting.h"

@@ -27,7 +27,7 @@
 #include "platform/spare_memory.h"
 #include "platform/window_system.h"
 #include "text/language.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 #include "ui/control_font.h"

@@ -14,7 +14,7 @@
 #include "core/countdown_name.h"
 #include "core/time_text.h"
 #include "platform/message_box.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/number_text.h"
 #include "text/text_ids.h"
 #include "text/texts.h"

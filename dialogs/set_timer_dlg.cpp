@@ -12,7 +12,7 @@
 #include "core/sound_library.h"
 #include "platform/message_box.h"
 #include "text/language.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 #include "ui/picture_button.h"

@@ -3,7 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
 #include "platform/qt_clipboard.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 

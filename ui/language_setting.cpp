@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 #include "text/language.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 

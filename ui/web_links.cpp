@@ -1,7 +1,7 @@
 #include "ui/web_links.h"
 
 #include "platform/desktop_launcher.h"
-#include "text/message.h"
+#include "ui/message.h"
 #include "text/text_ids.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "module_guard.h"
 #include "platform/qt_message_box.h"
 #include "recording_message_box.h"
-#include "text/message.h"
+#include "ui/message.h"
 
 namespace {
 

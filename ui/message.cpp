@@ -1,4 +1,4 @@
-#include "text/message.h"
+#include "ui/message.h"
 
 #include <QDir>
 #include <QFileInfo>
