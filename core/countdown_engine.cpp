@@ -161,7 +161,7 @@ void CCountdownEngine::CountdownTick() {
         KillCountdownTimer();
         ShowEndTime();
         m_rView.SetLabelText(Label::Time, kZeroTime);
-        m_rView.MakeWayForAlert();
+        emit AlertBegan();
         // Taken once an alert: a repeated sound starts the alert's sound again, not the alert.
         m_dtAlertBegan = WallTimeIn(0);
         m_nUnheardTextId = 0;
@@ -255,12 +255,7 @@ void CCountdownEngine::StartAlert() {
     }
     // Any alert type but the notification alerts by sound, so that a hand-edited value
     // still gives an alert that can end.
-    if (m_rView.IsWindowMinimized()) {
-        m_rView.ShowWindowNormal();
-    }
-    if (m_bInactive) {
-        m_rView.BringToForeground();
-    }
+    emit AlertSoundStarted();
     // A stored path goes stale when the program's folder is moved or copied; the same sound is
     // most likely still in our sound folder.
     m_strSoundPlayed = ResolveSoundPath(m_settings.m_strSoundPath);
@@ -562,10 +557,6 @@ void CCountdownEngine::OnNotifyShown() {
     m_bSlidingIn = false;
 }
 
-void CCountdownEngine::OnNotifyHidden() {
-    m_rView.PlaceWindow(m_rcSaved.left(), m_rcSaved.top());
-}
-
 float CCountdownEngine::PaintAngle() const {
     if (m_nRemainMs == 0 && !IsCounting() && !m_bPaused && !m_rSound.IsSoundPlaying()) {
         return 360.0f;
@@ -583,5 +574,4 @@ void CCountdownEngine::StopForClose() {
     m_bSlidingIn = false;
     // A notice would outlive the program, and its actions would reach nothing.
     WithdrawAlertNotice();
-    m_rView.WriteSettings();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QRect>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -28,8 +28,11 @@ constexpr int kTickOutOfStepMs = 100;
 
 // The countdown itself: what is set, what is left, whether it runs and how it alerts. It is
 // plain logic driven by events; it reaches the window, ring and popup only through its view,
-// the player only through its sound, and shows no message itself.
-class CCountdownEngine {
+// the player only through its sound, and shows no message itself. What the window does about
+// an alert is the window's: the engine says that it happens.
+class CCountdownEngine final : public QObject {
+    Q_OBJECT
+
   public:
     using Label = ICountdownView::Label;
 
@@ -37,15 +40,12 @@ class CCountdownEngine {
     // countdown's second and the labels' blink, are made by pfnMakeTimer.
     CCountdownEngine(ICountdownView& view, IAlertSoundView& sound, const IBootClock& clock,
                      const RepeatingTimerFactory& pfnMakeTimer);
-    CCountdownEngine(const CCountdownEngine&) = delete;
-    CCountdownEngine& operator=(const CCountdownEngine&) = delete;
 
     // Inputs.
     void OnStartStop();
     void ApplyNewCountdown(const QString& strName, int nHour, int nMinute, int nSecond);
     void OnPlayerEvent();
     void OnNotifyShown();
-    void OnNotifyHidden();
     void OnNotifyClicked();
     // The popup's snooze link: a snooze, for the alert the popup is up for.
     void OnNotifySnoozeClicked();
@@ -55,6 +55,7 @@ class CCountdownEngine {
     // What a check of the alert sound found for strPath: the one asked for at the countdown's
     // start, or the one asked for at its alert.
     void OnSoundChecked(SoundCheck result, const QString& strPath);
+    // The window closes: what counts, plays or is noticed stops; the window saves the settings.
     void StopForClose();
     // A running countdown stands still, and goes on with exactly the time it had left; the
     // alert cannot come meanwhile, however long the pause or a suspend within it. Either does
@@ -74,11 +75,9 @@ class CCountdownEngine {
     void EnterIdle();
     // The wall clock the end of a countdown is told by; the system's unless a test says.
     void SetWallClock(std::function<QDateTime()> fnNow);
-    // Kept by the window's activation handler; an inactive window is brought forward for a
-    // sound alert and minimized for a notification.
+    // Kept by the window's activation handler: an alert in a window the user is not in is told
+    // by the desktop's notice as well.
     void SetInactive(bool bInactive) { m_bInactive = bInactive; }
-    // The popup's slide-in notes where the window stood, so that it goes back there afterwards.
-    void SaveWindowRect(const QRect& rcWindow) { m_rcSaved = rcWindow; }
 
     // Settings, kept in memory and written to the settings file on a confirmed close.
     const CTimerSettings& Settings() const { return m_settings; }
@@ -95,11 +94,17 @@ class CCountdownEngine {
     bool IsFlashTimerOn() const { return m_pFlashTimer->IsActive(); }
     // A slide-in has been asked for and has not reported yet.
     bool IsSlidingIn() const { return m_bSlidingIn; }
-    const QRect& SavedRect() const { return m_rcSaved; }
     // Where the countdown stands, with the time its window shows.
     CountdownStatus Status() const;
     // When the latest alert began, on the wall clock; null before the first.
     const QDateTime& AlertBeganAt() const { return m_dtAlertBegan; }
+
+  signals:
+    // The time is up: whatever stands between the user and the alert gives way.
+    void AlertBegan();
+    // The alert's sound starts, and starts again at each repetition: the window comes back to be
+    // seen and stopped.
+    void AlertSoundStarted();
 
   private:
     void StartCountdown();
@@ -190,6 +195,5 @@ class CCountdownEngine {
     bool m_bEndedNoticeUp = false;
     unsigned m_nUnheardTextId = 0;
     QString m_strUnheardFile;
-    QRect m_rcSaved;
     QDateTime m_dtAlertBegan;
 };

@@ -17,8 +17,6 @@ class ICountdownView {
     // What the label says when the pointer rests on it; empty for nothing.
     virtual void SetLabelTip(Label label, const QString& strTip) = 0;
     virtual void DrawRing(float fAngle) = 0;
-    // The countdown has run out: whatever stands between the user and the alert gives way.
-    virtual void MakeWayForAlert() = 0;
     virtual void ShowIdleLook() = 0;
     virtual void ShowRunningLook() = 0;
     // A paused countdown's time stands still, greyed.
@@ -27,12 +25,6 @@ class ICountdownView {
     // OnNotifyShown and OnNotifyHidden when each is done.
     virtual void BeginSlideIn() = 0;
     virtual void BeginSlideOut() = 0;
-    virtual bool IsWindowMinimized() const = 0;
-    virtual void ShowWindowNormal() = 0;
-    virtual void BringToForeground() = 0;
-    // Puts the window back at that place with its usual size, out of the topmost band.
-    virtual void PlaceWindow(int nLeft, int nTop) = 0;
-    virtual void WriteSettings() = 0;
     // Tells the user that the alert will not be heard (%1 of the text is strFile), without
     // holding up the alert.
     virtual void ShowSoundWarning(unsigned nTextId, const QString& strFile) = 0;

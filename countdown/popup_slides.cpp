@@ -1,16 +1,15 @@
 #include "countdown/popup_slides.h"
 
-#include <QWidget>
-
 #include "core/countdown_engine.h"
 #include "core/time_text.h"
+#include "countdown/timer_dlg.h"
 #include "display/notify_dlg.h"
 #include "display/notify_slider.h"
 #include "platform/window_system.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 
-CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
+CPopupSlides::CPopupSlides(CTimerDlg* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
                            const RepeatingTimerFactory& pfnMakeTimer)
     : m_pMainWnd(pMainWnd),
       m_rEngine(engine),
@@ -28,7 +27,7 @@ CPopupSlides::CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IB
     QObject::connect(m_pSlider.get(), &CNotifySlider::Shown, m_pSlider.get(),
                      [&engine] { engine.OnNotifyShown(); });
     QObject::connect(m_pSlider.get(), &CNotifySlider::Hidden, m_pSlider.get(),
-                     [&engine] { engine.OnNotifyHidden(); });
+                     [this] { m_pMainWnd->PlaceWindow(m_rcSaved.topLeft()); });
 }
 
 CPopupSlides::~CPopupSlides() = default;
@@ -42,7 +41,7 @@ QRect CPopupSlides::AvailableRect() const {
 }
 
 void CPopupSlides::PrepareSlideIn() {
-    m_rEngine.SaveWindowRect(m_pMainWnd->frameGeometry());
+    m_rcSaved = m_pMainWnd->frameGeometry();
     if (m_rEngine.IsInactive()) {
         m_pMainWnd->showMinimized();
     }
@@ -56,7 +55,7 @@ void CPopupSlides::PrepareSlideIn() {
 
 void CPopupSlides::MakeTopmost() {
     SetStaysOnTop(m_pMainWnd, true);
-    m_pMainWnd->move(m_rEngine.SavedRect().topLeft());
+    m_pMainWnd->move(m_rcSaved.topLeft());
 }
 
 void CPopupSlides::MovePopup(int nLeft, int nTop) {

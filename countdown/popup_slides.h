@@ -9,8 +9,8 @@
 class CCountdownEngine;
 class CNotifyDlg;
 class CNotifySlider;
+class CTimerDlg;
 class IBootClock;
-class QWidget;
 
 // The notification popup of a main window and the slides that move it: what the slides see of
 // the main window and its countdown, which hears of the popup's clicks and slides.
@@ -19,7 +19,7 @@ class CPopupSlides final : public INotifyHost {
     // The popup is a window of its own, tied to the main window in nothing the window manager
     // sees: a window manager hides what belongs to a minimized window, and the main window is
     // minimized at a notification alert. The engine and the clock must outlive the slides.
-    CPopupSlides(QWidget* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
+    CPopupSlides(CTimerDlg* pMainWnd, CCountdownEngine& engine, const IBootClock& clock,
                  const RepeatingTimerFactory& pfnMakeTimer);
     ~CPopupSlides() override;
     CPopupSlides(const CPopupSlides&) = delete;
@@ -36,8 +36,10 @@ class CPopupSlides final : public INotifyHost {
     int PopupTop() const override;
 
   private:
-    QWidget* m_pMainWnd;
+    CTimerDlg* m_pMainWnd;
     CCountdownEngine& m_rEngine;
+    // Where the main window stood when the popup came, and where it goes back to after it.
+    QRect m_rcSaved;
     std::unique_ptr<CNotifyDlg> m_pNotifyDlg;
     // Whether the window system lets the popup be put in its corner; the same for the whole run.
     const bool m_bCanPlace;

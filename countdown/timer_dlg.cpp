@@ -27,11 +27,11 @@
 #include "platform/spare_memory.h"
 #include "platform/window_system.h"
 #include "text/language.h"
-#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
 #include "ui/control_font.h"
 #include "ui/dialog_placement.h"
+#include "ui/message.h"
 #include "ui/picture_button.h"
 #include "ui/resources.h"
 
@@ -79,6 +79,9 @@ CTimerDlg::CTimerDlg(TimerServices services, QWidget* pParent)
     m_services.rMessageBox.KeepClear(this, m_buttons.m_btnStart);
 
     connect(m_buttons.m_btnStart, &QPushButton::clicked, this, [this] { m_engine.OnStartStop(); });
+    connect(&m_engine, &CCountdownEngine::AlertBegan, this, &CTimerDlg::MakeWayForAlert);
+    connect(&m_engine, &CCountdownEngine::AlertSoundStarted, this,
+            &CTimerDlg::ComeBackForAlertSound);
     // The window hears nothing when the user leaves one of the program's other windows.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CTimerDlg::UpdateInactive);
     connect(m_buttons.m_btnExit, &QPushButton::clicked, this, &CTimerDlg::OnExit);
@@ -347,6 +350,7 @@ void CTimerDlg::closeEvent(QCloseEvent* pEvent) {
         return;
     }
     m_engine.StopForClose();
+    WriteSettings();
     if (m_bSettingsUnsaved) {
         // The window stays, so that the user can make room and close again, or end without
         // saving by Escape; nothing of the countdown or the settings is lost unsaid.
@@ -495,6 +499,15 @@ void CTimerDlg::BeginSlideOut() {
     m_pSlides->Slider().SlideOut();
 }
 
+void CTimerDlg::ComeBackForAlertSound() {
+    if (isMinimized()) {
+        ShowWindowNormal();
+    }
+    if (m_engine.IsInactive()) {
+        BringToForeground();
+    }
+}
+
 void CTimerDlg::ShowWindowNormal() {
     // The alert brings the window back where it is seen, but the keys stay with the window the
     // user types in: a key meant for it must not stop, restart or snooze the alert unseen.
@@ -563,8 +576,8 @@ void CTimerDlg::OnNoticeAction(const QString& strKey, const QString& strToken) {
     }
 }
 
-void CTimerDlg::PlaceWindow(int nLeft, int nTop) {
+void CTimerDlg::PlaceWindow(const QPoint& ptTopLeft) {
     SetStaysOnTop(this, false);
-    move(nLeft, nTop);
+    move(ptTopLeft);
     SizeToOuterDevicePixels(this, QSize(kMainWindowWidth, kMainWindowHeight));
 }

@@ -99,29 +99,34 @@ class CTimerDlg : public QDialog, public ICountdownView {
     bool IsLabelVisible(Label label) const override;
     void SetLabelTip(Label label, const QString& strTip) override;
     void DrawRing(float fAngle) override;
-    // A side dialog open on top of the window moves beside it, so that the alert is seen and
-    // can be stopped.
-    void MakeWayForAlert() override;
     void ShowIdleLook() override;
     void ShowRunningLook() override;
     void ShowPaused(bool bPaused) override;
     void BeginSlideIn() override;
     void BeginSlideOut() override;
-    bool IsWindowMinimized() const override { return isMinimized(); }
-    void ShowWindowNormal() override;
-    void BringToForeground() override;
     // A later start of the program brings the window forward with what its launcher gave it.
     void ComeForward(const QString& strStartupId, const QString& strActivationToken);
     void PostAlertNotice(unsigned nWhyTextId, const QString& strFile, bool bAlerting) override;
     void WithdrawAlertNotice() override;
     bool CanPlacePopup() const override;
-    void PlaceWindow(int nLeft, int nTop) override;
-    void WriteSettings() override;
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override;
     void ShowError(unsigned nMessageId) override;
     void Announce(const QString& strText) override;
 
+    // Puts the window back at that place with its usual size, out of the topmost band.
+    void PlaceWindow(const QPoint& ptTopLeft);
+
   private:
+    // At the alert: a side dialog open on top of the window moves beside it, so that the alert
+    // is seen and can be stopped.
+    void MakeWayForAlert();
+    // As the alert's sound starts: a minimized window comes back, and one the user is not in
+    // comes forward.
+    void ComeBackForAlertSound();
+    void ShowWindowNormal();
+    void BringToForeground();
+    // Saves the settings file, and keeps why it failed for the close.
+    void WriteSettings();
     // The picture on screen may be anything after the window was away from it or changed
     // screens: all of it is painted again, at once, as it stands.
     void RepaintWhole();

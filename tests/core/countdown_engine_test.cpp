@@ -437,22 +437,24 @@ TEST_F(CountdownEngine, LateEndOfSoundIsIgnoredWhenIdle) {
     }
 }
 
-TEST_F(CountdownEngine, SoundAlertBringsAMinimizedOrInactiveWindowBack) {
-    m_view.m_bMinimized = true;
-    m_engine.SetInactive(true);
-    RunToAlert("00:00:01");
-    EXPECT_EQ(m_view.m_nShowNormal, 1);
-    EXPECT_EQ(m_view.m_nForeground, 1);
-
+// The window comes back for each sound it alerts with, a repetition too; a popup alert plays no
+// sound and leaves the window where the slide puts it.
+TEST_F(CountdownEngine, EachAlertSoundThatStartsCallsTheWindowBack) {
+    RunToAlert("00:00:01", AlertSound, 1);
+    EXPECT_EQ(m_view.m_nWaysMade, 1);
+    EXPECT_EQ(m_view.m_nSoundStarts, 1);
+    m_view.m_arrEvents.push_back(EC_COMPLETE);
+    m_engine.OnPlayerEvent();
+    EXPECT_EQ(m_view.m_nSoundStarts, 2);
+    EXPECT_EQ(m_view.m_nWaysMade, 1);
     m_engine.OnStartStop();
-    m_engine.SetInactive(false);
-    RunToAlert("00:00:01");
-    EXPECT_EQ(m_view.m_nShowNormal, 1);
-    EXPECT_EQ(m_view.m_nForeground, 1);
+
+    RunToAlert("00:00:01", AlertNotify);
+    EXPECT_EQ(m_view.m_nWaysMade, 2);
+    EXPECT_EQ(m_view.m_nSoundStarts, 2);
 }
 
 TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
-    m_engine.SaveWindowRect(QRect(QPoint(765, 335), QPoint(1154, 744)));
     RunToAlert("00:00:01", AlertNotify);
     EXPECT_EQ(m_view.m_nSlideIns, 1);
     EXPECT_TRUE(m_engine.IsSlidingIn());
@@ -467,8 +469,6 @@ TEST_F(CountdownEngine, NotificationAlertSlidesInOnceAndOutOnClick) {
     m_engine.OnNotifyClicked();
     EXPECT_EQ(m_view.m_nSlideOuts, 1);
     ExpectIdle("00:00:01");
-    m_engine.OnNotifyHidden();
-    EXPECT_EQ(m_view.m_ptPlaced, QPoint(765, 335));
 
     // A click that arrives after the alert ended starts nothing.
     m_engine.OnNotifyClicked();
@@ -567,23 +567,20 @@ TEST_F(CountdownEngine, AnAppliedCountdownBecomesTheMostRecentOne) {
     EXPECT_EQ(m_engine.Settings().m_recent.Entries().size(), 2);
 }
 
-TEST_F(CountdownEngine, CloseStopsWhatRunsAndWritesTheSettings) {
+TEST_F(CountdownEngine, CloseStopsWhatRuns) {
     Idle("00:01:00");
     m_engine.OnStartStop();
     m_engine.StopForClose();
     EXPECT_TRUE(m_view.RunningTimers().empty());
-    EXPECT_EQ(m_view.m_nSettingsWrites, 1);
 
     RunToAlert("00:00:01");
     m_engine.StopForClose();
     EXPECT_FALSE(m_view.m_bPlaying);
     EXPECT_FALSE(m_view.IsTimerOn(TIMER_FLASH));
-    EXPECT_EQ(m_view.m_nSettingsWrites, 2);
 
     RunToAlert("00:00:01", AlertNotify);
     m_engine.StopForClose();
     EXPECT_FALSE(m_engine.IsSlidingIn());
-    EXPECT_EQ(m_view.m_nSettingsWrites, 3);
     EXPECT_TRUE(m_view.m_arrErrors.empty());
 }
 

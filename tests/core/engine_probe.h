@@ -23,7 +23,11 @@
 class CEngineProbe final : public ICountdownView, public IAlertSoundView {
   public:
     explicit CEngineProbe(CFakeBootClock& clock)
-        : m_rClock(clock), m_engine(*this, *this, clock, m_timers.Factory()) {}
+        : m_rClock(clock), m_engine(*this, *this, clock, m_timers.Factory()) {
+        QObject::connect(&m_engine, &CCountdownEngine::AlertBegan, [this] { ++m_nWaysMade; });
+        QObject::connect(&m_engine, &CCountdownEngine::AlertSoundStarted,
+                         [this] { ++m_nSoundStarts; });
+    }
 
     CCountdownEngine& Engine() { return m_engine; }
     CFakeBootClock& Clock() { return m_rClock; }
@@ -71,12 +75,8 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     std::deque<long> m_arrEvents;
     int m_nSlideIns = 0;
     int m_nSlideOuts = 0;
-    bool m_bMinimized = false;
-    int m_nShowNormal = 0;
-    int m_nForeground = 0;
-    QPoint m_ptPlaced;
-    int m_nSettingsWrites = 0;
-    int m_nWaysMade = 0;
+    int m_nWaysMade = 0;     // alerts begun
+    int m_nSoundStarts = 0;  // alert sounds started, repetitions included
     bool m_bOpenAccepted = true;
     std::vector<QString> m_arrChecked;                        // sounds checked
     std::vector<std::pair<unsigned, QString>> m_arrWarnings;  // sound warnings: text id, file
@@ -102,7 +102,6 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
         return label == Label::Name ? m_bNameVisible : m_bTimeVisible;
     }
     void DrawRing(float fAngle) override { m_arrAngles.push_back(fAngle); }
-    void MakeWayForAlert() override { ++m_nWaysMade; }
     void Announce(const QString& strText) override { m_arrAnnounced.push_back(strText); }
     void ShowIdleLook() override { m_strLook = QStringLiteral("idle"); }
     void ShowRunningLook() override { m_strLook = QStringLiteral("running"); }
@@ -136,14 +135,6 @@ class CEngineProbe final : public ICountdownView, public IAlertSoundView {
     bool IsSoundPlaying() const override { return m_bPlaying; }
     void BeginSlideIn() override { ++m_nSlideIns; }
     void BeginSlideOut() override { ++m_nSlideOuts; }
-    bool IsWindowMinimized() const override { return m_bMinimized; }
-    void ShowWindowNormal() override {
-        ++m_nShowNormal;
-        m_bMinimized = false;
-    }
-    void BringToForeground() override { ++m_nForeground; }
-    void PlaceWindow(int nLeft, int nTop) override { m_ptPlaced = QPoint(nLeft, nTop); }
-    void WriteSettings() override { ++m_nSettingsWrites; }
     void CheckSound(const QString& strPath) override { m_arrChecked.push_back(strPath); }
     void ShowSoundWarning(unsigned nTextId, const QString& strFile) override {
         m_arrWarnings.emplace_back(nTextId, strFile);

@@ -313,12 +313,31 @@ TEST_F(TimerDlg, HomePageOpensWithTheDesktopsHandler) {
     EXPECT_TRUE(m_services.m_messages.ShowedOnly("没有默认的浏览器打开。", "错误", 0));
 }
 
+// The slides note where the window stood as the popup comes, and put it back there, at its
+// usual size, once the popup has gone; a sound alert moves it nowhere.
 TEST_F(TimerDlg, AfterThePopupTheWindowGoesBackToItsPlaceAndSize) {
-    m_dlg.Engine().SaveWindowRect(QRect(120, 80, 390, 410));
+    m_dlg.move(120, 80);
+    const QRect rcBefore = m_dlg.frameGeometry();
+    RunToAlert("00:00:01", AlertNotify);
+    FinishSlides();
     m_dlg.move(700, 500);
     m_dlg.setFixedSize(200, 150);
-    m_dlg.Engine().OnNotifyHidden();
-    EXPECT_EQ(m_dlg.frameGeometry(), QRect(120, 80, 390, 410));
+    StartButton()->click();
+    FinishSlides();
+    EXPECT_EQ(m_dlg.frameGeometry(), rcBefore);
+}
+
+// The alert's sound brings a minimized window back; a notification alert leaves it minimized.
+TEST_F(TimerDlg, ASoundAlertBringsAMinimizedWindowBack) {
+    for (const int nAlertType : {AlertSound, AlertNotify}) {
+        SCOPED_TRACE(nAlertType);
+        m_dlg.showMinimized();
+        RunToAlert("00:00:01", nAlertType);
+        EXPECT_EQ(m_dlg.isMinimized(), nAlertType == AlertNotify);
+        StartButton()->click();
+        FinishSlides();
+        m_dlg.showNormal();
+    }
 }
 
 // A screen that shrank or went away leaves the window outside every screen. A countdown's start
