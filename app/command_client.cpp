@@ -1,8 +1,14 @@
 #include "app/command_client.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
-#include <QThread>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <utility>
 
 #include "core/countdown_status.h"
 #include "platform/instance_client.h"
@@ -58,6 +64,54 @@ std::optional<int> RunUnreachable(const CommandLine& command, const QString& str
                        QStringLiteral("vorlane: the window cannot be reached: %1\n").arg(strWhy)});
 }
 
+// What the socket's folder tells of the socket, watched from before an ask, so that a window
+// that ends between the ask and the wait is not missed.
+class CSocketWatch final {
+  public:
+    explicit CSocketWatch(const QString& strSocketPath)
+        : m_name(QFile::encodeName(QFileInfo(strSocketPath).fileName())),
+          m_nFd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (m_nFd >= 0 &&
+            ::inotify_add_watch(m_nFd, QFile::encodeName(QFileInfo(strSocketPath).absolutePath()),
+                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
+            ::close(std::exchange(m_nFd, -1));
+        }
+    }
+    ~CSocketWatch() {
+        if (m_nFd >= 0) {
+            ::close(m_nFd);
+        }
+    }
+    CSocketWatch(const CSocketWatch&) = delete;
+    CSocketWatch& operator=(const CSocketWatch&) = delete;
+
+    // Blocks until the socket has gone or been made anew, or until nWaitMs have passed. Without
+    // a watch only the time tells.
+    void WaitForChange(qint64 nWaitMs) const {
+        QElapsedTimer timer;
+        timer.start();
+        for (qint64 nLeftMs = nWaitMs; nLeftMs > 0; nLeftMs = nWaitMs - timer.elapsed()) {
+            pollfd item{m_nFd, POLLIN, 0};
+            if (::poll(&item, 1, static_cast<int>(nLeftMs)) <= 0 || m_nFd < 0) {
+                return;
+            }
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t nRead = ::read(m_nFd, buffer, sizeof buffer);
+            for (ssize_t nAt = 0; nAt < nRead;) {
+                const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
+                if (pEvent->len > 0 && m_name == pEvent->name) {
+                    return;
+                }
+                nAt += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+    }
+
+  private:
+    QByteArray m_name;
+    int m_nFd = -1;
+};
+
 }  // namespace
 
 int PrintReply(const CommandReply& reply) {
@@ -77,15 +131,25 @@ std::optional<int> RunCommandElsewhere(const CommandLine& command, const QString
                                            : strWhyNoSocket);
     }
     const QByteArray request = EncodeCommand(command);
-    InstanceAnswer answer = AskInstance(strSocketPath, request, kInstanceAnswerTimeoutMs);
     // A window that is ending may take the connection and close it unanswered; once it has
-    // gone, this start is the one to open the window.
+    // gone, which its socket going tells, this start is the one to open the window.
+    // A listener killed while it answered leaves no socket to watch go, only a file: the first
+    // time, it is asked again at once, which finds nobody listening.
     QElapsedTimer ending;
-    ending.start();
-    while (answer.outcome == InstanceAnswer::Outcome::Gone &&
-           ending.elapsed() < kWindowEndingTimeoutMs) {
-        QThread::msleep(20);
+    InstanceAnswer answer;
+    for (int nGone = 0;; ++nGone) {
+        const CSocketWatch watch(strSocketPath);
         answer = AskInstance(strSocketPath, request, kInstanceAnswerTimeoutMs);
+        if (!ending.isValid()) {
+            ending.start();
+        }
+        const qint64 nLeftMs = kWindowEndingTimeoutMs - ending.elapsed();
+        if (answer.outcome != InstanceAnswer::Outcome::Gone || nLeftMs <= 0) {
+            break;
+        }
+        if (nGone > 0) {
+            watch.WaitForChange(nLeftMs);
+        }
     }
     switch (answer.outcome) {
         case InstanceAnswer::Outcome::Answered:

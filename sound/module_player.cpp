@@ -1,67 +1,45 @@
 #include "sound/module_player.h"
 
+#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtGlobal>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "sound/sound_module.h"
-
-// What the loading thread shares with the player. The first load in the process maps GStreamer
-// and all it pulls in, which is no work for the owner's thread.
-struct CModulePlayer::SLoad {
-    explicit SLoad(QString strFile) : module(std::move(strFile)) {}
-
-    CSoundModule module;
-    std::mutex mutex;
-    bool bAlive = true;  // the player is there; cleared on the owner's thread as it goes
-};
 
 CModulePlayer::CModulePlayer(QObject* pContext, std::function<void()> fnEventQueued,
                              QString strModuleFile, Loading loading)
     : m_pContext(pContext),
       m_fnEventQueued(std::move(fnEventQueued)),
-      m_pLoad(std::make_shared<SLoad>(std::move(strModuleFile))) {
+      m_pModule(std::make_shared<CSoundModule>(std::move(strModuleFile))),
+      m_pReports(std::make_unique<QObject>()) {
     if (loading == Loading::Ahead) {
         StartLoading();
     }
 }
 
-CModulePlayer::~CModulePlayer() {
-    std::lock_guard lock(m_pLoad->mutex);
-    m_pLoad->bAlive = false;
-}
+// The watcher goes first, and with it the load's outcome, still to come or queued.
+CModulePlayer::~CModulePlayer() = default;
 
 void CModulePlayer::StartLoading() {
     m_state = State::Loading;
-    std::thread([pLoad = m_pLoad, pContext = m_pContext, this] {
-        const bool bLoaded = pLoad->module.Load();
-        std::lock_guard lock(pLoad->mutex);
-        // Told only while the player, and so its owner's context, is there; on the owner's
-        // thread, where the player can go only between calls, the check is made once more.
-        if (pLoad->bAlive && pContext != nullptr) {
-            QMetaObject::invokeMethod(
-                pContext,
-                [pLoad, this, bLoaded] {
-                    if (pLoad->bAlive) {
-                        OnLoaded(bLoaded);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-    }).detach();
+    m_pLoadWatcher = std::make_unique<QFutureWatcher<bool>>();
+    QObject::connect(m_pLoadWatcher.get(), &QFutureWatcherBase::finished, m_pLoadWatcher.get(),
+                     [this] { OnLoaded(m_pLoadWatcher->result()); });
+    // The first load in the process maps GStreamer and all it pulls in, which from a cold disk
+    // takes longer than the owner's thread may be held.
+    m_pLoadWatcher->setFuture(QtConcurrent::run([pModule = m_pModule] { return pModule->Load(); }));
 }
 
 void CModulePlayer::OnLoaded(bool bLoaded) {
     if (bLoaded) {
-        m_pInner.reset(m_pLoad->module.Backend()->pfnMakePlayer(m_pContext, m_fnEventQueued));
+        m_pInner.reset(m_pModule->Backend()->pfnMakePlayer(m_pContext, m_fnEventQueued));
     } else {
         // The user hears of it as of a sound that cannot be played; why is for whoever looks
         // at the program's output.
-        qWarning("The sound module cannot be used: %s",
-                 qUtf8Printable(m_pLoad->module.ErrorText()));
+        qWarning("The sound module cannot be used: %s", qUtf8Printable(m_pModule->ErrorText()));
     }
     m_state = m_pInner ? State::Ready : State::Unusable;
     for (const SCall& call : std::exchange(m_arrPending, {})) {
@@ -97,12 +75,7 @@ void CModulePlayer::Report(long lEventCode) {
         return;
     }
     QMetaObject::invokeMethod(
-        m_pContext,
-        [pLoad = m_pLoad, fnEventQueued = m_fnEventQueued] {
-            if (pLoad->bAlive) {
-                fnEventQueued();
-            }
-        },
+        m_pReports.get(), [fnEventQueued = m_fnEventQueued] { fnEventQueued(); },
         Qt::QueuedConnection);
 }
 

@@ -8,12 +8,15 @@
 
 #include "sound/music_player.h"
 
+class CSoundModule;
 class QObject;
+template <typename T>
+class QFutureWatcher;
 
-// A player from the sound module, which it loads on a thread of its own when it is first
-// needed. The calls made until the module is there are kept and made on its player once it has
-// come. Without the module every file is refused, as a file no decoder takes would be, so the
-// owner tells the user the same way.
+// A player from the sound module, which it loads on the thread pool when it is first needed. The
+// calls made until the module is there are kept and made on its player once it has come. Without
+// the module every file is refused, as a file no decoder takes would be, so the owner tells the
+// user the same way.
 class CModulePlayer final : public IMusicPlayer {
   public:
     enum class Loading {
@@ -23,7 +26,7 @@ class CModulePlayer final : public IMusicPlayer {
 
     CModulePlayer(QObject* pContext, std::function<void()> fnEventQueued, QString strModuleFile,
                   Loading loading);
-    // Never waits for the load: a load still under way finishes by itself, unheard.
+    // Never waits for the load: a load still under way finishes by itself on the pool, unheard.
     ~CModulePlayer() override;
     CModulePlayer(const CModulePlayer&) = delete;
     CModulePlayer& operator=(const CModulePlayer&) = delete;
@@ -41,7 +44,6 @@ class CModulePlayer final : public IMusicPlayer {
     bool HasModulePlayer() const { return m_pInner != nullptr; }
 
   private:
-    struct SLoad;
     enum class State { NotStarted, Loading, Ready, Unusable };
     enum class Call { Open, Play, Stop };
     struct SCall {
@@ -56,8 +58,13 @@ class CModulePlayer final : public IMusicPlayer {
 
     QObject* m_pContext = nullptr;
     std::function<void()> m_fnEventQueued;
-    // Shared with the loading thread, which may outlive the player.
-    std::shared_ptr<SLoad> m_pLoad;
+    // Shared with the load on the pool, which may outlive the player.
+    std::shared_ptr<CSoundModule> m_pModule;
+    // Hears the load's end on the owner's thread; gone with the player, and its outcome with it.
+    std::unique_ptr<QFutureWatcher<bool>> m_pLoadWatcher;
+    // The owner hears of this player's own reports through a queued call on it, which is
+    // dropped with the player.
+    std::unique_ptr<QObject> m_pReports;
     State m_state = State::NotStarted;
     bool m_bPlaying = false;
     bool m_bRefusalReported = false;  // the last Open was refused, and the owner told
