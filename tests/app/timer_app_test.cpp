@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/timer_app.h"
+#include "controls.h"
 #include "countdown/timer_dlg.h"
 #include "platform/registry_store.h"
 #include "program_folder.h"
@@ -36,7 +37,7 @@ class TimerApp : public ::testing::Test {
             for (QWidget* pWindow : QApplication::topLevelWidgets()) {
                 auto* pDlg = qobject_cast<CTimerDlg*>(pWindow);
                 if (pDlg != nullptr && pDlg->isVisible()) {
-                    strStartTip = pDlg->findChild<QPushButton*>(QStringLiteral("1014"))->toolTip();
+                    strStartTip = Control<QPushButton>(*pDlg, IDC_START_STOP)->toolTip();
                     pDlg->reject();
                 }
             }

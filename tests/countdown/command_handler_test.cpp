@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls.h"
 #include "countdown/command_handler.h"
 #include "countdown/timer_dlg.h"
 #include "module_guard.h"
@@ -25,14 +26,14 @@ class CommandHandler : public ::testing::Test {
         StoreCountdown(m_dlg.Engine(), "00:00:30");
     }
 
-    QString TimeLabel() const { return m_dlg.findChild<QLabel*>(QStringLiteral("1006"))->text(); }
+    QString TimeLabel() const { return Control<QLabel>(m_dlg, IDC_TIME_LABEL)->text(); }
     State StateNow() const { return m_dlg.Engine().Status().state; }
     // Brings the window into a state as the user would, through its start/stop button.
     void Enter(State state) {
         if (state == State::Idle) {
             return;
         }
-        m_dlg.findChild<QPushButton*>(QStringLiteral("1014"))->click();
+        Control<QPushButton>(m_dlg, IDC_START_STOP)->click();
         m_services.PassSecond();
         if (state == State::Paused) {
             m_dlg.Engine().Pause();

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "controls.h"
 #include "countdown/timer_dlg.h"
 #include "display/time_digits.h"
 #include "module_guard.h"
@@ -24,7 +25,7 @@ class CShownWindow {
         EXPECT_TRUE(m_dlg.OnInitDialog());
         m_dlg.show();
         EXPECT_TRUE(WaitFor([&] { return m_dlg.windowHandle()->isExposed(); }));
-        m_pTime = m_dlg.findChild<QLabel*>(QStringLiteral("1006"));
+        m_pTime = Control<QLabel>(m_dlg, IDC_TIME_LABEL);
         m_pDigits = m_pTime->findChild<CTimeDigits*>();
     }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "controls.h"
 #include "core/time_text.h"
 #include "countdown/timer_dlg.h"
 #include "display/notify_dlg.h"
@@ -60,8 +61,8 @@ class TimerDlg : public ::testing::Test {
         m_dlg.show();
     }
 
-    QLabel* Label(int nId) { return m_dlg.findChild<QLabel*>(QString::number(nId)); }
-    QPushButton* StartButton() { return m_dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
+    QLabel* Label(int nId) { return Control<QLabel>(m_dlg, nId); }
+    QPushButton* StartButton() { return Control<QPushButton>(m_dlg, IDC_START_STOP); }
     void Store(const char* duration, int nAlertType = AlertSound) {
         StoreCountdown(m_dlg.Engine(), duration, nAlertType);
     }
@@ -92,8 +93,8 @@ class TimerDlg : public ::testing::Test {
 TEST_F(TimerDlg, ComesUpIdleWithTheStoredCountdown) {
     EXPECT_EQ(m_dlg.windowTitle(), "Vorlane");
     EXPECT_EQ(m_dlg.frameGeometry().size(), QSize(390, 410));
-    EXPECT_EQ(Label(1020)->text(), "秒杀了");
-    EXPECT_EQ(Label(1006)->text(), "00:01:00");
+    EXPECT_EQ(Label(IDC_NAME_LABEL)->text(), "秒杀了");
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:01:00");
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
 }
 
@@ -128,15 +129,15 @@ TEST_F(TimerDlg, ShowsItsControlsWhereTheLayoutPutsThem) {
         EXPECT_EQ(pControl->geometry(), c.rc) << c.nId;
         EXPECT_EQ(pControl->isVisible(), c.bVisible) << c.nId;
     }
-    EXPECT_EQ(Label(1020)->font().pixelSize(), 24);
-    EXPECT_EQ(Label(1006)->font().pixelSize(), 30);
-    EXPECT_TRUE(Label(1006)->font().bold());
+    EXPECT_EQ(Label(IDC_NAME_LABEL)->font().pixelSize(), 24);
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->font().pixelSize(), 30);
+    EXPECT_TRUE(Label(IDC_TIME_LABEL)->font().bold());
     EXPECT_EQ(m_dlg.focusWidget(), StartButton());
 }
 
 TEST_F(TimerDlg, ButtonPicturesAndTooltipsFollowTheState) {
-    auto* pReset = m_dlg.findChild<QPushButton*>(QStringLiteral("1013"));
-    auto* pSettings = m_dlg.findChild<QPushButton*>(QStringLiteral("1002"));
+    auto* pReset = Control<QPushButton>(m_dlg, IDC_RESET);
+    auto* pSettings = Control<QPushButton>(m_dlg, IDC_SETTINGS);
     auto hover = [](QWidget* pButton, bool bEnter) {
         QEvent event(bEnter ? QEvent::Enter : QEvent::Leave);
         QApplication::sendEvent(pButton, &event);
@@ -206,26 +207,26 @@ TEST_F(TimerDlg, AScreenReaderHearsWhatTheStartButtonDoesAndThatTheTimeIsPaused)
     EXPECT_EQ(read(StartButton(), QAccessible::Name), "开始倒计时");
     StartButton()->click();
     EXPECT_EQ(read(StartButton(), QAccessible::Name), "停止倒计时");
-    EXPECT_FALSE(read(Label(1006), QAccessible::Description).contains("暂停"));
+    EXPECT_FALSE(read(Label(IDC_TIME_LABEL), QAccessible::Description).contains("暂停"));
     QTest::keyClick(&m_dlg, Qt::Key_P);
-    EXPECT_EQ(read(Label(1006), QAccessible::Description), "暂停");
+    EXPECT_EQ(read(Label(IDC_TIME_LABEL), QAccessible::Description), "暂停");
     EXPECT_EQ(read(StartButton(), QAccessible::Name), "停止倒计时");
     QTest::keyClick(&m_dlg, Qt::Key_P);
-    EXPECT_FALSE(read(Label(1006), QAccessible::Description).contains("暂停"));
+    EXPECT_FALSE(read(Label(IDC_TIME_LABEL), QAccessible::Description).contains("暂停"));
     // Stopped while paused, the time no longer says so.
     QTest::keyClick(&m_dlg, Qt::Key_P);
     StartButton()->click();
-    EXPECT_FALSE(read(Label(1006), QAccessible::Description).contains("暂停"));
+    EXPECT_FALSE(read(Label(IDC_TIME_LABEL), QAccessible::Description).contains("暂停"));
     EXPECT_EQ(read(StartButton(), QAccessible::Name), "开始倒计时");
 }
 
 // Opened from the keyboard, the more menu starts on its first usable item; opened by the mouse,
 // on none. Idle, the pause and snooze commands above cannot be used.
 TEST_F(TimerDlg, TheMoreMenuOpenedFromTheKeyboardStartsOnItsFirstUsableItem) {
-    auto* pMore = m_dlg.findChild<QPushButton*>(QStringLiteral("1008"));
+    auto* pMore = Control<QPushButton>(m_dlg, IDC_MORE);
     ASSERT_NE(pMore, nullptr);
-    QAction* pSettings = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32775"));
-    QAction* pPause = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32790"));
+    QAction* pSettings = Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_SETTINGS);
+    QAction* pPause = Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_PAUSE);
     struct Case {
         const char* what;
         bool bRunning;
@@ -254,7 +255,7 @@ TEST_F(TimerDlg, TheMoreMenuOpenedFromTheKeyboardStartsOnItsFirstUsableItem) {
 }
 
 TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
-    auto* pMore = m_dlg.findChild<QPushButton*>(QStringLiteral("1008"));
+    auto* pMore = Control<QPushButton>(m_dlg, IDC_MORE);
     EXPECT_EQ(m_dlg.MoreMenuPosition(), pMore->mapToGlobal(QPoint(-137, pMore->height())));
     QStringList arrTexts;
     for (QAction* pAction : m_dlg.MoreMenu()->actions()) {
@@ -270,17 +271,17 @@ TEST_F(TimerDlg, MoreMenuOpensLeftOfItsButtonAndChecksTheLanguage) {
         CWindowServices services;
         CTimerDlg dlg(services.Services());
         ASSERT_TRUE(dlg.OnInitDialog());
-        EXPECT_EQ(dlg.MoreMenu()->findChild<QAction*>("32784")->isChecked(), bChinese);
-        EXPECT_EQ(dlg.MoreMenu()->findChild<QAction*>("32785")->isChecked(), bEnglish);
+        EXPECT_EQ(Control<QAction>(*dlg.MoreMenu(), ID_MENU_CHINESE)->isChecked(), bChinese);
+        EXPECT_EQ(Control<QAction>(*dlg.MoreMenu(), ID_MENU_ENGLISH)->isChecked(), bEnglish);
     }
     g_nLanguage = 0;
 }
 
 TEST_F(TimerDlg, LanguageCommandsStoreTheChoiceForTheNextStart) {
-    m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32785"))->trigger();
+    Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_ENGLISH)->trigger();
     EXPECT_TRUE(ReadWholeFile(m_services.StoreFile()).contains("\"Language\"=dword:00000002"));
-    EXPECT_TRUE(m_dlg.MoreMenu()->findChild<QAction*>("32785")->isChecked());
-    EXPECT_FALSE(m_dlg.MoreMenu()->findChild<QAction*>("32784")->isChecked());
+    EXPECT_TRUE(Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_ENGLISH)->isChecked());
+    EXPECT_FALSE(Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_CHINESE)->isChecked());
     EXPECT_TRUE(m_services.m_messages.ShowedOnly("语言设置成功，请重启本程序。", "提示", 0x40));
     // The running window keeps its language.
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
@@ -298,7 +299,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
                                 withBlockedStore.soundCheck, withBlockedStore.rClock,
                                 withBlockedStore.pfnMakeTimer, services.m_notifier});
     ASSERT_TRUE(dlg.OnInitDialog());
-    dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32784"))->trigger();
+    Control<QAction>(*dlg.MoreMenu(), ID_MENU_CHINESE)->trigger();
     EXPECT_EQ(services.m_messages.Texts(),
               (std::vector<QString>{"写入注册表失败。\n" + blocked.File(),
                                     "语言设置成功，请重启本程序。"}));
@@ -307,7 +308,7 @@ TEST_F(TimerDlg, ALanguageThatCannotBeStoredSaysSoBeforeTheRestartNotice) {
 
 TEST_F(TimerDlg, HomePageOpensWithTheDesktopsHandler) {
     m_services.m_launcher.m_arrResults = {LAUNCH_NO_ASSOCIATION};
-    m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32776"))->trigger();
+    Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_HOME_PAGE)->trigger();
     EXPECT_EQ(m_services.m_launcher.m_arrCalls,
               std::vector<QString>{"default https://vorlane.example.org/"});
     EXPECT_TRUE(m_services.m_messages.ShowedOnly("没有默认的浏览器打开。", "错误", 0));
@@ -359,7 +360,7 @@ TEST_F(TimerDlg, AWindowLeftOutsideEveryScreenComesBackAtTheStartAndAtTheAlert) 
         // A tick leaves the window where it is.
         EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptAway);
         m_services.PassSecond();
-        EXPECT_EQ(Label(1006)->text(), "00:00:00");
+        EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:00");
         EXPECT_EQ(m_dlg.frameGeometry().topLeft(), ptBack);
         FinishSlides();
         StartButton()->click();
@@ -433,7 +434,7 @@ TEST_F(TimerDlgOnRealTimers, CountsOnRealTimersToTheAlert) {
     StartButton()->click();
     EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");
     ASSERT_TRUE(WaitFor([&] {
-        const QString strText = Label(1006)->text();
+        const QString strText = Label(IDC_TIME_LABEL)->text();
         if (arrShown.isEmpty() || arrShown.last() != strText) {
             arrShown << strText;
         }
@@ -503,7 +504,7 @@ class CPaintWatch final : public QObject {
 TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
     ASSERT_TRUE(WaitFor([&] { return m_dlg.windowHandle()->isExposed(); }));
     Store("00:10:00");
-    QLabel* pTime = Label(1006);
+    QLabel* pTime = Label(IDC_TIME_LABEL);
     CPaintWatch watch(&m_dlg);
     StartButton()->click();
     ASSERT_TRUE(WaitFor([&] { return watch.Showing(pTime, "00:10:00") != nullptr; }));
@@ -518,7 +519,7 @@ TEST_F(TimerDlg, ASecondRepaintsTheNewTimeAndASliverOfTheRingInOnePass) {
         }
         EXPECT_TRUE(before.rgnWindow.isEmpty() && before.mapTexts.empty());
     }
-    EXPECT_EQ(pass.mapTexts.count(Label(1020)), 0u);
+    EXPECT_EQ(pass.mapTexts.count(Label(IDC_NAME_LABEL)), 0u);
     // What the window painted itself, under none of its controls, is the ring's step: a few
     // hundred pixels of the 105,000 the ring covers.
     QRegion rgnOwn = pass.rgnWindow;
@@ -574,7 +575,7 @@ struct WindowInStep {
     CWindowServices& services;
     CTestTimerDlg& dlg;
 
-    QPushButton* Start() const { return dlg.findChild<QPushButton*>(QStringLiteral("1014")); }
+    QPushButton* Start() const { return Control<QPushButton>(dlg, IDC_START_STOP); }
     void Run(const char* duration, int nAlertType) const {
         StoreCountdown(dlg.Engine(), duration, nAlertType);
         Start()->click();
@@ -691,11 +692,11 @@ TEST_F(TimerDlg, ComesBackFromMinimizedShowingItsRingAsItStands) {
 TEST_F(TimerDlg, TheEndOfTheSoundEndsTheAlert) {
     RunToSoundAlert();
     ASSERT_TRUE(m_services.m_timers.Fire(TIMER_FLASH));
-    ASSERT_TRUE(Label(1020)->isHidden()) << "the labels do not blink";
+    ASSERT_TRUE(Label(IDC_NAME_LABEL)->isHidden()) << "the labels do not blink";
     m_services.m_pPlayer->EndSound();
     ASSERT_TRUE(WaitFor([&] { return !m_dlg.Engine().IsRunning(); }));
-    EXPECT_EQ(Label(1006)->text(), "00:00:01");
-    EXPECT_FALSE(Label(1020)->isHidden() || Label(1006)->isHidden());
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:01");
+    EXPECT_FALSE(Label(IDC_NAME_LABEL)->isHidden() || Label(IDC_TIME_LABEL)->isHidden());
     EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
     EXPECT_FALSE(m_dlg.Engine().IsFlashTimerOn());
     EXPECT_EQ(StartButton()->toolTip(), "开始倒计时");
@@ -736,7 +737,7 @@ TEST_F(TimerDlg, PPausesAndResumesAndAPausedCountdownIsAskedAboutAsARunningOne) 
     m_services.PassSecond();
     QTest::keyClick(&m_dlg, Qt::Key_P);
     EXPECT_TRUE(m_dlg.Engine().IsPaused());
-    EXPECT_FALSE(Label(1006)->isEnabled()) << "the time is greyed";
+    EXPECT_FALSE(Label(IDC_TIME_LABEL)->isEnabled()) << "the time is greyed";
     EXPECT_FALSE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
     // The start/stop button still offers to stop, and closing asks as while counting.
     EXPECT_EQ(StartButton()->toolTip(), "停止倒计时");
@@ -744,13 +745,13 @@ TEST_F(TimerDlg, PPausesAndResumesAndAPausedCountdownIsAskedAboutAsARunningOne) 
     EXPECT_FALSE(m_dlg.close());
     EXPECT_TRUE(
         m_services.m_messages.ShowedOnly("当前还有倒计时在运行，是否退出？", "退出询问", 0x44));
-    QAction* pPause = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32790"));
+    QAction* pPause = Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_PAUSE);
     ASSERT_NE(pPause, nullptr);
     EXPECT_TRUE(pPause->isEnabled());
     EXPECT_EQ(pPause->text(), "继续");
     QTest::keyClick(&m_dlg, Qt::Key_P);
     EXPECT_FALSE(m_dlg.Engine().IsPaused());
-    EXPECT_TRUE(Label(1006)->isEnabled());
+    EXPECT_TRUE(Label(IDC_TIME_LABEL)->isEnabled());
     EXPECT_TRUE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
     EXPECT_EQ(pPause->text(), "暂停");
     // The menu's command does the same; at the alert and when idle it cannot be used.
@@ -766,14 +767,14 @@ TEST_F(TimerDlg, PPausesAndResumesAndAPausedCountdownIsAskedAboutAsARunningOne) 
 }
 
 TEST_F(TimerDlg, SSnoozesAnAlertAndTheMenuOffersItOnlyThen) {
-    QAction* pSnooze = m_dlg.MoreMenu()->findChild<QAction*>(QStringLiteral("32791"));
+    QAction* pSnooze = Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_SNOOZE);
     ASSERT_NE(pSnooze, nullptr);
     EXPECT_FALSE(pSnooze->isEnabled());
     RunToSoundAlert();
     EXPECT_TRUE(pSnooze->isEnabled());
     QTest::keyClick(&m_dlg, Qt::Key_S);
     EXPECT_FALSE(m_services.m_pPlayer->IsPlaying());
-    EXPECT_EQ(Label(1006)->text(), "00:05:00");
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:05:00");
     EXPECT_TRUE(m_services.m_timers.IsActive(TIMER_COUNTDOWN));
     EXPECT_FALSE(pSnooze->isEnabled());
     EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:01");
@@ -877,7 +878,7 @@ TEST(TimerDlgSettingsFile, HandWrittenDurationIsShownAsItReadsAndWrittenBackOnCl
             CTestTimerDlg dlg(services.Services());
             ASSERT_TRUE(dlg.OnInitDialog());
             dlg.show();
-            EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1006"))->text(), strExpected);
+            EXPECT_EQ(Control<QLabel>(dlg, IDC_TIME_LABEL)->text(), strExpected);
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&dlg, &escape);
             EXPECT_EQ(folder.Read(QStringLiteral("timer.ini")), content);
@@ -905,22 +906,22 @@ TEST_F(TimerDlg, ResetHandsTheCountdownInAndStartsWhatComesBack) {
     m_services.m_dialogs.m_arrResults = {0, IDOK};
     m_services.m_dialogs.m_strName = QStringLiteral("午休");
     m_services.m_dialogs.m_nSecond = 5;
-    m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->click();
+    Control<QPushButton>(m_dlg, IDC_RESET)->click();
     // Cancelled: nothing changes and nothing starts.
     EXPECT_FALSE(m_dlg.Engine().IsRunning());
-    EXPECT_EQ(Label(1020)->text(), "秒杀了");
-    m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->click();
+    EXPECT_EQ(Label(IDC_NAME_LABEL)->text(), "秒杀了");
+    Control<QPushButton>(m_dlg, IDC_RESET)->click();
     EXPECT_EQ(m_services.m_dialogs.m_arrRuns,
               (std::vector<QString>{"new 秒杀了 0:1:0", "new 秒杀了 0:1:0"}));
     EXPECT_TRUE(m_dlg.Engine().IsRunning());
-    EXPECT_EQ(Label(1020)->text(), "午休");
-    EXPECT_EQ(Label(1006)->text(), "00:00:05");
+    EXPECT_EQ(Label(IDC_NAME_LABEL)->text(), "午休");
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:05");
     EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:05");
     EXPECT_TRUE(m_services.m_messages.m_arrShown.empty());
 }
 
 TEST_F(TimerDlg, ResetOffersTheRecentCountdownsWhichReachTheFileOnClose) {
-    QPushButton* pReset = m_dlg.findChild<QPushButton*>(QStringLiteral("1013"));
+    QPushButton* pReset = Control<QPushButton>(m_dlg, IDC_RESET);
     m_services.m_dialogs.m_arrResults = {IDOK, IDOK, 0};
     m_services.m_dialogs.m_strName = QStringLiteral("Tea");
     m_services.m_dialogs.m_nMinute = 3;
@@ -949,7 +950,7 @@ TEST_F(TimerDlg, ResetOffersTheRecentCountdownsWhichReachTheFileOnClose) {
     CTestTimerDlg next(m_services.Services());
     ASSERT_TRUE(next.OnInitDialog());
     next.show();
-    next.findChild<QPushButton*>(QStringLiteral("1013"))->click();
+    Control<QPushButton>(next, IDC_RESET)->click();
     EXPECT_EQ(m_services.m_dialogs.m_arrRecentOffered, both);
 }
 
@@ -962,7 +963,7 @@ TEST_F(TimerDlg, SettingsComeBackIntoMemoryAndReachTheFileOnlyOnClose) {
     m_services.m_dialogs.m_nAlertType = AlertNotify;
     m_dlg.OnSettings();
     EXPECT_EQ(m_dlg.Engine().Settings().m_nAlertType, AlertSound);
-    m_dlg.MoreMenu()->findChild<QAction*>("32775")->trigger();
+    Control<QAction>(*m_dlg.MoreMenu(), ID_MENU_SETTINGS)->trigger();
     EXPECT_EQ(m_services.m_dialogs.m_arrRuns,
               (std::vector<QString>{"set /tmp/sound/Ding.mp3 0 1", "set /tmp/sound/Ding.mp3 0 1"}));
     EXPECT_EQ(m_dlg.Engine().Settings().m_strSoundPath, "/s/Ring_02.mp3");
@@ -1029,7 +1030,7 @@ TEST_F(TimerDlg, AnAlertBesideASideDialogIsSeenAndStoppedAndTheDialogStays) {
         m_dlg.OnAbout();
         EXPECT_TRUE(bChecked);
         EXPECT_FALSE(m_dlg.Engine().IsRunning());
-        EXPECT_TRUE(m_dlg.findChild<QPushButton*>(QStringLiteral("1013"))->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(m_dlg, IDC_RESET)->isEnabled());
         m_services.m_dialogs.m_bStayOpen = false;
         m_services.m_dialogs.m_fnWhileOpen = nullptr;
     }
@@ -1108,16 +1109,16 @@ TEST_F(TimerDlg, ThePopupTellsWhenTheTimeWasUpAndItsLinkSnoozes) {
         FinishSlides();
         return m_dlg.Engine().IsCountdownTimerOn() && !pPopup->isVisible();
     }));
-    EXPECT_EQ(Label(1020)->text(), "秒杀了");
-    EXPECT_EQ(Label(1006)->text(), "00:00:20");
+    EXPECT_EQ(Label(IDC_NAME_LABEL)->text(), "秒杀了");
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:20");
     EXPECT_FALSE(m_dlg.Engine().IsFlashTimerOn());
     EXPECT_EQ(m_dlg.Engine().Settings().m_strLastTimer, "00:00:01");
 
     m_services.PassSecond();
-    const QString strShown = Label(1006)->text();
+    const QString strShown = Label(IDC_TIME_LABEL)->text();
     QTest::mouseClick(pPopup, Qt::LeftButton, {}, pPopup->SnoozeArea().center());
     QCoreApplication::processEvents();
-    EXPECT_EQ(Label(1006)->text(), strShown);
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), strShown);
     EXPECT_TRUE(m_dlg.Engine().IsCountdownTimerOn());
     EXPECT_FALSE(pPopup->isVisible());
 }
@@ -1131,7 +1132,8 @@ TEST_F(TimerDlg, ASoundThatCannotPlayBringsThePopupAndOneMessageThatDoesNotHoldT
     m_services.m_messages.m_fnHoldUntil = [&] {
         m_services.m_timers.Fire(TIMER_FLASH);
         FinishSlides();
-        return pPopup->isVisible() && !m_dlg.Engine().IsSlidingIn() && Label(1020)->isHidden();
+        return pPopup->isVisible() && !m_dlg.Engine().IsSlidingIn() &&
+               Label(IDC_NAME_LABEL)->isHidden();
     };
     RunToAlert();
     ASSERT_TRUE(WaitFor([&] { return !m_services.m_messages.m_arrShown.empty(); }));
@@ -1178,7 +1180,7 @@ TEST_F(TimerDlg, AnAlertInAWindowTheUserIsNotInIsNoticedAndEndedFromTheNotice) {
         EXPECT_FALSE(notifier.m_shown.has_value());
         EXPECT_EQ(m_dlg.Engine().IsCountdownTimerOn(), c.bCountsAgain);
         if (c.bCountsAgain) {
-            EXPECT_EQ(Label(1006)->text(), "00:00:20");
+            EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:20");
             StartButton()->click();
         }
     }
@@ -1238,7 +1240,7 @@ TEST_F(TimerDlg, ASoundThatWillNotBeHeardIsSaidAtTheStart) {
     EXPECT_EQ(m_services.m_arrChecked,
               std::vector<QString>{QDir::currentPath() + "/sound/Ding.mp3"});
     EXPECT_TRUE(m_dlg.Engine().IsRunning());
-    EXPECT_EQ(Label(1006)->text(), "00:00:30");
+    EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:30");
 }
 
 TEST_F(TimerDlg, NoTickReachesTheWindowWhileItIsGoing) {
