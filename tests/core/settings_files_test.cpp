@@ -8,10 +8,10 @@
 
 #include "core/timer_settings.h"
 #include "countdown/timer_dlg.h"
+#include "countdown/window_services.h"
 #include "program_folder.h"
 #include "recent_countdown_print.h"
 #include "text/text_ids.h"
-#include "window_services.h"
 
 namespace {
 

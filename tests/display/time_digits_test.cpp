@@ -9,12 +9,12 @@
 
 #include "controls.h"
 #include "countdown/timer_dlg.h"
+#include "countdown/window_services.h"
 #include "display/time_digits.h"
 #include "module_guard.h"
 #include "program_folder.h"
 #include "store_countdown.h"
 #include "wait_for.h"
-#include "window_services.h"
 
 namespace {
 
