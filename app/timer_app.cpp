@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/command_client.h"
-#include "app/timer_dialogs.h"
-#include "countdown/command_handler.h"
+#include "app/command_handler.h"
+#include "app/module_dialogs.h"
 #include "countdown/timer_dlg.h"
 #include "platform/fonts.h"
 #include "platform/instance_server.h"
@@ -77,7 +77,7 @@ bool CTimerApp::InitInstance() {
         return false;
     }
     MapWindowsFontFaces();
-    CTimerDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
+    CModuleDialogs dialogs(m_rMessageBox, m_rLauncher, &MakeGstMusicPlayer);
     const CKernelBootClock clock;
     CTimerDlg dlg(TimerServices{m_rMessageBox, m_rRegistry, m_rLauncher, dialogs, &MakeAlertPlayer,
                                 ProgramSoundCheck(), clock, &CQtRepeatingTimer::Make, m_rNotifier});

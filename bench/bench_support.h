@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/timer_dialogs.h"
+#include "app/module_dialogs.h"
 #include "countdown/timer_dlg.h"
 #include "platform/dbus_notifier.h"
 #include "platform/kernel_boot_clock.h"
@@ -43,7 +43,7 @@ class CBenchServices {
     CSilentMessageBox m_messageBox;
     CRegistryStore m_registry{m_storeDir.filePath(QStringLiteral("registry.reg"))};
     CXdgLauncher m_launcher;
-    CTimerDialogs m_dialogs{m_messageBox, m_launcher, &MakeGstMusicPlayer};
+    CModuleDialogs m_dialogs{m_messageBox, m_launcher, &MakeGstMusicPlayer};
     CKernelBootClock m_clock;
     CDbusNotifier m_notifier{QStringLiteral("Vorlane"), QStringLiteral("org.example.Vorlane"),
                              QStringLiteral("org.example.Vorlane")};

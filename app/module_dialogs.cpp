@@ -1,4 +1,4 @@
-#include "app/timer_dialogs.h"
+#include "app/module_dialogs.h"
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/new_timer_dlg.h"
@@ -6,12 +6,12 @@
 #include "dialogs/set_timer_dlg.h"
 #include "platform/window_system.h"
 
-CTimerDialogs::CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
-                             MusicPlayerFactory pfnMakePlayer)
+CModuleDialogs::CModuleDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
+                               MusicPlayerFactory pfnMakePlayer)
     : m_rMessageBox(messageBox), m_rLauncher(launcher), m_pfnMakePlayer(std::move(pfnMakePlayer)) {}
 
-int CTimerDialogs::RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute,
-                               int& nSecond, const QList<RecentCountdown>& arrRecent) {
+int CModuleDialogs::RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute,
+                                int& nSecond, const QList<RecentCountdown>& arrRecent) {
     CNewTimerDlg dlg(m_rMessageBox, &QDateTime::currentDateTime, pParent);
     dlg.Data() = NewTimerData{nHour, nMinute, nSecond, strName};
     dlg.SetRecentCountdowns(arrRecent);
@@ -25,8 +25,8 @@ int CTimerDialogs::RunNewTimer(QWidget* pParent, QString& strName, int& nHour, i
     return nResult;
 }
 
-int CTimerDialogs::RunSetTimer(QWidget* pParent, QString& strSoundPath, QString& strRepAlert,
-                               int& nAlertType) {
+int CModuleDialogs::RunSetTimer(QWidget* pParent, QString& strSoundPath, QString& strRepAlert,
+                                int& nAlertType) {
     CSetTimerDlg dlg(m_rMessageBox, m_pfnMakePlayer, pParent);
     dlg.m_strSoundPath = strSoundPath;
     dlg.m_strRepAlert = strRepAlert;
@@ -42,12 +42,12 @@ int CTimerDialogs::RunSetTimer(QWidget* pParent, QString& strSoundPath, QString&
 
 // A countdown goes on while these are open and may alert: they block no window, so that the
 // alert can be stopped beside them.
-int CTimerDialogs::RunPay(QWidget* pParent) {
+int CModuleDialogs::RunPay(QWidget* pParent) {
     CPayDlg dlg(m_rMessageBox, m_rLauncher, pParent);
     return dlg.IsBuilt() ? RunWithoutBlocking(dlg) : -1;
 }
 
-int CTimerDialogs::RunAbout(QWidget* pParent) {
+int CModuleDialogs::RunAbout(QWidget* pParent) {
     CAboutDlg dlg(m_rMessageBox, m_rLauncher, pParent);
     return dlg.IsBuilt() ? RunWithoutBlocking(dlg) : -1;
 }

@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/command_handler.h"
 #include "controls.h"
-#include "countdown/command_handler.h"
 #include "countdown/timer_dlg.h"
+#include "countdown/window_services.h"
 #include "module_guard.h"
 #include "program_folder.h"
 #include "store_countdown.h"
-#include "window_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "countdown/command_handler.h"
+#include "app/command_handler.h"
 
 #include "core/countdown_name.h"
 #include "countdown/timer_dlg.h"

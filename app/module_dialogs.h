@@ -9,10 +9,10 @@ class IMessageBox;
 // The side dialogs as the program has them, each laid out from the active resource module and
 // run over the main window: the entry and alert settings modally, as they are opened only while
 // no countdown runs; About and the donation dialog without blocking the main window.
-class CTimerDialogs final : public ITimerDialogs {
+class CModuleDialogs final : public ITimerDialogs {
   public:
-    CTimerDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
-                  MusicPlayerFactory pfnMakePlayer);
+    CModuleDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
+                   MusicPlayerFactory pfnMakePlayer);
 
     int RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute, int& nSecond,
                     const QList<RecentCountdown>& arrRecent) override;
