@@ -37,15 +37,6 @@ const ControlPlace kPlaces[] = {
 // A language other than the two known keeps the height the layout gave.
 constexpr int kOtherLanguageWidth = 300;
 
-// Pictures are looked up on every paint, so that one replaced beside the program shows at once;
-// one that is missing leaves its place empty.
-void DrawPicture(QPainter& painter, const QPoint& ptAt, const QString& strPath) {
-    const QImage picture = CPictureCache::Shared().Picture(strPath);
-    if (!picture.isNull()) {
-        painter.drawImage(ptAt, picture);
-    }
-}
-
 }  // namespace
 
 CAboutDlg::CAboutDlg(IMessageBox& messageBox, IDesktopLauncher& launcher, QWidget* pParent)
@@ -116,8 +107,8 @@ void CAboutDlg::paintEvent(QPaintEvent* pEvent) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    DrawPicture(painter, kLogoAt, QStringLiteral("img/logo.png"));
-    DrawPicture(painter, kLineAt, QStringLiteral("img/line.png"));
+    CPictureCache::Shared().Draw(painter, kLogoAt, QStringLiteral("img/logo.png"));
+    CPictureCache::Shared().Draw(painter, kLineAt, QStringLiteral("img/line.png"));
     QFont font(LoadText(TextId::HeadingFont));
     font.setPixelSize(kNamePixelSize);
     font.setBold(true);

@@ -159,11 +159,6 @@ void CPayDlg::OnPayPal() {
 
 void CPayDlg::paintEvent(QPaintEvent* pEvent) {
     QDialog::paintEvent(pEvent);
-    // Looked up on every paint, so that a picture replaced on disk shows at once; a missing
-    // picture draws nothing.
-    const QImage line = CPictureCache::Shared().Picture(QStringLiteral("img/line_ex.png"));
-    if (!line.isNull()) {
-        QPainter painter(this);
-        painter.drawImage(kLineAt, line);
-    }
+    QPainter painter(this);
+    CPictureCache::Shared().Draw(painter, kLineAt, QStringLiteral("img/line_ex.png"));
 }

@@ -12,9 +12,9 @@
 #include "core/sound_library.h"
 #include "platform/message_box.h"
 #include "text/language.h"
-#include "ui/message.h"
 #include "text/text_ids.h"
 #include "text/texts.h"
+#include "ui/message.h"
 #include "ui/picture_button.h"
 #include "ui/picture_cache.h"
 #include "ui/resources.h"
@@ -183,9 +183,7 @@ void CSetTimerDlg::OnPreviewButton() {
         return;
     }
     if (m_pPlayer->IsPlaying()) {
-        m_pPlayer->Stop();
-        m_bPreviewing = false;
-        ShowPreviewFace();
+        StopPreview();
         return;
     }
     TakeSelection();
@@ -213,10 +211,8 @@ void CSetTimerDlg::OnPlayerEvent() {
         // button must offer to play again.
         const bool bEnded =
             lEventCode == EC_COMPLETE || lEventCode == EC_USERABORT || lEventCode == EC_ERRORABORT;
-        if (bEnded && m_pPlayer->IsPlaying()) {
-            m_pPlayer->Stop();
-            m_bPreviewing = false;
-            ShowPreviewFace();
+        if (bEnded) {
+            StopPreview();
         }
     }
 }
@@ -270,15 +266,11 @@ void CSetTimerDlg::ShowSoundControls(bool bShow) {
 }
 
 void CSetTimerDlg::paintEvent(QPaintEvent*) {
-    // Looked up on every paint, so that a picture replaced on disk shows at once; a missing one
-    // leaves the place empty.
-    const QImage picture = CPictureCache::Shared().Picture(
-        g_nLanguage == LanguageChinese ? QStringLiteral("img/alert-cn.png")
-                                       : QStringLiteral("img/alert-en.png"));
-    if (!picture.isNull()) {
-        QPainter painter(this);
-        painter.drawImage(QPoint(kAlertPictureX, kAlertPictureY), picture);
-    }
+    QPainter painter(this);
+    CPictureCache::Shared().Draw(painter, QPoint(kAlertPictureX, kAlertPictureY),
+                                 g_nLanguage == LanguageChinese
+                                     ? QStringLiteral("img/alert-cn.png")
+                                     : QStringLiteral("img/alert-en.png"));
 }
 
 void CSetTimerDlg::ShowPreviewFace() {

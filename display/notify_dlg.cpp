@@ -104,12 +104,9 @@ QRect CNotifyDlg::SnoozeArea() const {
 void CNotifyDlg::paintEvent(QPaintEvent*) {
     const bool bChinese = g_nLanguage == LanguageChinese;
     QPainter painter(this);
-    // Looked up on every paint, so that a picture replaced on disk shows at once.
-    const QImage picture = CPictureCache::Shared().Picture(
+    CPictureCache::Shared().Draw(
+        painter, QPoint(0, 0),
         bChinese ? QStringLiteral("img/notify_cn.png") : QStringLiteral("img/notify_en.png"));
-    if (!picture.isNull()) {
-        painter.drawImage(QRect(QPoint(0, 0), picture.size()), picture);
-    }
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (!m_strTimeUp.isEmpty()) {
         const int nWidth = kWidth - 2 * kTimeLeft;

@@ -2,10 +2,18 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 
 CPictureCache& CPictureCache::Shared() {
     static CPictureCache cache;
     return cache;
+}
+
+void CPictureCache::Draw(QPainter& painter, const QPoint& ptAt, const QString& strPath) {
+    const QImage picture = Picture(strPath);
+    if (!picture.isNull()) {
+        painter.drawImage(ptAt, picture);
+    }
 }
 
 QImage CPictureCache::Picture(const QString& strPath) {
