@@ -2,8 +2,9 @@
 # Measures Vorlane beside the leanest countdown timer Debian users pick instead, KDE's tea timer
 # (kteatime), and beside the toolkit floor (bench/floor.cpp: the cheapest Qt Widgets program
 # that shows a countdown, one QLabel set each second), in one run, and prints a table of medians
-# with the ratios Vorlane / floor and Vorlane / kteatime. KDE's ktimer is measured too where that
-# needs no clicking: start-up, memory and idle CPU. The floor has no alert.
+# with the ratios Vorlane / floor and Vorlane / kteatime: start-up, memory, CPU and wake-ups per
+# second, counting and idle, and the alert. KDE's ktimer is measured too where that needs no
+# clicking: start-up, memory, idle CPU and idle wake-ups. The floor has no alert.
 #
 #   RUNS=8 MINUTES=6 bash bench/side_by_side.sh
 #
