@@ -124,7 +124,7 @@ done
 
 printf '\n%-60s %10s %10s %12s\n' "figure (medians)" Vorlane floor "V, shm"
 row() {
-    printf '%-60s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[nomitshm,$2]}"
+    printf '%-60s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[shm,$2]}"
 }
 row "exec -> first connection to the X server (ms)" connect
 row "private anonymous memory 3 s after start (MiB)" anon
