@@ -14,6 +14,22 @@
 
 namespace {
 
+// Qt paints a window over memory shared with the X server by waiting, before each paint of a
+// part it last sent, for the server to answer a round trip: the reply wakes its X reader thread,
+// which wakes the GUI thread, two wake-ups for each second's tick besides the tick's own. The
+// window is small enough to send its pixels inside the drawing requests instead, at the price of
+// a copy of its picture in the program's own memory. Qt paints without shared memory whenever
+// the variable is set at all; a user's "0" asks for shared memory, and is taken out for that.
+void PaintWithoutSharedMemory(QByteArrayList& chosen) {
+    static constexpr char kName[] = "QT_XCB_NO_MITSHM";
+    if (!qEnvironmentVariableIsSet(kName)) {
+        qputenv(kName, "1");
+        chosen << kName;
+    } else if (qgetenv(kName) == "0") {
+        qunsetenv(kName);
+    }
+}
+
 int Run(int argc, char* argv[], const CommandLine& command, const QString& strSocketPath) {
     // Named as the installed desktop entry, so that the desktop shows the notice with the
     // program's name and icon and files it under the program's own settings. Made before the
@@ -21,7 +37,8 @@ int Run(int argc, char* argv[], const CommandLine& command, const QString& strSo
     // gone, and must not be ending while the application is torn down.
     CDbusNotifier notifier(QStringLiteral("Vorlane"), QStringLiteral("org.example.Vorlane"),
                            QStringLiteral("org.example.Vorlane"));
-    const QByteArrayList chosen = ChooseQtPlatform();
+    QByteArrayList chosen = ChooseQtPlatform();
+    PaintWithoutSharedMemory(chosen);
     QApplication application(argc, argv);
     // The dock and the window switcher match a window to its desktop entry by the window's class
     // (X11) or its application id (Wayland); both must name the installed entry.

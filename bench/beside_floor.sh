@@ -2,9 +2,10 @@
 # Where Vorlane's start-up and counting second go, beside the toolkit floor (bench/floor.cpp),
 # in figures that do not depend on the machine's load: what each does before it first speaks to
 # the X server, and what one counting second costs in system calls, context switches and X
-# requests. A third column runs Vorlane with its pictures sent inside the drawing requests
-# (QT_XCB_NO_MITSHM=1) rather than through memory shared with the X server, with the private
-# memory that costs. The side-by-side benchmark (bench/side_by_side.sh) gives the times; this
+# requests, and what a second costs idle. A third column runs Vorlane with its pictures sent
+# through memory shared with the X server (QT_XCB_NO_MITSHM=0), as Qt does by default, rather
+# than inside the drawing requests, as Vorlane asks for itself, with the wake-ups and private
+# memory that changes. The side-by-side benchmark (bench/side_by_side.sh) gives the times; this
 # says what they are made of.
 #
 #   bash bench/beside_floor.sh [STARTS]   (default 8 start-ups of each)
@@ -39,8 +40,8 @@ cp -r "$root/build/vorlane" "$e2e_work/vorlane"
 cp "$root/build/bench/floor" "$e2e_work/vorlane/"
 cd "$e2e_work/vorlane" || exit 1
 
-columns=(vorlane floor nomitshm)
-declare -A title=([vorlane]=Vorlane [floor]=floor [nomitshm]=Vorlane)
+columns=(vorlane floor shm)
+declare -A title=([vorlane]=Vorlane [floor]=floor [shm]=Vorlane)
 declare -A value
 
 # The command of a column: idle, or counting ten minutes.
@@ -48,8 +49,8 @@ command_of() {
     case "$1:$2" in
         vorlane:idle) echo "./timer" ;;
         vorlane:count) echo "./timer --start 10m" ;;
-        nomitshm:idle) echo "env QT_XCB_NO_MITSHM=1 ./timer" ;;
-        nomitshm:count) echo "env QT_XCB_NO_MITSHM=1 ./timer --start 10m" ;;
+        shm:idle) echo "env QT_XCB_NO_MITSHM=0 ./timer" ;;
+        shm:count) echo "env QT_XCB_NO_MITSHM=0 ./timer --start 10m" ;;
         floor:*) echo "./floor 00:10:00" ;;
     esac
 }
@@ -86,6 +87,22 @@ for column in "${columns[@]}"; do
     value[$column,anon]=$(printf '%s\n' "${anons[@]}" | median | awk '{ printf "%.2f", $1 / 1024 }')
 done
 
+switches() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
+
+# One idle second: wake-ups over 10 s, after 5 s to settle, started and not counting.
+for column in "${columns[@]}"; do
+    $(command_of "$column" idle) >/dev/null 2>&1 &
+    pid=$!
+    e2e_wait_window "${title[$column]}" 20 >/dev/null || fail "no $column window"
+    sleep 5
+    before=$(switches)
+    sleep 10
+    after=$(switches)
+    value[$column,idle]=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.1f", (b - a) / 10 }')
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+done
+
 # One counting second: 20 s of counting, after 5 s to settle; system calls of all threads
 # counted by strace over 10 s of it, wake-ups (voluntary context switches, /proc) over the other 10.
 for column in "${columns[@]}"; do
@@ -94,7 +111,6 @@ for column in "${columns[@]}"; do
     window=$(e2e_wait_window "${title[$column]}" 20) || fail "no $column window"
     [ "$column" = floor ] && { sleep 0.5; e2e_key "$window" Return; }
     sleep 5
-    switches() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
     before=$(switches)
     sleep 10
     after=$(switches)
@@ -106,15 +122,17 @@ for column in "${columns[@]}"; do
     wait "$pid" 2>/dev/null
 done
 
-printf '\n%-60s %10s %10s %12s\n' "figure (medians)" Vorlane floor "V, no shm"
+printf '\n%-60s %10s %10s %12s\n' "figure (medians)" Vorlane floor "V, shm"
 row() {
-    printf '%-60s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[nomitshm,$2]}"
+    printf '%-60s %10s %10s %12s\n' "$1" "${value[vorlane,$2]}" "${value[floor,$2]}" "${value[shm,$2]}"
 }
 row "exec -> first connection to the X server (ms)" connect
 row "private anonymous memory 3 s after start (MiB)" anon
 row "system calls per counting second" calls
 row "  of them, writes to the X server (writev)" writes
 row "wake-ups (voluntary context switches) per counting second" switches
+row "wake-ups per idle second" idle
 echo
 echo "$starts start-ups each, after one that writes the settings; strace's own cost is in the start-up" \
-    "figure, alike for both. 'V, no shm': Vorlane with QT_XCB_NO_MITSHM=1."
+    "figure, alike for both. 'V, shm': Vorlane with QT_XCB_NO_MITSHM=0, painting through" \
+    "shared memory."

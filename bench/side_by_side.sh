@@ -2,8 +2,9 @@
 # Measures Vorlane beside the leanest countdown timer Debian users pick instead, KDE's tea timer
 # (kteatime), and beside the toolkit floor (bench/floor.cpp: the cheapest Qt Widgets program
 # that shows a countdown, one QLabel set each second), in one run, and prints a table of medians
-# with the ratios Vorlane / floor and Vorlane / kteatime. KDE's ktimer is measured too where that
-# needs no clicking: start-up, memory and idle CPU. The floor has no alert.
+# with the ratios Vorlane / floor and Vorlane / kteatime: start-up, memory, CPU and wake-ups per
+# second, counting and idle, and the alert. KDE's ktimer is measured too where that needs no
+# clicking: start-up, memory, idle CPU and idle wake-ups. The floor has no alert.
 #
 #   RUNS=8 MINUTES=6 bash bench/side_by_side.sh
 #
@@ -246,21 +247,35 @@ cpu_ms() {
 }
 
 # Samples the CPU time of programs $3... and their X servers each minute for $2 minutes, as
-# figures $1 (the program) and $1_x (its X server).
+# figures $1 (the program) and $1_x (its X server), and the programs' wake-ups per second of it,
+# as $1_wake; the wake-ups of each thread go to $base/APP/wakeups.log, as "FIGURE THREAD N".
 sample_minutes() {
-    local figure=$1 minutes=$2 m i app procs=() before after
+    local figure=$1 minutes=$2 m i app procs=() pids=() before after wakes line
     shift 2
-    for app in "$@"; do procs+=("${pid[$app]}" "${xserver[$app]}"); done
+    for app in "$@"; do
+        procs+=("${pid[$app]}" "${xserver[$app]}")
+        pids+=("${pid[$app]}")
+    done
     read -ra before <<<"$(cpu_ms "${procs[@]}")"
     for m in $(seq "$minutes"); do
-        pause_for 60
+        # The probe's looks at /proc take the minute's place, in the background so that a
+        # signal ends the script at once.
+        "$probe" wakeups 60000 "${pids[@]}" >"$base/wakeups.out" &
+        wait $!
         read -ra after <<<"$(cpu_ms "${procs[@]}")"
+        read -ra wakes <<<"$(head -n1 "$base/wakeups.out")"
         i=0
         for app in "$@"; do
             [ "${after[i]}" != - ] || fail "$app ended during the $figure minutes"
             add "$app" "$figure" $((after[i] - before[i]))
             add "$app" "${figure}_x" $((after[i + 1] - before[i + 1]))
+            add "$app" "${figure}_wake" "$(awk -v n="${wakes[i / 2]}" 'BEGIN { printf "%.2f", n / 60 }')"
             i=$((i + 2))
+        done
+        for app in "$@"; do
+            while read -r _ _ line; do
+                echo "$figure $line" >>"$base/$app/wakeups.log"
+            done < <(grep "^thread ${pid[$app]} " "$base/wakeups.out")
         done
         before=("${after[@]}")
         echo "  $figure minute $m of $minutes done" >&2
@@ -560,13 +575,15 @@ printf ' %8s %11s  %s\n' V/floor V/kteatime "goal (Vorlane's figure, or its rati
 row "start -> window viewable (ms)" start "%.1f" kteatime:0.5 floor:0.7
 pss_label="PSS 3 s after start, alone (MiB)"
 ((qt6_users + qt5_users > 0)) && pss_label="PSS 3 s after start (MiB) (*)"
-row "$pss_label" pss "%.2f" kteatime:0.75
-row "private anonymous 3 s after start (MiB)" anon "%.2f" kteatime:0.9
+row "$pss_label" pss "%.2f" kteatime:0.5
+row "private anonymous 3 s after start (MiB)" anon "%.2f" kteatime:1.0
 row "RSS 3 s after start (MiB, for reference)" rss "%.2f"
 row "CPU per minute of counting (ms)" count "%.0f" floor:0.75
 row "X server CPU per minute of counting (ms)" count_x "%.0f" floor:0.75
 row "idle CPU per minute (ms)" idle "%.0f" value:0
 row "X server idle CPU per minute (ms)" idle_x "%.0f"
+row "wake-ups per second of counting" count_wake "%.2f" value:1.2
+row "wake-ups per second idle" idle_wake "%.2f" value:0
 row "alert heard after its tick (ms)" heard "%+.1f" - value:+50
 row "  of it, the sound file's own lead-in (ms)" lead "%.1f" -
 row "  error of the tick: beat jitter (ms)" jitter "%.1f" -
@@ -584,10 +601,26 @@ printf ' %8s %11s  %s\n' "" "" "Vorlane no"
         "which lowers the PSS of the program sharing with them (RSS does not change)."
 echo
 echo "Each value:"
-for figure in start pss anon count count_x idle idle_x heard gap stream left; do
+for figure in start pss anon count count_x idle idle_x count_wake idle_wake heard gap stream left; do
     for app in "${apps[@]}"; do
         [ -n "${samples[$app,$figure]:-}" ] && printf '  %-8s %-9s %s\n' "$figure" "${title[$app]}" \
             "${samples[$app,$figure]}"
+    done
+done
+echo
+echo "Wake-ups per second by thread (all minutes of each kind):"
+for app in "${apps[@]}"; do
+    for figure in count idle; do
+        [ -s "$base/$app/wakeups.log" ] || continue
+        minutes=$MINUTES
+        [ "$figure" = idle ] && minutes=$IDLE_MINUTES
+        awk -v f="$figure" -v s=$((minutes * 60)) -v who="${title[$app]}" '
+            $1 == f { n[$2] += $3 }
+            END {
+                line = ""
+                for (t in n) line = line sprintf(" %s %.2f", t, n[t] / s)
+                if (line != "") printf "  %-8s %-5s%s\n", who, f, line
+            }' "$base/$app/wakeups.log"
     done
 done
 echo
@@ -611,6 +644,9 @@ echo "  CPU: CLOCK_PROCESS_CPUTIME of the program (all its threads, exited ones 
     "started with Return, the floor's alike (./floor $(hms "$counting_seconds"), then Return)," \
     "kteatime --time $((MINUTES * 60 + 30)); all three checked to repaint before and after." \
     "Idle: started, nothing counting."
+echo "  Wake-ups: voluntary context switches (a thread going to sleep, to be woken again) of" \
+    "all the program's threads over each whole minute, from /proc/PID/task/*/status looked at" \
+    "every 100 ms, so that threads that end or begin on the way count too; per second."
 echo "  Alert heard: when the program's null sink played the first sample louder than 2000 of" \
     "32767, after the alert tick of an ${alert_seconds}-s countdown (Vorlane: Ding, played" \
     "once; kteatime: its notification sound, $(basename "$(alert_sound kteatime)" 2>/dev/null))." \

@@ -15,6 +15,12 @@
 //       epoch, as bash's EPOCHREALTIME) of every change to their pixels, until it is ended.
 //   side_by_side_probe cpu PID...
 //       Prints each process's CPU time in nanoseconds, exited threads included.
+//   side_by_side_probe wakeups MS PID...
+//       Counts for MS milliseconds the wake-ups of each process: the voluntary context switches
+//       (a thread going to sleep, hence woken again) of all its threads, looked at every 100 ms
+//       in /proc/PID/task/*/status, so that a thread that ends on the way counts up to its last
+//       look and one begun on the way counts from 0. Prints the totals as one line, then a line
+//       "thread PID NAME N" for each thread that woke.
 //
 // Viewable is X's map state: the window and all its ancestors are mapped. A window only
 // becomes viewable when some window maps, so the tree is searched again on each MapNotify,
@@ -24,6 +30,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +38,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +332,87 @@ int Cpu(int argc, char** argv) {
     return 0;
 }
 
+struct ThreadLook {
+    std::string strName;
+    long long nFirst = 0;
+    long long nLast = 0;
+};
+
+// The voluntary context switches of each thread of process pid so far, into threads; a thread
+// not seen before is taken to have begun since the first look, unless this is the first.
+void LookAtThreads(pid_t pid, bool bFirst, std::map<pid_t, ThreadLook>& threads) {
+    const std::string strTasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* pDir = opendir(strTasks.c_str());
+    if (!pDir) {
+        return;
+    }
+    while (const dirent* pEntry = readdir(pDir)) {
+        if (pEntry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream status(strTasks + "/" + pEntry->d_name + "/status");
+        std::string strLine, strName;
+        long long nSwitches = -1;
+        while (std::getline(status, strLine)) {
+            if (strLine.rfind("Name:", 0) == 0) {
+                strName = strLine.substr(strLine.find_first_not_of(" \t", 5));
+            } else if (strLine.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                nSwitches = std::atoll(strLine.c_str() + 24);
+            }
+        }
+        if (nSwitches < 0) {
+            continue;  // ended while being read
+        }
+        const pid_t tid = static_cast<pid_t>(std::atol(pEntry->d_name));
+        auto [it, bNew] = threads.try_emplace(tid);
+        if (bNew) {
+            // One word, for the shell that reads the lines.
+            std::replace(strName.begin(), strName.end(), ' ', '_');
+            it->second.strName = strName;
+            it->second.nFirst = bFirst ? nSwitches : 0;
+        }
+        it->second.nLast = nSwitches;
+    }
+    closedir(pDir);
+}
+
+int Wakeups(int nMs, int argc, char** argv) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < argc; ++i) {
+        pids.push_back(static_cast<pid_t>(std::atol(argv[i])));
+    }
+    std::vector<std::map<pid_t, ThreadLook>> threads(pids.size());
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(nMs);
+    for (bool bFirst = true;; bFirst = false) {
+        for (size_t i = 0; i < pids.size(); ++i) {
+            LookAtThreads(pids[i], bFirst, threads[i]);
+        }
+        if (g_bStop || std::chrono::steady_clock::now() >= end) {
+            break;
+        }
+        std::this_thread::sleep_until(
+            std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(100)));
+    }
+    for (size_t i = 0; i < pids.size(); ++i) {
+        long long nTotal = 0;
+        for (const auto& [tid, look] : threads[i]) {
+            nTotal += look.nLast - look.nFirst;
+        }
+        std::printf("%s%lld", i > 0 ? " " : "", nTotal);
+    }
+    std::printf("\n");
+    for (size_t i = 0; i < pids.size(); ++i) {
+        for (const auto& [tid, look] : threads[i]) {
+            if (look.nLast > look.nFirst) {
+                std::printf("thread %d %s %lld\n", static_cast<int>(pids[i]), look.strName.c_str(),
+                            look.nLast - look.nFirst);
+            }
+        }
+    }
+    return 0;
+}
+
 // The icons' strip: one square per icon, left to right.
 class CTray {
   public:
@@ -451,7 +540,8 @@ int Usage() {
                  "usage: side_by_side_probe tray\n"
                  "       side_by_side_probe start HOLD_MS -- PROGRAM [ARGS...]\n"
                  "       side_by_side_probe damage PID\n"
-                 "       side_by_side_probe cpu PID...\n");
+                 "       side_by_side_probe cpu PID...\n"
+                 "       side_by_side_probe wakeups MS PID...\n");
     return 2;
 }
 
@@ -477,6 +567,9 @@ int main(int argc, char* argv[]) {
     }
     if (strCommand == "cpu" && argc >= 3) {
         return Cpu(argc - 2, argv + 2);
+    }
+    if (strCommand == "wakeups" && argc >= 4) {
+        return Wakeups(std::atoi(argv[2]), argc - 3, argv + 3);
     }
     return Usage();
 }
