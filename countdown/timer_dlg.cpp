@@ -382,12 +382,15 @@ void CTimerDlg::ShowSaveFailure() {
 void CTimerDlg::paintEvent(QPaintEvent* pEvent) {
     if (!std::exchange(m_bPaintedOnce, true)) {
         // Qt's pixmap cache ages what it holds on a 30-second timer, started by the pictures
-        // of the window's first showing (its icon among them); emptied once that is on
-        // screen, the cache stops its timer, and an idle window is woken by nothing. What the
-        // start-up used and freed goes back to the system then too.
+        // of the window's first showing (its icon among them) and again by any button's later
+        // paint. Emptied once that is on screen, and kept empty, the cache never runs its
+        // timer, and an idle window is woken by nothing; the buttons' few pictures are drawn
+        // afresh on the rare paint that needs them. What the start-up used and freed goes back
+        // to the system then too.
         QMetaObject::invokeMethod(
             this,
             [] {
+                QPixmapCache::setCacheLimit(0);
                 QPixmapCache::clear();
                 ReturnSpareMemory();
             },
