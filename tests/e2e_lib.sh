@@ -165,6 +165,19 @@ e2e_key() {
     xdotool key --clearmodifiers "$2"
 }
 
+# Closes window $1 by alt+F4, as a user does, and prints the id of the window titled $2 that the
+# close brings up (the exit question), waiting up to $3 s (10) for it. The window manager acts on
+# alt+F4 for the window it has focused; a window it is still taking in, on a loaded machine, may
+# not have it yet, and the key then closes nothing. Such a key is pressed once more, as a user
+# would, but only while no window titled $2 is up: a second close must not reach the question.
+e2e_close_asking() {
+    local window=$1 title=$2 limit=${3:-10} id
+    e2e_key "$window" alt+F4
+    id=$(e2e_wait_window "$title" $((limit / 2))) && { echo "$id"; return 0; }
+    e2e_has_window "$title" || e2e_key "$window" alt+F4
+    e2e_wait_window "$title" $((limit - limit / 2))
+}
+
 # Waits up to $2 s for process $1 and sets e2e_status to its exit status. Not for use in $( ):
 # only this shell can reap its own children.
 e2e_wait_exit() {

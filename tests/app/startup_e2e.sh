@@ -34,9 +34,8 @@ store() {
 # Closes the main window through its exit question, whose caption tells the language.
 close_through_question() {
     local main=$1 caption=$2
-    e2e_key "$main" alt+F4
     local question
-    question=$(e2e_wait_window "$caption" 5) || fail "no exit question captioned $caption"
+    question=$(e2e_close_asking "$main" "$caption" 10) || fail "no exit question captioned $caption"
     e2e_key "$question" Return
 }
 
@@ -79,8 +78,7 @@ rm "$e2e_work/chinese/english.rcc"
 store "$e2e_work/chinese.reg" '"Language"=dword:00000001'
 start_timer "$e2e_work/chinese" "$e2e_work/chinese.reg"
 main=$(e2e_wait_window Vorlane 10) || fail "no main window in Chinese"
-e2e_key "$main" alt+F4
-question=$(e2e_wait_window "退出询问" 5) || fail "no Chinese exit question"
+question=$(e2e_close_asking "$main" "退出询问") || fail "no Chinese exit question"
 e2e_key "$question" Escape
 # Had No closed the window, it would have gone with the question, not after it.
 e2e_poll 10 e2e_lacks_window "退出询问" || fail "the exit question stayed after answering No"

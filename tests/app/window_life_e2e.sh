@@ -101,8 +101,7 @@ run_boxes() {
     main=$(e2e_wait_window Vorlane 10) || fail "no main window"
     e2e_poll 15 e2e_found_box || fail "no warning of the muted output"
     local warning=$box
-    e2e_key "$main" alt+F4
-    question=$(e2e_wait_window "退出询问" 10) || fail "no close question"
+    question=$(e2e_close_asking "$main" "退出询问") || fail "no close question"
     e2e_key "$question" Return
     ended_without_signal "close under the warning" 0
     xdotool getwindowname "$warning" >/dev/null 2>&1 && fail "the warning outlived the program"
@@ -148,15 +147,14 @@ run_unsaved() {
         pid=$!
         main=$(e2e_wait_window Vorlane 10) || fail "no main window"
         e2e_poll 15 e2e_painted "$main" || fail "the main window was not painted"
-        e2e_key "$main" alt+F4
-        question=$(e2e_wait_window "退出询问" 10) || fail "no close question"
+        question=$(e2e_close_asking "$main" "退出询问") || fail "no close question"
         e2e_key "$question" Return
         saving_refused "a close on a full disk"
         if [ "$run" = again ]; then
             # Room again: the next close saves the countdown the first one could not.
             rm -f "$filler"
-            e2e_key "$main" alt+F4
-            question=$(e2e_wait_window "退出询问" 10) || fail "no close question the second time"
+            question=$(e2e_close_asking "$main" "退出询问") ||
+                fail "no close question the second time"
             e2e_key "$question" Return
             ended_without_signal "a close once there was room" 0
             grep -q '^LastTimer=00:01:30' "$cwd/timer.ini" ||

@@ -38,9 +38,8 @@ heard() {
 
 # Closes the main window through its exit question, answering Yes.
 close_with_yes() {
-    e2e_key "$main" alt+F4
     local question
-    question=$(e2e_wait_window "退出询问" 10) || fail "no exit question"
+    question=$(e2e_close_asking "$main" "退出询问") || fail "no exit question"
     e2e_key "$question" Return
     e2e_wait_exit "$pid" 15 || fail "timer did not end"
 }

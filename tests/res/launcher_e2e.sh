@@ -33,9 +33,8 @@ start() {
 
 close_through_question() {
     local main=$1
-    e2e_key "$main" alt+F4
     local question
-    question=$(e2e_wait_window "Confirm exit" 10) || fail "no exit question"
+    question=$(e2e_close_asking "$main" "Confirm exit") || fail "no exit question"
     e2e_key "$question" Return
     e2e_wait_exit "$pid" 20 || fail "timer did not end"
     [ "$e2e_status" = 0 ] || fail "the launcher ended with $e2e_status"
