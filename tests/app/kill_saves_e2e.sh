@@ -193,9 +193,15 @@ wait_framed() {
 
 # The user's answers that save: Yes to the exit question, or Chinese from the language menu. Each
 # window typed to is the active one, so the keys go where a user's would.
+# Now and then the first key or click after a window is framed reaches nothing on a loaded
+# machine, as tests/e2e_lib.sh's e2e_close_asking says; it is given once more, as a user would,
+# and only while what it should bring is not up.
 answer_close() {
     xdo type "key --clearmodifiers alt+F4"
-    wait_active "$pid" "Confirm exit" 20 || fail "no exit question"
+    if ! wait_active "$pid" "Confirm exit" 5; then
+        xdo type "key --clearmodifiers alt+F4"
+        wait_active "$pid" "Confirm exit" 15 || fail "no exit question"
+    fi
     xdo type "key --clearmodifiers Return"
 }
 
@@ -203,9 +209,14 @@ answer_language() {
     # Without xdotool's pause after a click, which would only keep the menu from being looked for.
     xdo type "mousemove --window $main 216 264 click --delay 0 1"
     # The menu is a popup, which the window manager does not make active: it is looked for.
-    local deadline=$((${EPOCHREALTIME/[.,]/} + 20000000))
+    local start=${EPOCHREALTIME/[.,]/} clicked=1
     while xdo look "search --onlyvisible --pid $pid"; ((${#said[@]} < 2)); do
-        ((${EPOCHREALTIME/[.,]/} < deadline)) || fail "the more button opened no menu"
+        local now=${EPOCHREALTIME/[.,]/}
+        ((now < start + 20000000)) || fail "the more button opened no menu"
+        if ((clicked == 1 && now > start + 5000000)); then
+            xdo type "mousemove --window $main 216 264 click --delay 0 1"
+            clicked=2
+        fi
         e2e_pause 0.01
     done
     # Settings, Language, its submenu, whose first entry is Chinese.
