@@ -4,6 +4,10 @@
 # Window titles and the clipboard reach the tools in the locale's encoding, and the titles and
 # texts looked for here are Chinese; a run without a locale would find none of them.
 export LC_ALL=C.UTF-8
+# No test has a JACK server. Tried as an output where no other answers, GStreamer's JACK sink
+# opens the machine's JACK metadata under a lock that a program ended mid-way leaves taken, and
+# every later JACK client, another test's program too, then waits for it for ever.
+export GST_PLUGIN_FEATURE_RANK=jackaudiosink:NONE
 
 e2e_work=$(mktemp -d)
 chmod 755 "$e2e_work"

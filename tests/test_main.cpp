@@ -11,6 +11,10 @@
 namespace {
 
 int Run(int argc, char* argv[]) {
+    // No test has a JACK server. Tried as an output where no other answers, GStreamer's JACK
+    // sink opens the machine's JACK metadata under a lock that a process ending mid-way leaves
+    // taken, and every later JACK client, another test's too, then waits for it for ever.
+    qputenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE");
 #ifdef VORLANE_TEST_WITHOUT_GUI
     QCoreApplication application(argc, argv);
 #else

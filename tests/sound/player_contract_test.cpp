@@ -164,9 +164,31 @@ TYPED_TEST(PlayerContract, NothingIsToldAfterThePlayerHasGone) {
     EXPECT_EQ(owner.m_arrEvents, std::vector<long>{EC_ERRORABORT});
 }
 
+// The real players play into a null sink of a sound server of the suite's own. Without one,
+// GStreamer would look for any output it can find, a JACK server's among them, and the players
+// would be tested against whatever that machine has.
+class RealPlayers : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        m_pServer = new CPrivateSoundServer;
+        QString strWhy;
+        if (m_pServer->Start(strWhy) != CPrivateSoundServer::Started::Yes) {
+            delete m_pServer;
+            m_pServer = nullptr;
+            GTEST_FAIL() << strWhy.toStdString();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete m_pServer;
+        m_pServer = nullptr;
+    }
+
+    static inline CPrivateSoundServer* m_pServer = nullptr;
+};
+
 // The real players, driven as the owners drive them; each case ends in a sound played to its
 // end, so that once that has been told everything before it has been too.
-TEST(RealPlayers, ReportWhatTheyDidInTheOrderOfTheCalls) {
+TEST_F(RealPlayers, ReportWhatTheyDidInTheOrderOfTheCalls) {
     QTemporaryDir dir;
     const QString strMissing = dir.filePath(QStringLiteral("missing.mp3"));
     const QString strCorrupt = dir.filePath(QStringLiteral("Ding.mp3"));
@@ -239,7 +261,7 @@ TEST(RealPlayers, ReportWhatTheyDidInTheOrderOfTheCalls) {
 // At the alert, a sound that never opens is reported to the owner as refused, so that the popup
 // and the message can take its place, while the hold on the file lasts far longer. The bound is
 // cut short here, as a held file is refused whatever the bound.
-TEST(RealPlayers, ASoundThatNeverOpensIsReportedAsRefused) {
+TEST_F(RealPlayers, ASoundThatNeverOpensIsReportedAsRefused) {
     CUnyieldingFiles files(kShort);
     for (const QString& strPath : {files.Pipe(), CUnyieldingFiles::Device(), files.Held()}) {
         if (strPath.isEmpty()) {
@@ -261,7 +283,7 @@ TEST(RealPlayers, ASoundThatNeverOpensIsReportedAsRefused) {
 
 // A sound server that takes the connection and never answers holds the media library: the
 // player's calls, and the player's end, wait for none of it.
-TEST(RealPlayers, NoCallWaitsForASoundServerThatNeverAnswers) {
+TEST_F(RealPlayers, NoCallWaitsForASoundServerThatNeverAnswers) {
     const std::pair<const char*, std::function<std::unique_ptr<IMusicPlayer>(CPlayerOwner&)>>
         players[] = {{"GStreamer", &GstPlayer::Make}, {"module", &ModulePlayer::Make}};
     for (const auto& [pszPlayer, fnMake] : players) {
