@@ -6,6 +6,7 @@
 
 #include "core/player_events.h"
 #include "core/sound_library.h"
+#include "core/spoken_length.h"
 #include "core/time_text.h"
 #include "platform/boot_clock.h"
 #include "text/text_ids.h"

@@ -3,9 +3,6 @@
 #include <QLocale>
 #include <QStringList>
 
-#include "text/text_ids.h"
-#include "text/texts.h"
-
 void ParseTimeText(const QString& strText, int& nHour, int& nMinute, int& nSecond) {
     if (strText.isEmpty()) {
         return;
@@ -21,24 +18,6 @@ QString FormatTimeText(int nHour, int nMinute, int nSecond) {
 
 QString SecondsText(int nSeconds) {
     return FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
-}
-
-QString SpokenLength(int nSeconds) {
-    const struct {
-        int nCount;
-        unsigned nOneId;
-        unsigned nManyId;
-    } parts[] = {{nSeconds / 3600, TextId::SpokenOneHour, TextId::SpokenHours},
-                 {nSeconds / 60 % 60, TextId::SpokenOneMinute, TextId::SpokenMinutes},
-                 {nSeconds % 60, TextId::SpokenOneSecond, TextId::SpokenSeconds}};
-    QStringList words;
-    for (const auto& part : parts) {
-        if (part.nCount != 0) {
-            words << (part.nCount == 1 ? LoadText(part.nOneId)
-                                       : LoadText(part.nManyId).arg(part.nCount));
-        }
-    }
-    return words.isEmpty() ? LoadText(TextId::SpokenSeconds).arg(0) : words.join(u' ');
 }
 
 void SplitMilliseconds(std::uint32_t nMs, int& nHour, int& nMinute, int& nSecond) {

@@ -18,10 +18,6 @@ QString FormatTimeText(int nHour, int nMinute, int nSecond);
 // The same for a number of seconds below a day.
 QString SecondsText(int nSeconds);
 
-// A number of seconds as a screen reader should say it, in the active language: "1 hour 5
-// minutes", "10 minutes", "0 seconds"; the parts that are zero are left out.
-QString SpokenLength(int nSeconds);
-
 void SplitMilliseconds(std::uint32_t nMs, int& nHour, int& nMinute, int& nSecond);
 
 // True for exactly "hh:mm:ss" from 00:00:01 to 23:59:59, the durations that can be counted.

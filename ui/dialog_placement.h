@@ -35,11 +35,6 @@ struct ControlPlace {
 // order. Ids the dialog lacks are passed over. Tab then follows the new places.
 void PlaceControls(QWidget* pDialog, std::span<const ControlPlace> places);
 
-// Chains the dialog's controls that Tab stops on as a reader meets them where they stand: rows
-// from the top down, each row from left to right. A screen reader user hears the dialog in that
-// order, whatever order its layout made the controls in.
-void OrderTabsAsRead(QWidget* pDialog);
-
 // Moves each shown dialog of pMain named in arrNames that covers pMain off it, to the side with
 // more room on the screen and clear of pControl, so that both are seen; what the user was doing
 // there stays as it was.

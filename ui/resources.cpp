@@ -27,6 +27,7 @@
 #include "ui/dialog_placement.h"
 #include "ui/picture_button.h"
 #include "ui/spin_button.h"
+#include "ui/tab_order.h"
 
 namespace {
 
