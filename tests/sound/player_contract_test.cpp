@@ -54,18 +54,24 @@ struct FakePlayer {
     static inline CFakeMusicPlayer* m_pPlayer = nullptr;
 };
 
+// A sound server of a suite's own, with the null sink its real players play into; none, and why
+// in strWhy, where one cannot run here.
+std::unique_ptr<CPrivateSoundServer> StartSuiteServer(QString& strWhy) {
+    auto pServer = std::make_unique<CPrivateSoundServer>();
+    if (pServer->Start(strWhy) != CPrivateSoundServer::Started::Yes) {
+        pServer.reset();
+    }
+    return pServer;
+}
+
 // The real players play into a null sink of a sound server of the suite's own, when one can
 // run here.
 template <typename Kind>
 class PlayerContract : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        m_pServer = new CPrivateSoundServer;
         QString strWhy;
-        if (m_pServer->Start(strWhy) != CPrivateSoundServer::Started::Yes) {
-            delete m_pServer;
-            m_pServer = nullptr;
-        }
+        m_pServer = StartSuiteServer(strWhy).release();
     }
     static void TearDownTestSuite() {
         delete m_pServer;
@@ -170,20 +176,15 @@ TYPED_TEST(PlayerContract, NothingIsToldAfterThePlayerHasGone) {
 class RealPlayers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        m_pServer = new CPrivateSoundServer;
         QString strWhy;
-        if (m_pServer->Start(strWhy) != CPrivateSoundServer::Started::Yes) {
-            delete m_pServer;
-            m_pServer = nullptr;
+        m_pServer = StartSuiteServer(strWhy);
+        if (!m_pServer) {
             GTEST_FAIL() << strWhy.toStdString();
         }
     }
-    static void TearDownTestSuite() {
-        delete m_pServer;
-        m_pServer = nullptr;
-    }
+    static void TearDownTestSuite() { m_pServer.reset(); }
 
-    static inline CPrivateSoundServer* m_pServer = nullptr;
+    static inline std::unique_ptr<CPrivateSoundServer> m_pServer;
 };
 
 // The real players, driven as the owners drive them; each case ends in a sound played to its
