@@ -14,12 +14,11 @@ class CModuleDialogs final : public ITimerDialogs {
     CModuleDialogs(IMessageBox& messageBox, IDesktopLauncher& launcher,
                    MusicPlayerFactory pfnMakePlayer);
 
-    int RunNewTimer(QWidget* pParent, QString& strName, int& nHour, int& nMinute, int& nSecond,
-                    const QList<RecentCountdown>& arrRecent) override;
-    int RunSetTimer(QWidget* pParent, QString& strSoundPath, QString& strRepAlert,
-                    int& nAlertType) override;
-    int RunPay(QWidget* pParent) override;
-    int RunAbout(QWidget* pParent) override;
+    DialogOutcome<CountdownChoice> RunNewTimer(QWidget* pParent, const CountdownChoice& current,
+                                               const QList<RecentCountdown>& arrRecent) override;
+    DialogOutcome<AlertChoice> RunSetTimer(QWidget* pParent, const AlertChoice& current) override;
+    bool RunPay(QWidget* pParent) override;
+    bool RunAbout(QWidget* pParent) override;
 
   private:
     IMessageBox& m_rMessageBox;

@@ -234,53 +234,56 @@ void CTimerDlg::OnExit() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-bool CTimerDlg::Confirmed(int nResult) {
-    if (nResult == -1) {
+void CTimerDlg::SayUnbuilt(bool bUnbuilt) {
+    if (bUnbuilt) {
         ShowMessage(m_services.rMessageBox, TextId::MsgCreateWindowFailed, TextId::CaptionError,
                     MB_ICONINFORMATION);
     }
-    return nResult == IDOK;
 }
 
 void CTimerDlg::OnReset() {
-    int nHour = 0, nMinute = 0, nSecond = 0;
-    ParseTimeText(m_engine.Settings().m_strLastTimer, nHour, nMinute, nSecond);
-    QString strName = m_engine.Settings().m_strAlertName;
-    if (Confirmed(m_services.rDialogs.RunNewTimer(this, strName, nHour, nMinute, nSecond,
-                                                  m_engine.Settings().m_recent.Entries()))) {
-        m_engine.ApplyNewCountdown(strName, nHour, nMinute, nSecond);
+    CountdownChoice current{m_engine.Settings().m_strAlertName};
+    ParseTimeText(m_engine.Settings().m_strLastTimer, current.nHour, current.nMinute,
+                  current.nSecond);
+    const DialogOutcome<CountdownChoice> outcome =
+        m_services.rDialogs.RunNewTimer(this, current, m_engine.Settings().m_recent.Entries());
+    SayUnbuilt(outcome.bUnbuilt);
+    if (const std::optional<CountdownChoice>& chosen = outcome.confirmed) {
+        m_engine.ApplyNewCountdown(chosen->strName, chosen->nHour, chosen->nMinute,
+                                   chosen->nSecond);
     }
 }
 
 void CTimerDlg::OnSettings() {
     CTimerSettings settings = m_engine.Settings();
-    QString strSoundPath = settings.m_strSoundPath;
-    QString strRepAlert = QString::number(settings.m_nRepAlert);
-    int nAlertType = settings.m_nAlertType;
-    if (Confirmed(m_services.rDialogs.RunSetTimer(this, strSoundPath, strRepAlert, nAlertType))) {
+    const DialogOutcome<AlertChoice> outcome = m_services.rDialogs.RunSetTimer(
+        this,
+        AlertChoice{settings.m_strSoundPath, settings.m_nRepAlert == 1, settings.m_nAlertType});
+    SayUnbuilt(outcome.bUnbuilt);
+    if (const std::optional<AlertChoice>& chosen = outcome.confirmed) {
         // Kept in memory; the settings file gets them on a confirmed close.
-        settings.m_strSoundPath = strSoundPath;
-        settings.m_nRepAlert = StringToLong(strRepAlert);
-        settings.m_nAlertType = nAlertType;
+        settings.m_strSoundPath = chosen->strSoundPath;
+        settings.m_nRepAlert = chosen->bRepeat ? 1 : 0;
+        settings.m_nAlertType = chosen->nAlertType;
         m_engine.SetSettings(settings);
     }
 }
 
 void CTimerDlg::OnDonate() {
-    Confirmed(RunBeside(&ITimerDialogs::RunPay));
+    SayUnbuilt(!RunBeside(&ITimerDialogs::RunPay));
 }
 
 void CTimerDlg::OnAbout() {
-    Confirmed(RunBeside(&ITimerDialogs::RunAbout));
+    SayUnbuilt(!RunBeside(&ITimerDialogs::RunAbout));
 }
 
-int CTimerDlg::RunBeside(int (ITimerDialogs::*pfnRun)(QWidget*)) {
+bool CTimerDlg::RunBeside(bool (ITimerDialogs::*pfnRun)(QWidget*)) {
     ++m_nSideDialogs;
     EnableCommands();
-    const int nResult = (m_services.rDialogs.*pfnRun)(this);
+    const bool bBuilt = (m_services.rDialogs.*pfnRun)(this);
     --m_nSideDialogs;
     EnableCommands();
-    return nResult;
+    return bBuilt;
 }
 
 void CTimerDlg::EnableCommands() {

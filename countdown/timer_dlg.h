@@ -137,10 +137,10 @@ class CTimerDlg : public QDialog, public ICountdownView {
     void ShowLook(bool bRunning);
     // Runs a side dialog that leaves the start/stop button usable; the other commands wait
     // until it is closed, as they would behind a modal one.
-    int RunBeside(int (ITimerDialogs::*pfnRun)(QWidget*));
+    bool RunBeside(bool (ITimerDialogs::*pfnRun)(QWidget*));
     void EnableCommands();
-    // Message 17 for a dialog that could not be built; true when the user confirmed it.
-    bool Confirmed(int nResult);
+    // Message 17 for a dialog that could not be built.
+    void SayUnbuilt(bool bUnbuilt);
     int AskToClose();
     void ShowSaveFailure();
     // The engine's timers, each of whose ticks draws the ring once, with its new time.

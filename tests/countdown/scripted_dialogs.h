@@ -11,40 +11,31 @@
 #include "platform/window_system.h"
 
 // Answers for the side dialogs as a user would: each run is recorded with what was handed in,
-// and ends with the next queued result (cancelled when none is queued). On IDOK the values
-// set here come back. With m_bStayOpen the About and donation dialogs stay open, as empty
+// and ends with the next queued result (cancelled when none is queued). On 1 the values set
+// here come back. With m_bStayOpen the About and donation dialogs stay open, as empty
 // dialogs of their ids run as the program runs them, until something closes them;
 // m_fnWhileOpen then acts in them once they are up.
 class CScriptedDialogs final : public ITimerDialogs {
   public:
-    int RunNewTimer(QWidget*, QString& strName, int& nHour, int& nMinute, int& nSecond,
-                    const QList<RecentCountdown>& arrRecent) override {
-        m_arrRuns.push_back(
-            QStringLiteral("new %1 %2:%3:%4").arg(strName).arg(nHour).arg(nMinute).arg(nSecond));
+    DialogOutcome<CountdownChoice> RunNewTimer(QWidget*, const CountdownChoice& current,
+                                               const QList<RecentCountdown>& arrRecent) override {
+        m_arrRuns.push_back(QStringLiteral("new %1 %2:%3:%4")
+                                .arg(current.strName)
+                                .arg(current.nHour)
+                                .arg(current.nMinute)
+                                .arg(current.nSecond));
         m_arrRecentOffered = arrRecent;
-        const int nResult = NextResult();
-        if (nResult == 1) {
-            strName = m_strName;
-            nHour = m_nHour;
-            nMinute = m_nMinute;
-            nSecond = m_nSecond;
-        }
-        return nResult;
+        return Outcome(CountdownChoice{m_strName, m_nHour, m_nMinute, m_nSecond});
     }
-    int RunSetTimer(QWidget*, QString& strSoundPath, QString& strRepAlert,
-                    int& nAlertType) override {
-        m_arrRuns.push_back(
-            QStringLiteral("set %1 %2 %3").arg(strSoundPath, strRepAlert).arg(nAlertType));
-        const int nResult = NextResult();
-        if (nResult == 1) {
-            strSoundPath = m_strSoundPath;
-            strRepAlert = m_strRepAlert;
-            nAlertType = m_nAlertType;
-        }
-        return nResult;
+    DialogOutcome<AlertChoice> RunSetTimer(QWidget*, const AlertChoice& current) override {
+        m_arrRuns.push_back(QStringLiteral("set %1 %2 %3")
+                                .arg(current.strSoundPath, current.bRepeat ? "1" : "0")
+                                .arg(current.nAlertType));
+        return Outcome(
+            AlertChoice{m_strSoundPath, m_strRepAlert == QLatin1String("1"), m_nAlertType});
     }
-    int RunPay(QWidget* pParent) override { return RunPlain(pParent, "183"); }
-    int RunAbout(QWidget* pParent) override { return RunPlain(pParent, "132"); }
+    bool RunPay(QWidget* pParent) override { return RunPlain(pParent, "183"); }
+    bool RunAbout(QWidget* pParent) override { return RunPlain(pParent, "132"); }
 
     std::vector<QString> m_arrRuns;
     std::deque<int> m_arrResults;
@@ -58,6 +49,16 @@ class CScriptedDialogs final : public ITimerDialogs {
     int m_nAlertType = 0;
 
   private:
+    // The next queued result: 1 confirms with the values set here, -1 is a dialog that could
+    // not be built, anything else is cancelled.
+    template <class T>
+    DialogOutcome<T> Outcome(T confirmed) {
+        const int nResult = NextResult();
+        if (nResult == -1) {
+            return {std::nullopt, true};
+        }
+        return {nResult == 1 ? std::optional<T>(std::move(confirmed)) : std::nullopt};
+    }
     int NextResult() {
         if (m_arrResults.empty()) {
             return 0;
@@ -66,16 +67,17 @@ class CScriptedDialogs final : public ITimerDialogs {
         m_arrResults.pop_front();
         return nResult;
     }
-    int RunPlain(QWidget* pParent, const char* szId) {
+    bool RunPlain(QWidget* pParent, const char* szId) {
         m_arrRuns.push_back(QString::fromLatin1(szId));
         if (!m_bStayOpen) {
-            return NextResult();
+            return NextResult() != -1;
         }
         QDialog dialog(pParent);
         dialog.setObjectName(QString::fromLatin1(szId));
         if (m_fnWhileOpen) {
             QTimer::singleShot(0, &dialog, [this, &dialog] { m_fnWhileOpen(dialog); });
         }
-        return RunWithoutBlocking(dialog);
+        RunWithoutBlocking(dialog);
+        return true;
     }
 };
