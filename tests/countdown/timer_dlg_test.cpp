@@ -1237,8 +1237,7 @@ TEST_F(TimerDlg, ASoundThatWillNotBeHeardIsSaidAtTheStart) {
     EXPECT_EQ(m_services.m_messages.Texts(),
               std::vector<QString>{
                   "没有可用的声音输出，提醒声音将无法听到。时间到时将改用弹出通知提醒。"});
-    EXPECT_EQ(m_services.m_arrChecked,
-              std::vector<QString>{QDir::currentPath() + "/sound/Ding.mp3"});
+    EXPECT_EQ(m_services.Checked(), std::vector<QString>{QDir::currentPath() + "/sound/Ding.mp3"});
     EXPECT_TRUE(m_dlg.Engine().IsRunning());
     EXPECT_EQ(Label(IDC_TIME_LABEL)->text(), "00:00:30");
 }

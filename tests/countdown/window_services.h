@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/countdown_engine.h"
@@ -39,9 +40,10 @@ class CWindowServices {
             },
             // No sound server is asked: the result is the one the test sets.
             SoundCheckSteps{{},
-                            [this](const QString& strPath) {
-                                m_arrChecked.push_back(strPath);
-                                return SoundPreroll{m_nCheckResult.load(), QString()};
+                            [pCheck = m_pCheck](const QString& strPath) {
+                                const std::lock_guard lock(pCheck->mutex);
+                                pCheck->arrChecked.push_back(strPath);
+                                return SoundPreroll{pCheck->result.load(), QString()};
                             }},
             m_bRealTime ? static_cast<const IBootClock&>(m_realClock) : m_clock,
             m_bRealTime ? RepeatingTimerFactory(&CQtRepeatingTimer::Make) : m_timers.Factory(),
@@ -65,8 +67,24 @@ class CWindowServices {
     CFakeBootClock m_clock;
     CKernelBootClock m_realClock;
     CManualTimers m_timers;
+    // The sounds checked so far.
+    std::vector<QString> Checked() const {
+        const std::lock_guard lock(m_pCheck->mutex);
+        return m_pCheck->arrChecked;
+    }
+
+  private:
+    // Shared with the checker's thread, which may still run a step once the window and these
+    // services are gone: it is never joined.
+    struct SCheck {
+        std::atomic<SoundCheck> result{SoundCheck::Playable};
+        std::mutex mutex;
+        std::vector<QString> arrChecked;
+    };
+    std::shared_ptr<SCheck> m_pCheck = std::make_shared<SCheck>();
+
+  public:
     // What the check of the alert sound finds: whether a sound server answers is up to the
     // desktop, so the test says.
-    std::atomic<SoundCheck> m_nCheckResult{SoundCheck::Playable};
-    std::vector<QString> m_arrChecked;  // written on the checker's thread, read once it is done
+    std::atomic<SoundCheck>& m_nCheckResult = m_pCheck->result;
 };
