@@ -47,9 +47,7 @@ void CCountdownEngine::StartCountdown() {
 void CCountdownEngine::StartCountdownOf(const QString& strDuration) {
     // The user is back for a new countdown: the notice of the last one has done its work.
     WithdrawAlertNotice();
-    int nHour = 0, nMinute = 0, nSecond = 0;
-    ParseTimeText(strDuration, nHour, nMinute, nSecond);
-    m_nRemainMs = static_cast<std::uint32_t>(((nHour * 60 + nMinute) * 60 + nSecond) * 1000);
+    m_nRemainMs = static_cast<std::uint32_t>(DurationSeconds(strDuration) * 1000);
     m_nTotalMs = m_nRemainMs;
     m_nTickShown = 0;
 
@@ -359,10 +357,9 @@ QString CCountdownEngine::SpokenRemain() const {
 void CCountdownEngine::TellStatus() {
     const QString& strName = m_settings.m_strAlertName;
     if (!m_bRunning) {
-        int nHour = 0, nMinute = 0, nSecond = 0;
-        ParseTimeText(m_settings.m_strLastTimer, nHour, nMinute, nSecond);
-        m_rView.Announce(LoadText(TextId::AnnounceSetFor)
-                             .arg(strName, SpokenLength((nHour * 60 + nMinute) * 60 + nSecond)));
+        m_rView.Announce(
+            LoadText(TextId::AnnounceSetFor)
+                .arg(strName, SpokenLength(DurationSeconds(m_settings.m_strLastTimer))));
     } else if (IsAlerting()) {
         m_rView.Announce(LoadText(TextId::AnnounceTimeUp).arg(strName));
     } else {

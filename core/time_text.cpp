@@ -16,6 +16,12 @@ QString FormatTimeText(int nHour, int nMinute, int nSecond) {
     return QString::asprintf("%02d:%02d:%02d", nHour, nMinute, nSecond);
 }
 
+int DurationSeconds(const QString& strText) {
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    ParseTimeText(strText, nHour, nMinute, nSecond);
+    return (nHour * 60 + nMinute) * 60 + nSecond;
+}
+
 QString SecondsText(int nSeconds) {
     return FormatTimeText(nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
 }

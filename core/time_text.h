@@ -17,6 +17,9 @@ void ParseTimeText(const QString& strText, int& nHour, int& nMinute, int& nSecon
 QString FormatTimeText(int nHour, int nMinute, int nSecond);
 // The same for a number of seconds below a day.
 QString SecondsText(int nSeconds);
+// The number of seconds an "hh:mm:ss" text reads as, parsed as ParseTimeText does; 0 for an
+// empty text.
+int DurationSeconds(const QString& strText);
 
 void SplitMilliseconds(std::uint32_t nMs, int& nHour, int& nMinute, int& nSecond);
 

@@ -54,7 +54,9 @@ TEST(TimeText, FormatAndSplitAgreeOverTheWholeRange) {
         int nH = kUnsetHour, nM = kUnsetMinute, nS = kUnsetSecond;
         ParseTimeText(FormatTimeText(nHour, nMinute, nSecond), nH, nM, nS);
         EXPECT_EQ(((nH * 60 + nM) * 60 + nS) * 1000u, nMs);
+        EXPECT_EQ(DurationSeconds(SecondsText(static_cast<int>(nMs / 1000))) * 1000u, nMs);
     }
+    EXPECT_EQ(DurationSeconds(QString()), 0);
 }
 
 TEST(TimeText, OnlyCountableDurationsAreValid) {
